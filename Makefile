@@ -1,0 +1,47 @@
+# The two commands that matter: `make play` and `make test`. Both do all the set-up.
+JOBS ?= $(shell nproc)
+BUILD_TYPE ?= debug
+
+.PHONY: deps configure build play test test-debug test-asan bench fuzz shots web format clean
+
+deps:
+	@scripts/install-deps.sh
+
+build/%/build.ninja: CMakeLists.txt CMakePresets.json | deps
+	cmake --preset $*
+
+configure: deps build/$(BUILD_TYPE)/build.ninja
+
+build: configure
+	cmake --build --preset $(BUILD_TYPE) -j $(JOBS)
+
+play: build
+	./build/$(BUILD_TYPE)/heartrun $(ARGS)
+
+test: test-debug test-asan
+
+test-debug: deps build/debug/build.ninja
+	cmake --build --preset debug -j $(JOBS)
+	ctest --preset debug -j $(JOBS)
+
+test-asan: deps build/asan/build.ninja
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench: deps build/release/build.ninja
+	cmake --build --preset release -j $(JOBS) --target benchmarks heartrun
+	@for b in build/release/bench/*Bench; do echo "== $$b"; $$b || exit 1; done
+
+fuzz: deps build/fuzz/build.ninja
+	cmake --build --preset fuzz -j $(JOBS)
+	@for f in build/fuzz/fuzz/*Fuzzer; do \
+	    name=$$(basename $$f); mkdir -p build/fuzz/corpus/$$name; \
+	    echo "== $$name for 60 s"; \
+	    $$f -max_total_time=60 -print_final_stats=1 build/fuzz/corpus/$$name fuzz/corpus/$$name || exit 1; \
+	done
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,3 @@
+#include "app/Registrations.h"
+
+void RegisterLevelTypes(TypeRegistry& /*registry*/) {}

@@ -1,0 +1,3 @@
+#include "app/Registrations.h"
+
+void RegisterProgressTypes(TypeRegistry& /*registry*/) {}

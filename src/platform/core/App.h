@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+// The application as the game sees it: quitting, whether it is playing, and
+// where its persistent data lives.
+class App {
+public:
+    // Asks the running program to end; the quit notice reaches behaviours on active
+    // objects once, before teardown.
+    static void Quit();
+    [[nodiscard]] static bool QuitRequested();
+    static void ClearQuitRequest();
+
+    [[nodiscard]] static bool IsPlaying();
+    static void SetPlaying(bool playing);
+
+    // $HEARTRUN_DATA_DIR, else $XDG_DATA_HOME/heartrun, else ~/.local/share/heartrun,
+    // unless SetDataFolder (from --data-dir) chose one.
+    [[nodiscard]] static std::string DataFolder();
+    static void SetDataFolder(std::string folder);
+};

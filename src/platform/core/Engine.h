@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Result.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/Scene.h"
+
+class PhysicsWorld;
+class InputState;
+class UiSystem;
+class Engine;
+
+struct EngineSettings {
+    float physicsStep = 0.02f;
+    float maxFrameTime = 0.1f;  // a longer frame (a stall, a breakpoint) counts as this long
+    int maxPhysicsStepsPerFrame = 5;
+};
+
+// Builds scenes by index (JSON files for the game, code for tests).
+class ISceneSource {
+public:
+    virtual ~ISceneSource() = default;
+    [[nodiscard]] virtual Result<std::unique_ptr<Scene>> Build(int sceneIndex) = 0;
+};
+
+// Something that turns a finished frame into pictures or sound (renderer, mixer).
+class IFrameOutput {
+public:
+    virtual ~IFrameOutput() = default;
+    virtual void Present(Engine& engine) = 0;
+};
+
+// One engine per program (one per test). It owns the active scene, the clock, the
+// routines, the collision world and the input state, and runs the frame.
+class Engine {
+public:
+    explicit Engine(EngineSettings settings = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    [[nodiscard]] static Engine& Current();
+    [[nodiscard]] static bool HasCurrent();
+
+    // One displayed frame: clock, physics steps, input and presses, first-frame and
+    // per-frame hooks, routines, safe point (destructions, scene change), outputs.
+    void Frame(double frameSeconds);
+
+    [[nodiscard]] Scene& ActiveScene() { return *scene; }
+    // Replaces the active scene now (tear down the old one, start the new one unless asked
+    // not to). For start-up and tests; during play use RequestScene.
+    void SetScene(std::unique_ptr<Scene> next, bool start = true);
+    // Asks for a scene change at this frame's safe point; the first request in a frame wins.
+    void RequestScene(int sceneIndex);
+    [[nodiscard]] Status LoadSceneNow(int sceneIndex);
+    void SetSceneSource(ISceneSource* source) { sceneSource = source; }
+
+    [[nodiscard]] PhysicsWorld& Physics() { return *physics; }
+    [[nodiscard]] InputState& Input() { return *input; }
+    [[nodiscard]] UiSystem& Ui() { return *ui; }
+    [[nodiscard]] RoutineScheduler& Routines() { return routines; }
+    [[nodiscard]] const EngineSettings& Settings() const { return settings; }
+
+    void AddOutput(IFrameOutput& output);
+    void RemoveOutput(IFrameOutput& output);
+
+    // A press of the button on this object, dispatched in this frame's input stage (or the
+    // next, when asked after it). Dropped when the object is no longer active by then.
+    void QueuePress(SceneObject& buttonObject);
+    void ScheduleDestroy(SceneObject& object, double delaySeconds);
+
+    // Runs the quit notice (once) to behaviours on active objects.
+    void NotifyQuit();
+
+    [[nodiscard]] std::uint64_t FrameCount() const { return frameCount; }
+    [[nodiscard]] bool InsidePhysicsStep() const { return insidePhysicsStep; }
+
+    // Clock, read through Time.
+    [[nodiscard]] double Now() const { return now; }
+    [[nodiscard]] float ReportedFrameTime() const { return reportedFrameTime; }
+
+private:
+    void RunPhysicsSteps();
+    void RunFirstFramesAndFrames();
+    void RunSafePoint();
+    void ApplySceneChange();
+    void DispatchPresses();
+
+    struct PendingDestroy {
+        ObjectHandle object;
+        double due = 0.0;
+    };
+
+    EngineSettings settings;
+    RoutineScheduler routines;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<PhysicsWorld> physics;
+    std::unique_ptr<InputState> input;
+    std::unique_ptr<UiSystem> ui;
+    ISceneSource* sceneSource = nullptr;
+    std::vector<IFrameOutput*> outputs;
+    std::vector<PendingDestroy> pendingDestroys;
+    std::vector<ObjectHandle> pendingPresses;
+    std::vector<ObjectHandle> pressesThisFrame;
+    int requestedScene = -1;
+    bool quitNoticeSent = false;
+    bool insidePhysicsStep = false;
+    double now = 0.0;
+    double accumulator = 0.0;
+    float frameTime = 0.0f;
+    float reportedFrameTime = 0.0f;
+    std::uint64_t frameCount = 0;
+    Engine* previous = nullptr;
+};

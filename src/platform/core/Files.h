@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Result.h"
+
+class Files {
+public:
+    [[nodiscard]] static bool Exists(const std::string& path);
+    [[nodiscard]] static Result<std::vector<std::uint8_t>> ReadAll(const std::string& path);
+    [[nodiscard]] static Result<std::string> ReadText(const std::string& path);
+    // Writes a temporary file beside the target, flushes and syncs it, renames it over the
+    // target and syncs the folder. On any failure the old file is untouched and the
+    // temporary file is removed.
+    [[nodiscard]] static Status AtomicReplace(const std::string& path, const std::vector<std::uint8_t>& bytes);
+    [[nodiscard]] static Status CreateFolders(const std::string& path);
+
+    // Test hook: the next AtomicReplace calls fail at the given stage, as a full disk would.
+    enum class Fault { None, Write, Sync, Rename };
+    static void InjectFaultForTesting(Fault fault);
+};

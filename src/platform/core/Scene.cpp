@@ -1,0 +1,214 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+
+namespace {
+
+void StopRoutinesOf(Component& component) {
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&component); behaviour != nullptr && Engine::HasCurrent()) {
+        Engine::Current().Routines().StopAllOf(*behaviour);
+    }
+}
+
+void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
+    out.push_back(&root);
+    for (SceneObject* child : root.Children()) CollectSubtree(*child, out);
+}
+
+}  // namespace
+
+Scene::Scene(int sceneIndex, std::string sceneName) : index(sceneIndex), name(std::move(sceneName)) {
+    objects.reserve(256);
+    components.reserve(512);
+}
+
+Scene::~Scene() {
+    TearDown();
+    // Children first, so no object outlives the parent it points to.
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) it->reset();
+}
+
+SceneObject& Scene::CreateObject(std::string objectName, SceneObject* parent) {
+    objects.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(objectName), nextOrder++)));
+    SceneObject& object = *objects.back();
+    if (parent != nullptr) {
+        object.parent = parent;
+        parent->children.push_back(&object);
+    }
+    // Joins inactive and without hooks; the hooks come from Start or Awaken.
+    object.activeInHierarchy = object.activeSelf && (parent == nullptr || parent->activeInHierarchy);
+    return object;
+}
+
+// Enabled before the hooks run, so a creation or enable hook may start routines.
+void Scene::StartComponent(Component& component) {
+    if (component.destroyed || component.enabled) return;
+    component.enabled = true;
+    if (!component.created) {
+        component.created = true;
+        component.OnCreate();
+        // The creation hook may have deactivated or destroyed its own object.
+        if (!component.enabled) return;
+    }
+    component.OnEnable();
+}
+
+void Scene::ActivateComponents(SceneObject& object) {
+    for (std::size_t i = 0; i < object.components.size(); ++i) {
+        if (!object.activeInHierarchy) return;
+        StartComponent(*object.components[i]);
+    }
+}
+
+void Scene::DeactivateComponents(SceneObject& object) {
+    for (std::size_t i = 0; i < object.components.size(); ++i) {
+        Component& component = *object.components[i];
+        if (!component.enabled) continue;
+        component.enabled = false;
+        StopRoutinesOf(component);
+        component.OnDisable();
+    }
+}
+
+void Scene::Start() {
+    if (started) return;
+    started = true;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        SceneObject& object = *objects[i];
+        if (object.activeInHierarchy && !object.destroyed) ActivateComponents(object);
+    }
+}
+
+void Scene::Awaken(SceneObject& root) {
+    if (!started) return;
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(root, subtree);
+    for (SceneObject* object : subtree) {
+        if (object->activeInHierarchy && !object->destroyed) ActivateComponents(*object);
+    }
+}
+
+SceneObject* Scene::Find(std::string_view objectName) const {
+    for (const auto& object : objects) {
+        if (object && object->activeInHierarchy && !object->destroyed && object->name == objectName) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+    for (const auto& object : objects) {
+        if (object && object->activeInHierarchy && !object->destroyed && object->tag == tag) return object.get();
+    }
+    return nullptr;
+}
+
+void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+    for (const auto& object : objects) {
+        if (object && object->activeInHierarchy && !object->destroyed && object->tag == tag) {
+            out.push_back(object.get());
+        }
+    }
+}
+
+namespace {
+
+// Depth-first over same-named siblings, so duplicate names resolve to the first full match.
+SceneObject* FindBelow(const std::vector<SceneObject*>& candidates, std::string_view path) {
+    const std::size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (SceneObject* candidate : candidates) {
+        if (candidate->IsDestroyed() || candidate->Name() != head) continue;
+        if (slash == std::string_view::npos) return candidate;
+        if (SceneObject* found = FindBelow(candidate->Children(), rest)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+SceneObject* Scene::FindByPath(std::string_view path) const { return FindBelow(Roots(), path); }
+
+std::vector<SceneObject*> Scene::Roots() const {
+    std::vector<SceneObject*> roots;
+    for (const auto& object : objects) {
+        if (object && object->parent == nullptr && !object->destroyed) roots.push_back(object.get());
+    }
+    return roots;
+}
+
+void Scene::ForEachLiveComponent(void (*visit)(Component&, void*), void* context) {
+    const std::size_t count = components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = components[i];
+        if (component->enabled && !component->destroyed) visit(*component, context);
+    }
+}
+
+void Scene::DestroySubtree(SceneObject& root) {
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(root, subtree);
+    // Disable first (OnDisable precedes OnDestroy), parents before children.
+    for (SceneObject* object : subtree) {
+        if (object->activeInHierarchy) {
+            object->activeInHierarchy = false;
+            DeactivateComponents(*object);
+        }
+    }
+    for (SceneObject* object : subtree) {
+        for (std::size_t i = 0; i < object->components.size(); ++i) {
+            Component& component = *object->components[i];
+            if (component.destroyed) continue;
+            StopRoutinesOf(component);
+            if (component.created) component.OnDestroy();
+            component.destroyed = true;
+        }
+        object->destroyed = true;
+    }
+    if (root.parent != nullptr) std::erase(root.parent->children, &root);
+    root.parent = nullptr;
+    needsCompaction = true;
+}
+
+void Scene::DestroyNow(SceneObject& object) {
+    if (object.destroyed) return;
+    DestroySubtree(object);
+}
+
+// Runs at the safe point only: nothing of a destroyed object is on the stack then.
+void Scene::CompactDestroyed() {
+    if (!needsCompaction) return;
+    needsCompaction = false;
+    std::erase_if(components, [](const Component* c) { return c->destroyed; });
+    if (Engine::HasCurrent()) Engine::Current().Routines().Collect();
+    // Children were created after their parents; free them first.
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        if (*it && (*it)->destroyed) it->reset();
+    }
+    std::erase_if(objects, [](const std::unique_ptr<SceneObject>& o) { return o == nullptr; });
+}
+
+void Scene::TearDown() {
+    if (tornDown) return;
+    tornDown = true;
+    if (started) {
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            SceneObject& object = *objects[i];
+            if (object.parent == nullptr && !object.destroyed) DestroySubtree(object);
+        }
+    }
+    for (Component* component : components) {
+        StopRoutinesOf(*component);
+        component->destroyed = true;
+    }
+    if (Engine::HasCurrent()) Engine::Current().Routines().Collect();
+}
+
+void Scene::RunQuitNotice() {
+    ForEachLiveComponent([](Component& c, void*) { c.OnQuit(); }, nullptr);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+
+// The objects of one scene, in creation order. The engine holds the active one.
+class Scene {
+public:
+    explicit Scene(int sceneIndex = -1, std::string sceneName = {});
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    [[nodiscard]] int Index() const { return index; }
+    [[nodiscard]] const std::string& Name() const { return name; }
+
+    // A new object, active, at the origin. Objects created before Start are started with
+    // the scene; objects created later get their hooks from Awaken.
+    SceneObject& CreateObject(std::string objectName, SceneObject* parent = nullptr);
+
+    // Creation and enable hooks of every active object, in creation order.
+    void Start();
+    [[nodiscard]] bool IsStarted() const { return started; }
+    // Hooks for a subtree built while the scene runs (a copied template).
+    void Awaken(SceneObject& root);
+
+    // Active objects only, first in creation order.
+    [[nodiscard]] SceneObject* Find(std::string_view objectName) const;
+    [[nodiscard]] SceneObject* FindWithTag(std::string_view tag) const;
+    void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+    // "Root/Child/Grandchild", active or not.
+    [[nodiscard]] SceneObject* FindByPath(std::string_view path) const;
+
+    [[nodiscard]] const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects; }
+    [[nodiscard]] std::vector<SceneObject*> Roots() const;
+
+    // Whether ray and sphere casts see trigger colliders.
+    bool queriesHitTriggers = true;
+
+    // Engine side: hooks in creation order over a snapshot.
+    void ForEachLiveComponent(void (*visit)(Component&, void*), void* context);
+    // Destroys the object and its subtree now. Only the engine calls this, at a safe point.
+    void DestroyNow(SceneObject& object);
+    // Teardown: OnDisable and OnDestroy of everything, routines freed.
+    void TearDown();
+    void RunQuitNotice();
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+
+    void StartComponent(Component& component);
+    void ActivateComponents(SceneObject& object);
+    void DeactivateComponents(SceneObject& object);
+    void DestroySubtree(SceneObject& object);
+    void CompactDestroyed();
+
+    int index;
+    std::string name;
+    bool started = false;
+    bool tornDown = false;
+    std::uint64_t nextOrder = 1;
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    // Flat list in creation order for the per-frame passes; destroyed entries are
+    // compacted at the safe point.
+    std::vector<Component*> components;
+    bool needsCompaction = false;
+};

@@ -1,0 +1,252 @@
+#include "platform/core/SceneObject.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+#include "platform/core/Scene.h"
+
+namespace {
+
+// Process-wide table behind ObjectHandle: a slot per live object, its generation bumped
+// when the object goes, so old handles read empty instead of dangling.
+struct HandleEntry {
+    SceneObject* object = nullptr;
+    std::uint32_t generation = 0;
+};
+
+struct HandleTable {
+    std::vector<HandleEntry> entries{HandleEntry{}};  // slot 0 is never used
+    std::vector<std::uint32_t> free;
+};
+
+HandleTable& Handles() {
+    static HandleTable table;
+    return table;
+}
+
+std::pair<std::uint32_t, std::uint32_t> TakeHandle(SceneObject* object) {
+    HandleTable& table = Handles();
+    std::uint32_t slot = 0;
+    if (!table.free.empty()) {
+        slot = table.free.back();
+        table.free.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(table.entries.size());
+        table.entries.emplace_back();
+    }
+    HandleEntry& entry = table.entries[slot];
+    entry.object = object;
+    entry.generation = entry.generation + 1 == 0 ? 1 : entry.generation + 1;
+    return {slot, entry.generation};
+}
+
+void ReleaseHandle(std::uint32_t slot, std::uint32_t generation) {
+    HandleTable& table = Handles();
+    if (slot == 0 || slot >= table.entries.size()) return;
+    HandleEntry& entry = table.entries[slot];
+    if (entry.generation != generation) return;
+    entry.object = nullptr;
+    entry.generation = entry.generation + 1 == 0 ? 1 : entry.generation + 1;
+    table.free.push_back(slot);
+}
+
+}  // namespace
+
+SceneObject* ObjectHandle::Get() const {
+    const HandleTable& table = Handles();
+    if (generation == 0 || slot >= table.entries.size()) return nullptr;
+    const HandleEntry& entry = table.entries[slot];
+    return entry.generation == generation ? entry.object : nullptr;
+}
+
+SceneObject::SceneObject(Scene& owner, std::string objectName, std::uint64_t creationOrder)
+    : scene(&owner), name(std::move(objectName)), order(creationOrder) {
+    const auto [slot, generation] = TakeHandle(this);
+    handleSlot = slot;
+    handleGeneration = generation;
+}
+
+SceneObject::~SceneObject() { ReleaseHandle(handleSlot, handleGeneration); }
+
+std::string SceneObject::Path() const {
+    std::string path = name;
+    for (const SceneObject* p = parent; p != nullptr; p = p->parent) path = p->name + "/" + path;
+    return path;
+}
+
+SceneObject* SceneObject::FindChild(std::string_view childName) const {
+    for (SceneObject* child : children) {
+        if (child->name == childName && !child->destroyed) return child;
+    }
+    return nullptr;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf == active || destroyed) return;
+    activeSelf = active;
+    RefreshActive(parent == nullptr || parent->activeInHierarchy);
+}
+
+// Parents before children: a child's creation hook may rely on its parent's.
+void SceneObject::RefreshActive(bool parentActive) {
+    const bool now = parentActive && activeSelf && !destroyed;
+    if (now == activeInHierarchy) return;
+    activeInHierarchy = now;
+    if (scene->IsStarted()) {
+        if (now) {
+            scene->ActivateComponents(*this);
+        } else {
+            scene->DeactivateComponents(*this);
+        }
+    }
+    // A hook may have flipped this object again; children follow what holds now.
+    for (std::size_t i = 0; i < children.size(); ++i) children[i]->RefreshActive(activeInHierarchy);
+}
+
+void SceneObject::SetParent(SceneObject* newParent, bool keepWorldTransform) {
+    if (newParent == parent || newParent == this) return;
+    const glm::vec3 worldPosition = Position();
+    const glm::quat worldRotation = Rotation();
+    if (parent != nullptr) std::erase(parent->children, this);
+    parent = newParent;
+    if (parent != nullptr) parent->children.push_back(this);
+    if (keepWorldTransform) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+    } else {
+        MarkTransformDirty();
+    }
+    RefreshActive(parent == nullptr || parent->activeInHierarchy);
+}
+
+void SceneObject::MarkTransformDirty() {
+    worldDirty = true;
+    ++transformVersion;
+    for (SceneObject* child : children) child->MarkTransformDirty();
+}
+
+void SceneObject::UpdateWorldMatrix() const {
+    if (!worldDirty) return;
+    glm::mat4 local = glm::mat4_cast(localRotation);
+    local[0] *= localScale.x;
+    local[1] *= localScale.y;
+    local[2] *= localScale.z;
+    local[3] = glm::vec4(localPosition, 1.0f);
+    worldMatrix = parent != nullptr ? parent->WorldMatrix() * local : local;
+    worldDirty = false;
+}
+
+const glm::mat4& SceneObject::WorldMatrix() const {
+    UpdateWorldMatrix();
+    return worldMatrix;
+}
+
+glm::vec3 SceneObject::Position() const { return glm::vec3(WorldMatrix()[3]); }
+
+void SceneObject::SetPosition(glm::vec3 world) {
+    if (parent == nullptr) {
+        SetLocalPosition(world);
+    } else {
+        SetLocalPosition(glm::vec3(glm::inverse(parent->WorldMatrix()) * glm::vec4(world, 1.0f)));
+    }
+}
+
+void SceneObject::SetLocalPosition(glm::vec3 local) {
+    localPosition = local;
+    MarkTransformDirty();
+}
+
+glm::quat SceneObject::Rotation() const {
+    return parent != nullptr ? glm::normalize(parent->Rotation() * localRotation) : localRotation;
+}
+
+void SceneObject::SetRotation(glm::quat world) {
+    if (parent == nullptr) {
+        SetLocalRotation(world);
+    } else {
+        SetLocalRotation(glm::inverse(parent->Rotation()) * world);
+    }
+}
+
+void SceneObject::SetLocalRotation(glm::quat local) {
+    localRotation = glm::normalize(local);
+    MarkTransformDirty();
+}
+
+glm::vec3 SceneObject::EulerAngles() const { return EulerFromQuat(Rotation()); }
+void SceneObject::SetEulerAngles(glm::vec3 worldDegrees) { SetRotation(QuatFromEuler(worldDegrees)); }
+glm::vec3 SceneObject::LocalEulerAngles() const { return EulerFromQuat(localRotation); }
+void SceneObject::SetLocalEulerAngles(glm::vec3 localDegrees) { SetLocalRotation(QuatFromEuler(localDegrees)); }
+
+void SceneObject::SetLocalScale(glm::vec3 scale) {
+    localScale = scale;
+    MarkTransformDirty();
+}
+
+glm::vec3 SceneObject::LossyScale() const {
+    const glm::mat4& m = WorldMatrix();
+    return glm::vec3(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
+}
+
+glm::vec3 SceneObject::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 SceneObject::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 SceneObject::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+
+glm::vec3 SceneObject::TransformPoint(glm::vec3 local) const {
+    return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 SceneObject::InverseTransformPoint(glm::vec3 world) const {
+    return glm::vec3(glm::inverse(WorldMatrix()) * glm::vec4(world, 1.0f));
+}
+
+void SceneObject::Translate(glm::vec3 offset, Space space) {
+    SetPosition(Position() + (space == Space::Self ? Rotation() * offset : offset));
+}
+
+void SceneObject::Rotate(glm::vec3 eulerDegrees, Space space) {
+    const glm::quat turn = QuatFromEuler(eulerDegrees);
+    if (space == Space::Self) {
+        SetLocalRotation(localRotation * turn);
+    } else {
+        SetRotation(turn * Rotation());
+    }
+}
+
+void SceneObject::RotateAboutOwnAxis(glm::vec3 axis, float degrees) {
+    SetLocalRotation(localRotation * AngleAxis(degrees, axis));
+}
+
+void SceneObject::RotateAround(glm::vec3 point, glm::vec3 axis, float degrees) {
+    const glm::quat turn = AngleAxis(degrees, axis);
+    SetPosition(point + turn * (Position() - point));
+    SetRotation(turn * Rotation());
+}
+
+void SceneObject::LookAt(glm::vec3 target, glm::vec3 up) { SetRotation(LookRotation(target - Position(), up)); }
+
+Component& SceneObject::AttachComponent(std::unique_ptr<Component> component) {
+    Component& ref = *component;
+    ref.owner = this;
+    components.push_back(std::move(component));
+    scene->components.push_back(&ref);
+    ref.order = scene->nextOrder++;
+    return ref;
+}
+
+SceneObject* SceneObject::Find(std::string_view objectName) {
+    return Engine::Current().ActiveScene().Find(objectName);
+}
+
+SceneObject* SceneObject::FindWithTag(std::string_view objectTag) {
+    return Engine::Current().ActiveScene().FindWithTag(objectTag);
+}
+
+void SceneObject::FindAllWithTag(std::string_view objectTag, std::vector<SceneObject*>& out) {
+    Engine::Current().ActiveScene().FindAllWithTag(objectTag, out);
+}
+
+void SceneObject::Destroy(SceneObject& object, double delaySeconds) {
+    Engine::Current().ScheduleDestroy(object, delaySeconds);
+}

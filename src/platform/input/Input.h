@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// Pixel position with the origin at the top-left corner of the display, y down.
+struct Touch {
+    int id = 0;
+    TouchPhase phase = TouchPhase::Began;
+    glm::vec2 position{0.0f};
+};
+
+enum class Key { A, D, Left, Right, Up, Down, Space, Enter, Escape, Count };
+enum class MouseButton { Left, Right, Middle, Count };
+
+// What the game reads during a frame.
+class Input {
+public:
+    [[nodiscard]] static int TouchCount();
+    [[nodiscard]] static Touch GetTouch(int index);
+    [[nodiscard]] static int DisplayWidth();
+    [[nodiscard]] static int DisplayHeight();
+    // The key went down in this frame.
+    [[nodiscard]] static bool KeyDown(Key key);
+    [[nodiscard]] static bool MouseHeld(MouseButton button);
+};
+
+// The engine's input state. Backends and scripts feed events at any time; the frame's
+// input stage turns them into what Input reports for that frame.
+class InputState {
+public:
+    InputState();
+
+    void SetDisplaySize(int width, int height);
+    void TouchDown(int id, glm::vec2 position);
+    void TouchMove(int id, glm::vec2 position);
+    void TouchUp(int id, glm::vec2 position);
+    void KeyPressed(Key key);
+    void SetMouseButton(MouseButton button, bool held);
+
+    // Input stage of a frame: pending events become this frame's state.
+    void BeginFrame();
+
+    [[nodiscard]] const std::vector<Touch>& Touches() const { return touches; }
+    [[nodiscard]] int DisplayWidth() const { return width; }
+    [[nodiscard]] int DisplayHeight() const { return height; }
+    [[nodiscard]] bool KeyDown(Key key) const { return keysDown[static_cast<int>(key)]; }
+    [[nodiscard]] bool MouseHeld(MouseButton button) const { return mouseHeld[static_cast<int>(button)]; }
+
+private:
+    struct TouchEvent {
+        int id;
+        TouchPhase phase;
+        glm::vec2 position;
+    };
+    int width = 1280;
+    int height = 720;
+    std::vector<Touch> touches;
+    std::vector<TouchEvent> pendingTouches;
+    std::array<bool, static_cast<int>(Key::Count)> keysDown{};
+    std::array<bool, static_cast<int>(Key::Count)> pendingKeys{};
+    std::array<bool, static_cast<int>(MouseButton::Count)> mouseHeld{};
+};

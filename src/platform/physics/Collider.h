@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+
+class Body;
+class PhysicsWorld;
+
+// A shape on a scene object, placed by the object's world transform (scale included).
+class Collider : public Component {
+public:
+    ~Collider() override;
+
+    bool isTrigger = false;
+
+    [[nodiscard]] bool IsEnabled() const { return enabled; }
+    // Enabled again while overlapping, it raises a new contact.
+    void SetEnabled(bool value);
+    // The body this collider belongs to: on its object or the nearest ancestor.
+    [[nodiscard]] Body* AttachedBody() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Physics side state; only the collision world touches it.
+    struct Proxy;
+    Proxy* proxy = nullptr;
+
+private:
+    bool enabled = true;
+};
+
+class BoxCollider final : public Collider {
+public:
+    glm::vec3 center{0.0f};
+    glm::vec3 size{1.0f};
+};
+
+class SphereCollider final : public Collider {
+public:
+    glm::vec3 center{0.0f};
+    float radius = 0.5f;
+};
+
+class CapsuleCollider final : public Collider {
+public:
+    glm::vec3 center{0.0f};
+    float radius = 0.5f;
+    float height = 2.0f;  // end to end, caps included
+    int direction = 1;    // axis of the capsule: 0 = X, 1 = Y, 2 = Z
+};
+
+// A triangle mesh, in the object's local space.
+class MeshCollider final : public Collider {
+public:
+    std::vector<glm::vec3> vertices;
+    std::vector<std::uint32_t> indices;  // three per triangle
+    std::string mesh;  // a named procedural mesh from the mesh library, when vertices are empty
+};
+
+// Marks a moving body: colliders on its object and its descendants (up to the next body)
+// belong to it, and contacts need at least one body.
+class Body final : public Component {};
