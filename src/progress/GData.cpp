@@ -124,23 +124,37 @@ void ForEachField(Fn fn) {
 
 }  // namespace
 
-void GData::OnCreate() { LoadGame(); }
+void GData::OnCreate() {
+    LoadGame();
+}
 
-bool GData::AllHeartsCap1() { return firstBHearth && secondBHearth && thirdBHearth; }
-bool GData::AllHeartsCap2() { return firstBHearthC2 && secondBHearthC2 && thirdBHearthC2; }
-bool GData::AllHeartsCap3() { return firstBHearthC3 && secondBHearthC3 && thirdBHearthC3; }
-bool GData::AllHeartsAllCaps() { return AllHeartsCap1() && AllHeartsCap2() && AllHeartsCap3(); }
-bool GData::Shield() { return shieldCount > 0; }
+bool GData::AllHeartsCap1() {
+    return firstBHearth && secondBHearth && thirdBHearth;
+}
+bool GData::AllHeartsCap2() {
+    return firstBHearthC2 && secondBHearthC2 && thirdBHearthC2;
+}
+bool GData::AllHeartsCap3() {
+    return firstBHearthC3 && secondBHearthC3 && thirdBHearthC3;
+}
+bool GData::AllHeartsAllCaps() {
+    return AllHeartsCap1() && AllHeartsCap2() && AllHeartsCap3();
+}
+bool GData::Shield() {
+    return shieldCount > 0;
+}
 
 void GData::SaveGame() {
-    if (!Save::SaveAll(*this)) return;
+    if (!Save::SaveAll(*this))
+        return;
     Log::Info("progress", "Saved");
     EventLog::Record("save");
 }
 
 void GData::LoadGame() {
     const std::optional<SaveData> data = Save::LoadData();
-    if (!data) return;
+    if (!data)
+        return;
     Restore(*data);
     Log::Info("progress", "Loaded");
 }
@@ -163,6 +177,7 @@ void GData::ResetStore() {
 std::vector<std::pair<std::string, std::string>> GData::FieldsForReport() {
     std::vector<std::pair<std::string, std::string>> fields;
     fields.reserve(52);
-    ForEachField([&fields](const char* name, const auto& field) { fields.emplace_back(name, JsonText(field)); });
+    ForEachField(
+        [&fields](const char* name, const auto& field) { fields.emplace_back(name, JsonText(field)); });
     return fields;
 }

@@ -6,14 +6,18 @@
 #include "progress/GData.h"
 #include "progress/SaveStream.h"
 
-std::string Save::Path() { return App::DataFolder() + "/Saved.data"; }
+std::string Save::Path() {
+    return App::DataFolder() + "/Saved.data";
+}
 
 Status Save::SaveAll(const GData& /*gdata*/) {
     const std::string path = Path();
     // A fresh install has no data folder yet; without it the first save could never land.
     Status status = Files::CreateFolders(App::DataFolder());
-    if (status) status = Files::AtomicReplace(path, EncodeSaveStream(GData::Snapshot()));
-    if (!status) Log::Error("progress", "Could not save to ", path, "; the previous save is kept: ", status.Error());
+    if (status)
+        status = Files::AtomicReplace(path, EncodeSaveStream(GData::Snapshot()));
+    if (!status)
+        Log::Error("progress", "Could not save to ", path, "; the previous save is kept: ", status.Error());
     return status;
 }
 

@@ -4,13 +4,13 @@
 
 namespace {
 
-constexpr SaveMember Bool(std::string_view name, bool SaveData::* field) {
+constexpr SaveMember Bool(std::string_view name, bool SaveData::*field) {
     return SaveMember{name, SaveMemberType::Boolean, field, nullptr, nullptr};
 }
-constexpr SaveMember Int(std::string_view name, std::int32_t SaveData::* field) {
+constexpr SaveMember Int(std::string_view name, std::int32_t SaveData::*field) {
     return SaveMember{name, SaveMemberType::Int32, nullptr, field, nullptr};
 }
-constexpr SaveMember Float(std::string_view name, float SaveData::* field) {
+constexpr SaveMember Float(std::string_view name, float SaveData::*field) {
     return SaveMember{name, SaveMemberType::Single, nullptr, nullptr, field};
 }
 
@@ -75,19 +75,24 @@ const std::array<SaveMember, SaveMemberCount>& SaveMembers() {
     return members;
 }
 
-std::size_t SaveMemberSize(SaveMemberType type) { return type == SaveMemberType::Boolean ? 1 : 4; }
+std::size_t SaveMemberSize(SaveMemberType type) {
+    return type == SaveMemberType::Boolean ? 1 : 4;
+}
 
 bool SameBits(const SaveData& a, const SaveData& b) {
     for (const SaveMember& m : SaveMembers()) {
         switch (m.type) {
             case SaveMemberType::Boolean:
-                if (a.*m.boolField != b.*m.boolField) return false;
+                if (a.*m.boolField != b.*m.boolField)
+                    return false;
                 break;
             case SaveMemberType::Int32:
-                if (a.*m.intField != b.*m.intField) return false;
+                if (a.*m.intField != b.*m.intField)
+                    return false;
                 break;
             case SaveMemberType::Single:
-                if (std::memcmp(&(a.*m.floatField), &(b.*m.floatField), sizeof(float)) != 0) return false;
+                if (std::memcmp(&(a.*m.floatField), &(b.*m.floatField), sizeof(float)) != 0)
+                    return false;
                 break;
         }
     }

@@ -71,9 +71,9 @@ enum class SaveMemberType : std::uint8_t { Boolean = 1, Int32 = 8, Single = 11 }
 struct SaveMember {
     std::string_view name;
     SaveMemberType type = SaveMemberType::Boolean;
-    bool SaveData::* boolField = nullptr;
-    std::int32_t SaveData::* intField = nullptr;
-    float SaveData::* floatField = nullptr;
+    bool SaveData::*boolField = nullptr;
+    std::int32_t SaveData::*intField = nullptr;
+    float SaveData::*floatField = nullptr;
 };
 
 inline constexpr std::size_t SaveMemberCount = 53;

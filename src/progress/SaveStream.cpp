@@ -34,7 +34,8 @@ public:
     void Int32(std::int32_t value) {
         std::uint32_t bits = 0;
         std::memcpy(&bits, &value, sizeof bits);
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
     }
     void Single(float value) {
         std::int32_t bits = 0;
@@ -46,7 +47,8 @@ public:
         do {
             std::uint8_t part = static_cast<std::uint8_t>(length & 0x7f);
             length >>= 7;
-            if (length != 0) part |= 0x80;
+            if (length != 0)
+                part |= 0x80;
             bytes.push_back(part);
         } while (length != 0);
         bytes.insert(bytes.end(), text.begin(), text.end());
@@ -62,26 +64,31 @@ public:
     [[nodiscard]] std::size_t Remaining() const { return bytes.size() - offset; }
 
     [[nodiscard]] bool Byte(std::uint8_t& out) {
-        if (Remaining() < 1) return false;
+        if (Remaining() < 1)
+            return false;
         out = bytes[offset++];
         return true;
     }
     [[nodiscard]] bool Int32(std::int32_t& out) {
-        if (Remaining() < 4) return false;
+        if (Remaining() < 4)
+            return false;
         std::uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i) bits |= static_cast<std::uint32_t>(bytes[offset + i]) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            bits |= static_cast<std::uint32_t>(bytes[offset + i]) << (8 * i);
         offset += 4;
         std::memcpy(&out, &bits, sizeof out);
         return true;
     }
     [[nodiscard]] bool Single(float& out) {
         std::int32_t bits = 0;
-        if (!Int32(bits)) return false;
+        if (!Int32(bits))
+            return false;
         std::memcpy(&out, &bits, sizeof out);
         return true;
     }
     [[nodiscard]] bool Skip(std::size_t count) {
-        if (Remaining() < count) return false;
+        if (Remaining() < count)
+            return false;
         offset += count;
         return true;
     }
@@ -90,8 +97,10 @@ public:
         std::uint32_t value = 0;
         for (int i = 0; i < 5; ++i) {
             std::uint8_t part = 0;
-            if (!Byte(part)) return false;
-            if (i == 4 && (part & 0xf8) != 0) return false;
+            if (!Byte(part))
+                return false;
+            if (i == 4 && (part & 0xf8) != 0)
+                return false;
             value |= static_cast<std::uint32_t>(part & 0x7f) << (7 * i);
             if ((part & 0x80) == 0) {
                 out = value;
@@ -101,7 +110,8 @@ public:
         return false;
     }
     [[nodiscard]] bool Text(std::uint32_t length, std::string_view& out) {
-        if (Remaining() < length) return false;
+        if (Remaining() < length)
+            return false;
         out = std::string_view(reinterpret_cast<const char*>(bytes.data() + offset), length);
         offset += length;
         return true;
@@ -140,16 +150,21 @@ constexpr std::array<std::size_t, 19> PrimitiveSizes = {
 
 const char* TypeName(std::uint8_t type) {
     switch (type) {
-        case 1: return "Boolean";
-        case 8: return "Int32";
-        case 11: return "Single";
-        default: return "another type";
+        case 1:
+            return "Boolean";
+        case 8:
+            return "Int32";
+        case 11:
+            return "Single";
+        default:
+            return "another type";
     }
 }
 
 const SaveMember* FindMember(std::string_view name) {
     for (const SaveMember& m : SaveMembers()) {
-        if (m.name == name) return &m;
+        if (m.name == name)
+            return &m;
     }
     return nullptr;
 }
@@ -198,7 +213,8 @@ bool Decoder::SkipPrimitive(std::uint8_t type, std::string& why) {
         return false;
     }
     if (size != VariableSize) {
-        if (in.Skip(size)) return true;
+        if (in.Skip(size))
+            return true;
         why = "the stream ends inside a member value";
         return false;
     }
@@ -211,7 +227,11 @@ bool Decoder::SkipPrimitive(std::uint8_t type, std::string& why) {
         why = "the stream ends inside a member value";
         return false;
     }
-    const std::size_t more = lead < 0x80 ? 0 : lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : lead >= 0xc0 ? 1 : Unsupported;
+    const std::size_t more = lead < 0x80    ? 0
+                             : lead >= 0xf0 ? 3
+                             : lead >= 0xe0 ? 2
+                             : lead >= 0xc0 ? 1
+                                            : Unsupported;
     if (more == Unsupported || !in.Skip(more)) {
         why = "a character value is not UTF-8 or is cut short";
         return false;
@@ -225,9 +245,12 @@ DecodedSave Decoder::Run() {
     std::int32_t headerId = 0;
     std::int32_t major = 0;
     std::int32_t minor = 0;
-    if (!in.Byte(record)) return Cut("the header");
-    if (record != SerializationHeader) return Fail("record type " + std::to_string(record) + " where the header belongs");
-    if (!in.Int32(rootId) || !in.Int32(headerId) || !in.Int32(major) || !in.Int32(minor)) return Cut("the header");
+    if (!in.Byte(record))
+        return Cut("the header");
+    if (record != SerializationHeader)
+        return Fail("record type " + std::to_string(record) + " where the header belongs");
+    if (!in.Int32(rootId) || !in.Int32(headerId) || !in.Int32(major) || !in.Int32(minor))
+        return Cut("the header");
     if (major != MajorVersion || minor != MinorVersion) {
         return Fail("format version " + std::to_string(major) + "." + std::to_string(minor) + " is not 1.0");
     }
@@ -235,46 +258,59 @@ DecodedSave Decoder::Run() {
     std::int32_t libraryId = 0;
     std::string_view libraryName;
     std::string why;
-    if (!in.Byte(record)) return Cut("the library record");
-    if (record != BinaryLibrary) return Fail("record type " + std::to_string(record) + " where the library belongs");
-    if (!in.Int32(libraryId)) return Cut("the library record");
-    if (!String(libraryName, why)) return Fail(why);
+    if (!in.Byte(record))
+        return Cut("the library record");
+    if (record != BinaryLibrary)
+        return Fail("record type " + std::to_string(record) + " where the library belongs");
+    if (!in.Int32(libraryId))
+        return Cut("the library record");
+    if (!String(libraryName, why))
+        return Fail(why);
 
     std::int32_t objectId = 0;
     std::string_view className;
     std::int32_t count = 0;
-    if (!in.Byte(record)) return Cut("the class record");
+    if (!in.Byte(record))
+        return Cut("the class record");
     if (record != ClassWithMembersAndTypes) {
         return Fail("record type " + std::to_string(record) + " where the class record belongs");
     }
-    if (!in.Int32(objectId)) return Cut("the class record");
-    if (!String(className, why)) return Fail(why);
+    if (!in.Int32(objectId))
+        return Cut("the class record");
+    if (!String(className, why))
+        return Fail(why);
     if (className != ClassName) {
         DecodedSave out;
         out.failure = SaveDecodeFailure::NotSaveData;
         out.error = "the root object is of class \"" + std::string(className) + "\", not a save record";
         return out;
     }
-    if (objectId != rootId) return Fail("the class record is not the root object");
-    if (!in.Int32(count)) return Cut("the class record");
-    if (count < 0 || count > MaxMembers || static_cast<std::size_t>(count) * MinBytesPerMember > in.Remaining()) {
+    if (objectId != rootId)
+        return Fail("the class record is not the root object");
+    if (!in.Int32(count))
+        return Cut("the class record");
+    if (count < 0 || count > MaxMembers ||
+        static_cast<std::size_t>(count) * MinBytesPerMember > in.Remaining()) {
         return Fail("a member count of " + std::to_string(count) + " does not fit the stream");
     }
 
     std::vector<std::string_view> names(static_cast<std::size_t>(count));
     for (std::string_view& name : names) {
-        if (!String(name, why)) return Fail(why);
+        if (!String(name, why))
+            return Fail(why);
     }
     for (std::string_view name : names) {
         std::uint8_t binaryType = 0;
-        if (!in.Byte(binaryType)) return Cut("the member types");
+        if (!in.Byte(binaryType))
+            return Cut("the member types");
         if (binaryType != BinaryTypePrimitive) {
             return Fail("member " + std::string(name) + " is not a primitive value");
         }
     }
     std::vector<std::uint8_t> types(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (!in.Byte(types[i])) return Cut("the member types");
+        if (!in.Byte(types[i]))
+            return Cut("the member types");
         const SaveMember* member = FindMember(names[i]);
         if (member != nullptr && types[i] != static_cast<std::uint8_t>(member->type)) {
             return Fail("member " + std::string(names[i]) + " holds " + TypeName(types[i]) + ", not " +
@@ -282,19 +318,23 @@ DecodedSave Decoder::Run() {
         }
     }
     std::int32_t classLibrary = 0;
-    if (!in.Int32(classLibrary)) return Cut("the class record");
-    if (classLibrary != libraryId) return Fail("the class record names a library the stream does not hold");
+    if (!in.Int32(classLibrary))
+        return Cut("the class record");
+    if (classLibrary != libraryId)
+        return Fail("the class record names a library the stream does not hold");
 
     SaveData data;
     std::array<bool, SaveMemberCount> seen{};
     for (std::size_t i = 0; i < names.size(); ++i) {
         const SaveMember* member = FindMember(names[i]);
         if (member == nullptr) {
-            if (!SkipPrimitive(types[i], why)) return Fail(why);
+            if (!SkipPrimitive(types[i], why))
+                return Fail(why);
             continue;
         }
         const std::size_t index = static_cast<std::size_t>(member - SaveMembers().data());
-        if (seen[index]) return Fail("member " + std::string(names[i]) + " appears twice");
+        if (seen[index])
+            return Fail("member " + std::string(names[i]) + " appears twice");
         seen[index] = true;
         bool ok = false;
         switch (member->type) {
@@ -304,17 +344,25 @@ DecodedSave Decoder::Run() {
                 data.*member->boolField = value != 0;
                 break;
             }
-            case SaveMemberType::Int32: ok = in.Int32(data.*member->intField); break;
-            case SaveMemberType::Single: ok = in.Single(data.*member->floatField); break;
+            case SaveMemberType::Int32:
+                ok = in.Int32(data.*member->intField);
+                break;
+            case SaveMemberType::Single:
+                ok = in.Single(data.*member->floatField);
+                break;
         }
-        if (!ok) return Cut("the value of member " + std::string(names[i]));
+        if (!ok)
+            return Cut("the value of member " + std::string(names[i]));
     }
     for (std::size_t i = 0; i < SaveMemberCount; ++i) {
-        if (!seen[i]) return Fail("member " + std::string(SaveMembers()[i].name) + " is missing");
+        if (!seen[i])
+            return Fail("member " + std::string(SaveMembers()[i].name) + " is missing");
     }
 
-    if (!in.Byte(record)) return Cut("the end record");
-    if (record != MessageEnd) return Fail("record type " + std::to_string(record) + " where the stream should end");
+    if (!in.Byte(record))
+        return Cut("the end record");
+    if (record != MessageEnd)
+        return Fail("record type " + std::to_string(record) + " where the stream should end");
 
     DecodedSave out;
     out.record = data;
@@ -339,15 +387,24 @@ std::vector<std::uint8_t> EncodeSaveStream(const SaveData& data) {
     out.Int32(RootId);
     out.String(ClassName);
     out.Int32(static_cast<std::int32_t>(SaveMemberCount));
-    for (const SaveMember& m : SaveMembers()) out.String(m.name);
-    for (std::size_t i = 0; i < SaveMemberCount; ++i) out.Byte(BinaryTypePrimitive);
-    for (const SaveMember& m : SaveMembers()) out.Byte(static_cast<std::uint8_t>(m.type));
+    for (const SaveMember& m : SaveMembers())
+        out.String(m.name);
+    for (std::size_t i = 0; i < SaveMemberCount; ++i)
+        out.Byte(BinaryTypePrimitive);
+    for (const SaveMember& m : SaveMembers())
+        out.Byte(static_cast<std::uint8_t>(m.type));
     out.Int32(LibraryId);
     for (const SaveMember& m : SaveMembers()) {
         switch (m.type) {
-            case SaveMemberType::Boolean: out.Byte(data.*m.boolField ? 1 : 0); break;
-            case SaveMemberType::Int32: out.Int32(data.*m.intField); break;
-            case SaveMemberType::Single: out.Single(data.*m.floatField); break;
+            case SaveMemberType::Boolean:
+                out.Byte(data.*m.boolField ? 1 : 0);
+                break;
+            case SaveMemberType::Int32:
+                out.Int32(data.*m.intField);
+                break;
+            case SaveMemberType::Single:
+                out.Single(data.*m.floatField);
+                break;
         }
     }
 
@@ -355,4 +412,6 @@ std::vector<std::uint8_t> EncodeSaveStream(const SaveData& data) {
     return std::move(out.bytes);
 }
 
-DecodedSave DecodeSaveStream(std::span<const std::uint8_t> bytes) { return Decoder(bytes).Run(); }
+DecodedSave DecodeSaveStream(std::span<const std::uint8_t> bytes) {
+    return Decoder(bytes).Run();
+}

@@ -14,7 +14,8 @@
 // end marker. Players' existing files use this format, so it never changes.
 
 // The library name in every file we write. Its length fixes the file's length.
-inline constexpr std::string_view SaveLibraryName = "heartrun, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr std::string_view SaveLibraryName =
+    "heartrun, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 [[nodiscard]] std::vector<std::uint8_t> EncodeSaveStream(const SaveData& data);
 

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// `heartrun save show [FILE]`: `args` are the words after "save show". Prints the save
+// record's members as one JSON object by member name and returns 0; a file that holds no
+// save record prints why on the error stream and returns 1; bad usage returns 2.
+// Without FILE it reads the game's own save path, so set the data folder first.
+int RunSaveShow(const std::vector<std::string>& args);
+int RunSaveShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

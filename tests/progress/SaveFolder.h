@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/core/App.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "progress/GData.h"
+
+// Each test gets its own empty data folder, a zeroed store and a clear log, so no test sees
+// another's save file or messages.
+class SaveFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = testing::TempDir() + "heartrun-save-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        App::SetDataFolder(folder);
+        GData::ResetStore();
+        Log::SetEchoToStderr(false);
+        Log::ClearRing();
+    }
+    void TearDown() override {
+        Files::InjectFaultForTesting(Files::Fault::None);
+        App::SetDataFolder("");
+        GData::ResetStore();
+        Log::SetEchoToStderr(true);
+        std::filesystem::remove_all(folder);
+    }
+
+    [[nodiscard]] std::string SavePath() const { return folder + "/Saved.data"; }
+
+    void WriteSaveFile(const std::vector<std::uint8_t>& bytes) const {
+        std::ofstream out(SavePath(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    [[nodiscard]] std::vector<std::uint8_t> ReadSaveFile() const {
+        std::ifstream in(SavePath(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    [[nodiscard]] std::vector<std::string> FolderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    std::string folder;
+};
