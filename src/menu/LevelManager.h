@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+
+class GData;
+
+// Behind every control that loads a scene or quits; saves the progress when the application ends.
+class LevelManager final : public Behaviour {
+public:
+    static constexpr double AnimationSeconds = 1.0;
+
+    void OnCreate() override;
+    void OnQuit() override;
+
+    // Loads the scene with this scene index at this frame's end.
+    void Level(int level);
+    // Loads it one second later, so a closing animation or the tips panel can play.
+    void WaitforAnim(int level);
+    void Quit();
+
+    [[nodiscard]] GData* Data() const { return data; }
+
+private:
+    Routine ChangeLevel(int level);
+
+    GData* data = nullptr;
+};

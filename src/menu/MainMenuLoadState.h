@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+
+#include "menu/BotonesList.h"
+#include "menu/ShopBoost.h"
+#include "menu/ShopMagnet.h"
+#include "menu/ShopShield.h"
+#include "platform/core/Behaviour.h"
+
+class GData;
+class TextLabel;
+
+// The main menu: the banked hearts, the chapter and level select and the shop. Its
+// operations only ever open levels and show badges; every visit starts from the scene's look.
+class MainMenuLoadState final : public Behaviour {
+public:
+    BotonesList listaBotones;
+    ShopShield shopshield;
+    ShopMagnet shopMagnet;
+    ShopBoost shopBoost;
+    TextLabel* hearts = nullptr;
+
+    static constexpr int ShieldPrice = 20;
+    static constexpr int MagnetPrice = 300;
+    static constexpr int BoostPrice = 500;
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+
+    void OnCanvasChanged();
+    void UnlockChapter();
+    void Chapter1();
+    void Chapter2();
+    void Chapter3();
+
+    void BuyShield();
+    void BuyMagnet();
+    void BuyBoost();
+    void ShieldCanvas();
+    void MagnetCanvas();
+    void BoostCanvas();
+
+    [[nodiscard]] GData* Data() const { return data; }
+
+private:
+    void DressChapter(std::size_t chapter);
+    void LockUnbuiltLevels();
+    void ShowHearts();
+    void Save();
+
+    GData* data = nullptr;
+};

@@ -1,0 +1,5 @@
+#include "menu/SceneAvailability.h"
+
+bool SceneAvailability::Has(int /*sceneIndex*/) {
+    return true;
+}

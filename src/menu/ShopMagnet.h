@@ -1,0 +1,10 @@
+#pragma once
+
+class SceneObject;
+
+// The magnet's shop display: switched off, switched on, and the price tag shown until bought.
+struct ShopMagnet {
+    SceneObject* botonInactivo = nullptr;
+    SceneObject* botonActivo = nullptr;
+    SceneObject* priceBut = nullptr;
+};
