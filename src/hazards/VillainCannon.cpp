@@ -1,15 +1,65 @@
 #include "hazards/VillainCannon.h"
 
+#include "hazards/TorpedoPooler.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+
+namespace {
+constexpr double LeadSeconds = 1.0;
+constexpr double TrailSeconds = 1.0;
+}
+
 void VillainCannon::OnDisable() { StopAllRoutines(); }
 
 void VillainCannon::OnTriggerShooter() { StartCanon(); }
 
-void VillainCannon::EndCanon() { StopAllRoutines(); }
+void VillainCannon::EndCanon() {
+    StopAllRoutines();
+    if (!hasActivated) return;
+    isActive = false;
+    if (cannon == nullptr) return;
+    cannon->SetPosition(originalPos);
+    // Read as world angles, written back as local ones: they agree while the cannon's
+    // parent is not rotated.
+    cannon->SetLocalEulerAngles(originalRot);
+    cannon->SetActive(false);
+}
 
-void VillainCannon::StartCanon() {}
+void VillainCannon::StartCanon() {
+    if (cannon == nullptr) {
+        Log::Warning("hazards", Object().Path(), ": no cannon to fire");
+        return;
+    }
+    cannon->SetActive(true);
+    originalPos = cannon->Position();
+    originalRot = cannon->EulerAngles();
+    isActive = true;
+    hasActivated = true;
+    movement = StartRoutine(Moving());
+    shoot = StartRoutine(Shooting());
+}
 
 void VillainCannon::StopForzado() { EndCanon(); }
 
-Routine VillainCannon::Moving() { co_return; }
+Routine VillainCannon::Moving() {
+    while (isActive) {
+        SceneObject& moved = *cannon;
+        moved.SetPosition(moved.Position() - moved.Forward() * canonSpeed * Time::Frame());
+        if (eje != nullptr) moved.RotateAround(eje->Position(), eje->Forward(), rotSpeed * Time::PhysicsStep());
+        co_await NextPhysicsStep();
+    }
+}
 
-Routine VillainCannon::Shooting() { co_return; }
+Routine VillainCannon::Shooting() {
+    co_await Seconds(LeadSeconds);
+    for (int i = 0; i < shotsFired; ++i) {
+        if (TorpedoPooler* pool = TorpedoPooler::Instance) {
+            pool->SpawnFromPool(theTag, cannon->Position(), cannon->Rotation());
+        }
+        co_await Seconds(fireRate);
+    }
+    co_await Seconds(TrailSeconds);
+    EndCanon();
+}

@@ -1,0 +1,3 @@
+#include "hazards/Muralla.h"
+
+void Muralla::OnHitThePlayer() {}

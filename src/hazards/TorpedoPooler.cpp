@@ -1,0 +1,62 @@
+#include "hazards/TorpedoPooler.h"
+
+#include "hazards/IPooledTorpedo.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+
+
+namespace {
+constexpr const char* UnknownTag = "La tag  no se encuentra";
+}
+
+void TorpedoPooler::OnCreate() { Instance = this; }
+
+void TorpedoPooler::OnFirstFrame() { BuildRings(); }
+
+void TorpedoPooler::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void TorpedoPooler::BuildRings() {
+    poolDictionary.clear();
+    for (const Pool& pool : pools) {
+        if (poolDictionary.find(pool.tag) != poolDictionary.end()) {
+            // The first entry keeps the tag, so launchers see one ring per kind.
+            Log::Warning("hazards", Object().Path(), ": pool tag \"", pool.tag,
+                         "\" appears more than once; the later entry is left out");
+            continue;
+        }
+        Ring ring;
+        if (pool.prefab == nullptr && pool.size > 0) {
+            Log::Warning("hazards", Object().Path(), ": pool \"", pool.tag, "\" has no template; its ring stays empty");
+        } else if (pool.size > 0) {
+            ring.Reserve(static_cast<std::size_t>(pool.size));
+            for (int i = 0; i < pool.size; ++i) {
+                SceneObject& copy = Object().OwnerScene().CreateObject(pool.tag);
+                copy.SetActive(false);
+                ring.Append(&copy);
+            }
+        }
+        poolDictionary.emplace(pool.tag, std::move(ring));
+    }
+    ringsBuilt = true;
+}
+
+SceneObject* TorpedoPooler::SpawnFromPool(std::string_view tag, glm::vec3 position, glm::quat rotation) {
+    const auto found = poolDictionary.find(tag);
+    // An empty ring and a request before the rings exist are answered like an unknown tag:
+    // nothing to hand out, and the game goes on.
+    if (found == poolDictionary.end() || found->second.IsEmpty()) {
+        Log::Warning("hazards", UnknownTag);
+        return nullptr;
+    }
+    Ring& ring = found->second;
+    SceneObject* projectile = ring.Front();
+    projectile->SetActive(true);
+    projectile->SetPosition(position);
+    projectile->SetRotation(rotation);
+    if (auto* pooled = projectile->GetComponent<IPooledTorpedo>()) pooled->OnTorpedoSpawn();
+    ring.Rotate();
+    return projectile;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/SceneObject.h"
+
+class CapsuleCollider;
+class Collider;
+class SoundSource;
+
+// While shields are held, looks ahead along world +Z every frame: a wall struck lets the
+// character pass through it, any other hazard struck is switched off. The first such hit
+// spends a shield and opens a short window in which further hits cost nothing.
+class Shield final : public Behaviour {
+public:
+    float radius = 0.5f;
+    SceneObject* player = nullptr;
+    bool c_R = false;  // a shield window is running
+    SceneObject* shieldPs = nullptr;
+    SoundSource* shieldSource = nullptr;
+
+    void OnCreate() override;
+    void OnFrame() override;
+
+private:
+    void SphereCast();
+    Routine DoThing(ObjectHandle struck);
+
+    CapsuleCollider* playerCapsule = nullptr;
+};
