@@ -3,4 +3,6 @@
 #include "platform/core/SceneObject.h"
 #include "platform/effects/ParticleEffect.h"
 
-void Explosion::OnFirstFrame() { particle = Object().GetComponent<ParticleEffect>(); }
+void Explosion::OnFirstFrame() {
+    particle = Object().GetComponent<ParticleEffect>();
+}

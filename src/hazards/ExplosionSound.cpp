@@ -5,6 +5,8 @@
 
 void PlayExplosionSound() {
     SceneObject* boom = SceneObject::Find("BOOM");
-    if (boom == nullptr) return;
-    if (auto* sound = boom->GetComponent<SoundSource>()) sound->Play();
+    if (boom == nullptr)
+        return;
+    if (auto* sound = boom->GetComponent<SoundSource>())
+        sound->Play();
 }

@@ -10,7 +10,9 @@ namespace {
 constexpr double ThrowDelaySeconds = 1.25;
 }
 
-void MinaSpawn::OnDisable() { StopAllRoutines(); }
+void MinaSpawn::OnDisable() {
+    StopAllRoutines();
+}
 
 void MinaSpawn::OnTriggerShooter() {
     villain = SceneObject::FindWithTag("Villano");
@@ -20,7 +22,8 @@ void MinaSpawn::OnTriggerShooter() {
 Routine MinaSpawn::SpawnMine() {
     if (villain == nullptr) {
         if (!warnedNoVillain) {
-            Log::Warning("hazards", Object().Path(), ": no active object tagged \"Villano\"; no mines thrown");
+            Log::Warning("hazards", Object().Path(),
+                         ": no active object tagged \"Villano\"; no mines thrown");
             warnedNoVillain = true;
         }
         co_return;
@@ -28,9 +31,11 @@ Routine MinaSpawn::SpawnMine() {
     // The throw keeps the villain it found at its own firing, whatever later firings find.
     SceneObject* thrower = villain;
     const ObjectHandle throwerHandle = thrower->Handle();
-    if (auto* animator = thrower->GetComponentInChildren<Animator>()) animator->SetTrigger("Atacar");
+    if (auto* animator = thrower->GetComponentInChildren<Animator>())
+        animator->SetTrigger("Atacar");
     co_await Seconds(ThrowDelaySeconds);
-    if (!throwerHandle.IsAlive()) co_return;
+    if (!throwerHandle.IsAlive())
+        co_return;
     TorpedoPooler* pool = TorpedoPooler::Instance;
     if (pool == nullptr) {
         Log::Warning("hazards", Object().Path(), ": no projectile pool in the scene; no mines thrown");
@@ -38,7 +43,8 @@ Routine MinaSpawn::SpawnMine() {
     }
     for (SceneObject* target : objsMinas) {
         SceneObject* projectile = pool->SpawnFromPool(theTag, thrower->Position(), thrower->Rotation());
-        if (projectile == nullptr) continue;
+        if (projectile == nullptr)
+            continue;
         auto* mine = projectile->GetComponent<Mine>();
         if (mine == nullptr) {
             if (!warnedNotAMine) {

@@ -11,13 +11,17 @@ namespace {
 constexpr float SamePointDistance2 = 1e-10f;
 constexpr double RestSeconds = 2.0;
 constexpr double ExplodeSeconds = 1.5;
+}  // namespace
+
+void Mine::OnDisable() {
+    StopAllRoutines();
 }
 
-void Mine::OnDisable() { StopAllRoutines(); }
-
 void Mine::OnTorpedoSpawn() {
-    if (minita != nullptr) minita->SetActive(true);
-    if (particulas != nullptr) particulas->Stop();
+    if (minita != nullptr)
+        minita->SetActive(true);
+    if (particulas != nullptr)
+        particulas->Stop();
     movimiento = StartRoutine(MoveMine());
 }
 
@@ -25,9 +29,13 @@ void Mine::SetearObjetivo(SceneObject* objetivo) {
     posObjetivo = objetivo != nullptr ? objetivo->Handle() : ObjectHandle();
 }
 
-void Mine::OnHitThePlayer() { hitPlayer = StartRoutine(Exploding()); }
+void Mine::OnHitThePlayer() {
+    hitPlayer = StartRoutine(Exploding());
+}
 
-bool Mine::HasTarget() const { return posObjetivo.IsAlive(); }
+bool Mine::HasTarget() const {
+    return posObjetivo.IsAlive();
+}
 
 Routine Mine::MoveMine() {
     // A reused mine still holds its previous throw's target here, and the launcher sets
@@ -49,8 +57,10 @@ Routine Mine::MoveMine() {
 
 Routine Mine::Exploding() {
     PlayExplosionSound();
-    if (minita != nullptr) minita->SetActive(false);
-    if (particulas != nullptr) particulas->Play();
+    if (minita != nullptr)
+        minita->SetActive(false);
+    if (particulas != nullptr)
+        particulas->Play();
     co_await Seconds(ExplodeSeconds);
     Object().SetActive(false);
 }

@@ -14,7 +14,7 @@ public:
     SceneObject* minita = nullptr;
     ParticleEffect* particulas = nullptr;
     float velocidadMina = 0.75f;  // seconds to reach the target, not a speed
-    ObjectHandle posObjetivo;  // kept across throws until a launcher sets a new one
+    ObjectHandle posObjetivo;     // kept across throws until a launcher sets a new one
     RoutineHandle movimiento;
     RoutineHandle hitPlayer;
 

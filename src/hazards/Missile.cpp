@@ -13,30 +13,40 @@ namespace {
 constexpr float StraightSeconds = 3.0f;
 constexpr double SelfDestructSeconds = 2.0;
 constexpr double ExplodeSeconds = 1.0;
-}
+}  // namespace
 
 void Missile::OnCreate() {
     capsule = Object().GetComponent<CapsuleCollider>();
 }
 
-void Missile::OnDisable() { StopAllRoutines(); }
+void Missile::OnDisable() {
+    StopAllRoutines();
+}
 
 void Missile::OnTorpedoSpawn() {
-    if (misilito != nullptr) misilito->SetActive(true);
-    if (capsule != nullptr) capsule->SetEnabled(true);
-    if (particle != nullptr) particle->Stop();
+    if (misilito != nullptr)
+        misilito->SetActive(true);
+    if (capsule != nullptr)
+        capsule->SetEnabled(true);
+    if (particle != nullptr)
+        particle->Stop();
     prop = StartRoutine(Propulsor());
     autodestruccion = StartRoutine(Autodestruccion());
 }
 
-void Missile::OnHitThePlayer() { hitPlayer = StartRoutine(Explode()); }
+void Missile::OnHitThePlayer() {
+    hitPlayer = StartRoutine(Explode());
+}
 
 Routine Missile::Explode() {
     PlayExplosionSound();
-    if (particle != nullptr) particle->Play();
+    if (particle != nullptr)
+        particle->Play();
     StopRoutine(prop);
-    if (misilito != nullptr) misilito->SetActive(false);
-    if (capsule != nullptr) capsule->SetEnabled(false);
+    if (misilito != nullptr)
+        misilito->SetActive(false);
+    if (capsule != nullptr)
+        capsule->SetEnabled(false);
     co_await Seconds(ExplodeSeconds);
     Object().SetActive(false);
 }
@@ -49,12 +59,15 @@ Routine Missile::Propulsor() {
     const float minDistance2 = minDistance * minDistance;
     for (;;) {
         SceneObject* t = target.Get();
-        if (t == nullptr) break;
+        if (t == nullptr)
+            break;
         const glm::vec3 goal = t->Position();
-        if (glm::distance2(self.Position(), goal) <= minDistance2) break;
+        if (glm::distance2(self.Position(), goal) <= minDistance2)
+            break;
         self.SetPosition(MoveTowards(self.Position(), goal, speed * Time::Frame()));
         // Facing a point it already sits on has no direction; keep the heading then.
-        if (glm::distance2(self.Position(), goal) > 1e-10f) self.LookAt(goal, glm::vec3(0.0f, 1.0f, 0.0f));
+        if (glm::distance2(self.Position(), goal) > 1e-10f)
+            self.LookAt(goal, glm::vec3(0.0f, 1.0f, 0.0f));
         co_await NextFrame();
     }
     float elapsed = 0.0f;
@@ -62,7 +75,8 @@ Routine Missile::Propulsor() {
         self.SetPosition(self.Position() + self.Forward() * speed * Time::Frame());
         co_await NextFrame();
         elapsed += Time::Frame();
-        if (elapsed >= StraightSeconds) break;
+        if (elapsed >= StraightSeconds)
+            break;
     }
     self.SetActive(false);
 }

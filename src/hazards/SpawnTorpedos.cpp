@@ -4,7 +4,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
-void SpawnTorpedos::OnTriggerShooter() { ShootTorpedos(); }
+void SpawnTorpedos::OnTriggerShooter() {
+    ShootTorpedos();
+}
 
 void SpawnTorpedos::ShootTorpedos() {
     TorpedoPooler* pool = TorpedoPooler::Instance;
@@ -13,7 +15,8 @@ void SpawnTorpedos::ShootTorpedos() {
         return;
     }
     for (SceneObject* point : spawnPoints) {
-        if (point == nullptr) continue;
+        if (point == nullptr)
+            continue;
         pool->SpawnFromPool(theTag, point->Position(), point->Rotation());
     }
 }

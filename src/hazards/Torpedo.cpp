@@ -11,36 +11,48 @@ namespace {
 constexpr float FlightSeconds = 6.0f;
 constexpr double ExplodeSeconds = 1.0;
 constexpr double SwallowSeconds = 2.0;
-}
+}  // namespace
 
 void Torpedo::OnCreate() {
     capsule = Object().GetComponent<CapsuleCollider>();
 }
 
-void Torpedo::OnDisable() { StopAllRoutines(); }
+void Torpedo::OnDisable() {
+    StopAllRoutines();
+}
 
 void Torpedo::OnTorpedoSpawn() {
-    if (torpedito != nullptr) torpedito->SetActive(true);
-    if (particle != nullptr) particle->Stop();
-    if (capsule != nullptr) capsule->SetEnabled(true);
+    if (torpedito != nullptr)
+        torpedito->SetActive(true);
+    if (particle != nullptr)
+        particle->Stop();
+    if (capsule != nullptr)
+        capsule->SetEnabled(true);
     prop = StartRoutine(Propulsion());
 }
 
-void Torpedo::OnHitThePlayer() { hitPlayer = StartRoutine(Explode()); }
+void Torpedo::OnHitThePlayer() {
+    hitPlayer = StartRoutine(Explode());
+}
 
 Routine Torpedo::Explode() {
     if (tipoDeTorpedo == 0) {
         PlayExplosionSound();
-        if (particle != nullptr) particle->Play();
-        if (torpedito != nullptr) torpedito->SetActive(false);
+        if (particle != nullptr)
+            particle->Play();
+        if (torpedito != nullptr)
+            torpedito->SetActive(false);
         StopRoutine(prop);
-        if (capsule != nullptr) capsule->SetEnabled(false);
+        if (capsule != nullptr)
+            capsule->SetEnabled(false);
         co_await Seconds(ExplodeSeconds);
         Object().SetActive(false);
     } else if (tipoDeTorpedo == 1) {
-        if (auto* animator = Object().GetComponentInChildren<Animator>()) animator->SetTrigger("SeComeAlPlayer");
+        if (auto* animator = Object().GetComponentInChildren<Animator>())
+            animator->SetTrigger("SeComeAlPlayer");
         StopRoutine(prop);
-        if (capsule != nullptr) capsule->SetEnabled(false);
+        if (capsule != nullptr)
+            capsule->SetEnabled(false);
         co_await Seconds(SwallowSeconds);
         Object().SetActive(false);
     }

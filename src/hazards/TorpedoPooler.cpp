@@ -5,17 +5,21 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
-
 namespace {
 constexpr const char* UnknownTag = "La tag  no se encuentra";
 }
 
-void TorpedoPooler::OnCreate() { Instance = this; }
+void TorpedoPooler::OnCreate() {
+    Instance = this;
+}
 
-void TorpedoPooler::OnFirstFrame() { BuildRings(); }
+void TorpedoPooler::OnFirstFrame() {
+    BuildRings();
+}
 
 void TorpedoPooler::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this)
+        Instance = nullptr;
 }
 
 void TorpedoPooler::BuildRings() {
@@ -29,7 +33,8 @@ void TorpedoPooler::BuildRings() {
         }
         Ring ring;
         if (pool.prefab == nullptr && pool.size > 0) {
-            Log::Warning("hazards", Object().Path(), ": pool \"", pool.tag, "\" has no template; its ring stays empty");
+            Log::Warning("hazards", Object().Path(), ": pool \"", pool.tag,
+                         "\" has no template; its ring stays empty");
         } else if (pool.size > 0) {
             ring.Reserve(static_cast<std::size_t>(pool.size));
             for (int i = 0; i < pool.size; ++i) {
@@ -56,7 +61,8 @@ SceneObject* TorpedoPooler::SpawnFromPool(std::string_view tag, glm::vec3 positi
     projectile->SetActive(true);
     projectile->SetPosition(position);
     projectile->SetRotation(rotation);
-    if (auto* pooled = projectile->GetComponent<IPooledTorpedo>()) pooled->OnTorpedoSpawn();
+    if (auto* pooled = projectile->GetComponent<IPooledTorpedo>())
+        pooled->OnTorpedoSpawn();
     ring.Rotate();
     return projectile;
 }

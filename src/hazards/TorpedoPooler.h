@@ -36,7 +36,9 @@ public:
         // The front goes to the back.
         void Rotate() { front = (front + 1) % items.size(); }
         // In queue order, for inspection.
-        [[nodiscard]] SceneObject* At(std::size_t index) const { return items[(front + index) % items.size()]; }
+        [[nodiscard]] SceneObject* At(std::size_t index) const {
+            return items[(front + index) % items.size()];
+        }
 
     private:
         std::vector<SceneObject*> items;

@@ -7,7 +7,8 @@
 #include "player/PlayerComponent.h"
 
 void TriggerSpawn::OnTriggerContact(Collider& other) {
-    if (other.Object().GetComponent<PlayerComponent>() == nullptr) return;
+    if (other.Object().GetComponent<PlayerComponent>() == nullptr)
+        return;
     auto* launcher = Object().GetComponentInChildren<IShootObstacle>();
     if (launcher == nullptr) {
         if (!warnedNoLauncher) {

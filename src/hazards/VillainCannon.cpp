@@ -9,17 +9,23 @@
 namespace {
 constexpr double LeadSeconds = 1.0;
 constexpr double TrailSeconds = 1.0;
+}  // namespace
+
+void VillainCannon::OnDisable() {
+    StopAllRoutines();
 }
 
-void VillainCannon::OnDisable() { StopAllRoutines(); }
-
-void VillainCannon::OnTriggerShooter() { StartCanon(); }
+void VillainCannon::OnTriggerShooter() {
+    StartCanon();
+}
 
 void VillainCannon::EndCanon() {
     StopAllRoutines();
-    if (!hasActivated) return;
+    if (!hasActivated)
+        return;
     isActive = false;
-    if (cannon == nullptr) return;
+    if (cannon == nullptr)
+        return;
     cannon->SetPosition(originalPos);
     // Read as world angles, written back as local ones: they agree while the cannon's
     // parent is not rotated.
@@ -41,13 +47,16 @@ void VillainCannon::StartCanon() {
     shoot = StartRoutine(Shooting());
 }
 
-void VillainCannon::StopForzado() { EndCanon(); }
+void VillainCannon::StopForzado() {
+    EndCanon();
+}
 
 Routine VillainCannon::Moving() {
     while (isActive) {
         SceneObject& moved = *cannon;
         moved.SetPosition(moved.Position() - moved.Forward() * canonSpeed * Time::Frame());
-        if (eje != nullptr) moved.RotateAround(eje->Position(), eje->Forward(), rotSpeed * Time::PhysicsStep());
+        if (eje != nullptr)
+            moved.RotateAround(eje->Position(), eje->Forward(), rotSpeed * Time::PhysicsStep());
         co_await NextPhysicsStep();
     }
 }

@@ -20,7 +20,7 @@ public:
     SceneObject* eje = nullptr;
     glm::vec3 originalPos{0.0f};
     glm::vec3 originalRot{0.0f};
-    int shotsFired = 4;  // shots to fire per sequence
+    int shotsFired = 4;     // shots to fire per sequence
     float fireRate = 0.5f;  // seconds between shots
     std::string theTag;
     bool isActive = false;

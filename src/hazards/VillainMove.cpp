@@ -15,7 +15,8 @@ void VillainMove::OnFirstFrame() {
 }
 
 void VillainMove::MoveTo(SceneObject* bruh) {
-    if (bruh == nullptr) return;
+    if (bruh == nullptr)
+        return;
     SceneObject& self = Object();
     self.SetPosition(MoveTowards(self.Position(), bruh->Position(), movSpeed * Time::PhysicsStep()));
 }
@@ -31,10 +32,13 @@ Routine VillainMove::WhileRayCasting() {
         const std::size_t count = origins.size() < RayCount ? origins.size() : RayCount;
         for (std::size_t i = 0; i < count; ++i) {
             SceneObject* origin = origins[i];
-            if (origin == nullptr) continue;
+            if (origin == nullptr)
+                continue;
             CastHit hit;
-            if (!Physics::RayCast(origin->Position(), origin->Forward(), rayDist, hit)) continue;
-            if (hit.object == nullptr || !hit.object->CompareTag("Muralla")) continue;
+            if (!Physics::RayCast(origin->Position(), origin->Forward(), rayDist, hit))
+                continue;
+            if (hit.object == nullptr || !hit.object->CompareTag("Muralla"))
+                continue;
             const std::string& side = origin->Name();
             if (side == "Derecha") {
                 MoveTo(entry(2));
@@ -47,7 +51,8 @@ Routine VillainMove::WhileRayCasting() {
             }
             wallSeen = true;
         }
-        if (!wallSeen) MoveTo(centro);
+        if (!wallSeen)
+            MoveTo(centro);
         co_await NextPhysicsStep();
     }
 }

@@ -1,7 +1,7 @@
 #include "player/Shield.h"
 
-#include "level/UIManager.h"
 #include "hazards/IHitPlayer.h"
+#include "level/UIManager.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
@@ -15,21 +15,26 @@ constexpr double WindowSeconds = 0.6;
 
 // The collider of a wall that the character is let through: its box, else its mesh.
 Collider* WallCollider(const SceneObject& wall) {
-    if (auto* box = wall.GetComponent<BoxCollider>()) return box;
-    if (auto* mesh = wall.GetComponent<MeshCollider>()) return mesh;
+    if (auto* box = wall.GetComponent<BoxCollider>())
+        return box;
+    if (auto* mesh = wall.GetComponent<MeshCollider>())
+        return mesh;
     return nullptr;
 }
-}
+}  // namespace
 
 void Shield::OnCreate() {
-    if (player != nullptr) playerCapsule = player->GetComponent<CapsuleCollider>();
-    if (playerCapsule == nullptr) Log::Error("player", Object().Path(), ": no capsule collider on the player; walls are not passed");
+    if (player != nullptr)
+        playerCapsule = player->GetComponent<CapsuleCollider>();
+    if (playerCapsule == nullptr)
+        Log::Error("player", Object().Path(), ": no capsule collider on the player; walls are not passed");
 }
 
 void Shield::OnFrame() {
     if (GData::shieldCount > 0) {
         SphereCast();
-        if (shieldPs != nullptr) shieldPs->SetActive(true);
+        if (shieldPs != nullptr)
+            shieldPs->SetActive(true);
     } else if (shieldPs != nullptr) {
         shieldPs->SetActive(false);
     }
@@ -37,33 +42,43 @@ void Shield::OnFrame() {
 
 void Shield::SphereCast() {
     CastHit hit;
-    if (!Physics::SphereCast(Object().Position(), radius, glm::vec3(0.0f, 0.0f, 1.0f), CastDistance, hit)) return;
+    if (!Physics::SphereCast(Object().Position(), radius, glm::vec3(0.0f, 0.0f, 1.0f), CastDistance, hit))
+        return;
     SceneObject* struck = hit.object;
-    if (struck == nullptr) return;
+    if (struck == nullptr)
+        return;
     if (struck->CompareTag("Muralla")) {
         Collider* wall = WallCollider(*struck);
-        if (wall != nullptr && playerCapsule != nullptr) Physics::IgnoreContacts(*playerCapsule, *wall, true);
+        if (wall != nullptr && playerCapsule != nullptr)
+            Physics::IgnoreContacts(*playerCapsule, *wall, true);
     } else if (struck->GetComponent<IHitPlayer>() != nullptr) {
         struck->SetActive(false);
     } else {
         return;
     }
-    if (!c_R) StartRoutine(DoThing(struck->Handle()));
-    if (GData::shieldCount < 0) GData::shieldCount = 0;
+    if (!c_R)
+        StartRoutine(DoThing(struck->Handle()));
+    if (GData::shieldCount < 0)
+        GData::shieldCount = 0;
 }
 
 Routine Shield::DoThing(ObjectHandle struck) {
     c_R = true;
     GData::shieldCount = GData::shieldCount - 1;
     EventLog::Record("shield");
-    if (shieldSource != nullptr) shieldSource->Play();
+    if (shieldSource != nullptr)
+        shieldSource->Play();
     if (SceneObject* ui = SceneObject::Find("UI Manager")) {
-        if (auto* manager = ui->GetComponent<UIManager>()) manager->UpdateButtons();
+        if (auto* manager = ui->GetComponent<UIManager>())
+            manager->UpdateButtons();
     }
     co_await Seconds(WindowSeconds);
     c_R = false;
-    if (shieldSource != nullptr) shieldSource->Stop();
+    if (shieldSource != nullptr)
+        shieldSource->Stop();
     SceneObject* wall = struck.Get();
-    if (wall == nullptr || playerCapsule == nullptr) co_return;
-    if (Collider* collider = WallCollider(*wall)) Physics::IgnoreContacts(*playerCapsule, *collider, false);
+    if (wall == nullptr || playerCapsule == nullptr)
+        co_return;
+    if (Collider* collider = WallCollider(*wall))
+        Physics::IgnoreContacts(*playerCapsule, *collider, false);
 }
