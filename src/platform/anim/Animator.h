@@ -4,17 +4,51 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Component.h"
+#include <glm/glm.hpp>
 
-// Bool and trigger parameters driving simple states of an object's look.
+#include "platform/core/Component.h"
+#include "platform/ui/Button.h"
+
+// One look of an animated object. A state is entered when its trigger is set (the trigger
+// is consumed) or when its bool parameter takes `boolValue`; a timed state moves on to
+// `next` after `seconds`. Entering a state runs its bindings.
+struct AnimatorState {
+    std::string name;
+    std::string trigger;
+    std::string whenBool;
+    bool boolValue = true;
+    std::string motion = "none";  // none, idle, bob, tumble, swallow, attack, spin, pulse, hide
+    float speed = 1.0f;           // cycles per second of looping motions
+    float amount = 1.0f;          // strength of the motion
+    float seconds = 0.0f;         // 0: stay until another state is entered
+    std::string next;
+    std::vector<Button::Binding> onEnter;
+};
+
+// Bool and trigger parameters driving simple states of an object's look. A motion moves the
+// object's own local transform around the pose it had when the motion began, and that pose
+// comes back when a "none" state is entered or the object is deactivated; so put motions that
+// run for long on a visual child that game code does not move. Every activation starts
+// again at the first state.
 class Animator : public Component {
 public:
+    std::vector<AnimatorState> states;  // the first is where it starts
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnFrame() override;
+    void OnDisable() override;
+
     void SetBool(std::string_view parameter, bool value);
     [[nodiscard]] bool GetBool(std::string_view parameter) const;
     void SetTrigger(std::string_view parameter);
     // A trigger stays set until a state consumes it.
     [[nodiscard]] bool ConsumeTrigger(std::string_view parameter);
     [[nodiscard]] bool IsTriggerSet(std::string_view parameter) const;
+
+    // The state being shown ("" when there are no states).
+    [[nodiscard]] const std::string& CurrentState() const;
+    void Play(std::string_view stateName);
 
 private:
     struct Parameter {
@@ -23,5 +57,16 @@ private:
         bool isTrigger = false;
     };
     Parameter& Find(std::string_view parameter, bool isTrigger);
+    [[nodiscard]] const Parameter* Peek(std::string_view parameter) const;
+    void Enter(int index);
+    void Pose();
+    void RestorePose();
+
     std::vector<Parameter> parameters;
+    int current = -1;
+    double enteredAt = 0.0;
+    glm::vec3 restPosition{0.0f};
+    glm::vec3 restEuler{0.0f};
+    glm::vec3 restScale{1.0f};
+    bool posing = false;
 };

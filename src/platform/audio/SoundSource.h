@@ -13,7 +13,10 @@ public:
     bool loop = false;
     float volume = 1.0f;
 
+    ~SoundSource() override;
+    void OnCreate() override;
     void OnEnable() override;
+    void OnDisable() override;
 
     void Play();
     void Stop();
@@ -30,4 +33,5 @@ private:
     double startedAt = -1.0;
     bool playing = false;
     mutable float cachedLength = -1.0f;
+    mutable std::string cachedClip;  // the clip the cached length belongs to
 };

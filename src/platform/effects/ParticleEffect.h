@@ -1,10 +1,14 @@
 #pragma once
 
+#include <string>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
 
-// A burst or a stream of particles that fade out.
+// A burst or a stream of particles that fly out and fade. Each particle lives `duration`
+// seconds; a looping effect keeps emitting until stopped. The burst starts where the object
+// is when it plays and stays there, so an effect on a heart that vanishes still shows.
 class ParticleEffect : public Component {
 public:
     bool playOnActivate = false;
@@ -14,15 +18,28 @@ public:
     float speed = 3.0f;
     float size = 0.2f;
     glm::vec4 color{1.0f, 0.4f, 0.7f, 1.0f};
+    glm::vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};
+    float gravity = 0.0f;          // units per second² downwards
+    std::string shape = "sphere";  // sphere, ring (in the object's XY plane), cone (along +Z)
+    std::string sprite = "circle"; // circle, heart, spark
+    bool followObject = false;     // particles move with the object instead
 
+    ~ParticleEffect() override;
+    void OnCreate() override;
     void OnEnable() override;
+    void OnDisable() override;
 
     void Play();
     void Stop();
     [[nodiscard]] bool IsPlaying() const;
     [[nodiscard]] double StartedAt() const { return startedAt; }
+    [[nodiscard]] double StoppedAt() const { return stoppedAt; }
+    [[nodiscard]] glm::vec3 Origin() const;
+    [[nodiscard]] const glm::mat4& EmitFrame() const { return emitFrame; }
 
 private:
     double startedAt = -1.0;
+    double stoppedAt = -1.0;
     bool playing = false;
+    glm::mat4 emitFrame{1.0f};
 };

@@ -1,5 +1,40 @@
 #include "platform/ui/UiSystem.h"
 
-UiSystem::UiSystem() = default;
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiLayout.h"
+
+namespace {
+std::vector<UiElement>& Elements() {
+    static std::vector<UiElement> elements;
+    return elements;
+}
+}  // namespace
+
+UiSystem::UiSystem() { Elements().reserve(256); }
+
 UiSystem::~UiSystem() = default;
-void UiSystem::CollectPresses(Scene& /*scene*/, const InputState& /*input*/, std::vector<ObjectHandle>& /*out*/) {}
+
+void UiSystem::CollectPresses(Scene& scene, const InputState& input, std::vector<ObjectHandle>& out) {
+    bool anyBegan = false;
+    for (const Touch& touch : input.Touches()) anyBegan = anyBegan || touch.phase == TouchPhase::Began;
+    if (!anyBegan) return;
+    std::vector<UiElement>& elements = Elements();
+    UiLayout::Build(scene, input.DisplayWidth(), input.DisplayHeight(), elements);
+    for (const Touch& touch : input.Touches()) {
+        if (touch.phase != TouchPhase::Began) continue;
+        // Later elements are drawn on top, so the first hit from the end is the topmost. A
+        // picture or label inside a button passes the touch to that button.
+        for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+            const bool target = it->button != nullptr || (it->image != nullptr && it->image->raycastTarget);
+            if (!target || !it->rect.Contains(touch.position)) continue;
+            Button* button = nullptr;
+            for (const SceneObject* o = it->object; o != nullptr && button == nullptr; o = o->Parent()) {
+                button = o->GetComponent<Button>();
+            }
+            if (button != nullptr && button->IsLive() && button->interactable) out.push_back(button->Object().Handle());
+            break;
+        }
+    }
+}

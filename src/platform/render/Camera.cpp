@@ -1,0 +1,48 @@
+#include "platform/render/Camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Registry.h"
+
+Camera::~Camera() { Registry<Camera>::Remove(this); }
+
+void Camera::OnCreate() { Registry<Camera>::Add(this); }
+
+Camera* Camera::Main() {
+    if (!Engine::HasCurrent()) return nullptr;
+    const Scene* active = &Engine::Current().ActiveScene();
+    Camera* first = nullptr;
+    for (Camera* camera : Registry<Camera>::All()) {
+        if (!camera->IsLive() || &camera->Object().OwnerScene() != active) continue;
+        if (camera->Object().CompareTag("MainCamera")) return camera;
+        if (first == nullptr) first = camera;
+    }
+    return first;
+}
+
+glm::mat4 Camera::WorldToViewMatrix() const {
+    const SceneObject& object = Object();
+    const glm::mat4 rotation = glm::mat4_cast(object.Rotation());
+    glm::mat4 cameraToWorld = rotation;
+    cameraToWorld[3] = glm::vec4(object.Position(), 1.0f);
+    const glm::mat4 flipZ = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
+    return flipZ * glm::inverse(cameraToWorld);
+}
+
+glm::mat4 Camera::ProjectionMatrix() const {
+    return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
+}
+
+glm::mat4 Camera::CullingMatrix() const {
+    if (hasCullingOverride) return cullingOverride;
+    return ProjectionMatrix() * WorldToViewMatrix();
+}
+
+void Camera::SetCullingMatrix(const glm::mat4& matrix) {
+    cullingOverride = matrix;
+    hasCullingOverride = true;
+}
+
+void Camera::ResetCullingMatrix() { hasCullingOverride = false; }

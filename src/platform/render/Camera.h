@@ -1,0 +1,43 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+
+// A view of the scene. It looks along its object's +Z; its world-to-view matrix flips Z
+// into the OpenGL convention (view space looks along -Z). Distance fog blends towards the
+// clear colour between fogStart and fogEnd.
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 500.0f;
+    glm::vec4 clearColor{0.55f, 0.75f, 0.95f, 1.0f};
+    float fogStart = 120.0f;
+    float fogEnd = 360.0f;
+    int depth = 0;  // cameras render in increasing depth
+
+    ~Camera() override;
+    void OnCreate() override;
+
+    // The camera tagged "MainCamera", else the first live camera of the active scene.
+    [[nodiscard]] static Camera* Main();
+
+    [[nodiscard]] glm::mat4 WorldToViewMatrix() const;
+    [[nodiscard]] glm::mat4 ProjectionMatrix() const;
+    // What culling uses: an override when one is set, else projection × view.
+    [[nodiscard]] glm::mat4 CullingMatrix() const;
+    void SetCullingMatrix(const glm::mat4& matrix);
+    // Back to the culling that the camera's own projection and view give.
+    void ResetCullingMatrix();
+    [[nodiscard]] bool HasCullingOverride() const { return hasCullingOverride; }
+
+    // Width over height of the surface it draws to; the renderer sets it.
+    void SetAspect(float value) { aspect = value; }
+    [[nodiscard]] float Aspect() const { return aspect; }
+
+private:
+    glm::mat4 cullingOverride{1.0f};
+    bool hasCullingOverride = false;
+    float aspect = 16.0f / 9.0f;
+};

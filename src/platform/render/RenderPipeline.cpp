@@ -1,0 +1,145 @@
+#include "platform/render/RenderPipeline.h"
+
+#include <algorithm>
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/Meshes.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Registry.h"
+
+namespace {
+struct Hooks {
+    std::vector<CameraHook> begin;
+    std::vector<CameraHook> end;
+};
+
+Hooks& AllHooks() {
+    static Hooks hooks;
+    return hooks;
+}
+
+void RemoveOne(std::vector<CameraHook>& hooks, CameraHook hook) {
+    const auto found = std::find(hooks.begin(), hooks.end(), hook);
+    if (found != hooks.end()) hooks.erase(found);
+}
+
+struct Candidate {
+    std::uint64_t key = 0;
+    float depth = 0.0f;
+    const MeshRenderer* renderer = nullptr;
+};
+
+// Opaque batches first (by mesh and variant), transparent ones after, far to near.
+std::uint64_t BatchKey(const MeshRenderer& renderer) {
+    const Material& m = renderer.GetMaterial();
+    const std::uint64_t variant = (m.unlit ? 1u : 0u) | (m.dither ? 2u : 0u);
+    const std::uint64_t mesh = static_cast<std::uint64_t>(renderer.Mesh()->id);
+    return (m.IsTransparent() ? (1ull << 40) : 0ull) | (mesh << 8) | variant;
+}
+
+std::vector<Candidate>& Scratch() {
+    static std::vector<Candidate> candidates;
+    return candidates;
+}
+
+std::vector<Camera*>& CameraScratch() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+CameraFrame& FrameScratch() {
+    static CameraFrame frame;
+    return frame;
+}
+}  // namespace
+
+void RenderPipeline::AddBeginCameraHook(CameraHook hook) { AllHooks().begin.push_back(hook); }
+void RenderPipeline::RemoveBeginCameraHook(CameraHook hook) { RemoveOne(AllHooks().begin, hook); }
+void RenderPipeline::AddEndCameraHook(CameraHook hook) { AllHooks().end.push_back(hook); }
+void RenderPipeline::RemoveEndCameraHook(CameraHook hook) { RemoveOne(AllHooks().end, hook); }
+int RenderPipeline::BeginCameraHookCount() { return static_cast<int>(AllHooks().begin.size()); }
+int RenderPipeline::EndCameraHookCount() { return static_cast<int>(AllHooks().end.size()); }
+
+void RenderPipeline::RenderCameras(Scene& scene, RenderContext context, IRenderDevice& device) {
+    std::vector<Camera*>& cameras = CameraScratch();
+    cameras.clear();
+    for (Camera* camera : Registry<Camera>::All()) {
+        if (camera->IsLive() && &camera->Object().OwnerScene() == &scene) cameras.push_back(camera);
+    }
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    const float aspect = context.height > 0 ? static_cast<float>(context.width) / static_cast<float>(context.height)
+                                            : 16.0f / 9.0f;
+    CameraFrame& frame = FrameScratch();
+    for (Camera* camera : cameras) {
+        camera->SetAspect(aspect);
+        // Hooks may add or remove hooks; walk by index over the count at the start.
+        const std::size_t beginCount = AllHooks().begin.size();
+        for (std::size_t i = 0; i < beginCount && i < AllHooks().begin.size(); ++i) AllHooks().begin[i](context, *camera);
+        BuildCameraFrame(scene, *camera, frame);
+        device.DrawCamera(frame);
+        const std::size_t endCount = AllHooks().end.size();
+        for (std::size_t i = 0; i < endCount && i < AllHooks().end.size(); ++i) AllHooks().end[i](context, *camera);
+    }
+}
+
+void RenderPipeline::BuildCameraFrame(Scene& scene, Camera& camera, CameraFrame& out) {
+    out.camera = &camera;
+    out.view = camera.WorldToViewMatrix();
+    out.projection = camera.ProjectionMatrix();
+    out.position = camera.Object().Position();
+    out.instances.clear();
+    out.batches.clear();
+    out.visible = 0;
+    out.culled = 0;
+
+    const Frustum frustum(camera.CullingMatrix());
+    std::vector<Candidate>& candidates = Scratch();
+    candidates.clear();
+    for (const MeshRenderer* renderer : Registry<MeshRenderer>::All()) {
+        if (!renderer->IsLive() || renderer->Mesh() == nullptr || &renderer->Object().OwnerScene() != &scene) continue;
+        glm::vec3 min;
+        glm::vec3 max;
+        renderer->WorldBounds(min, max);
+        if (!frustum.Intersects(min, max)) {
+            ++out.culled;
+            continue;
+        }
+        const glm::vec3 centre = (min + max) * 0.5f;
+        const float depth = -(out.view * glm::vec4(centre, 1.0f)).z;
+        candidates.push_back({BatchKey(*renderer), depth, renderer});
+    }
+    out.visible = static_cast<int>(candidates.size());
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        const bool aTransparent = (a.key >> 40) != 0;
+        const bool bTransparent = (b.key >> 40) != 0;
+        if (aTransparent != bTransparent) return !aTransparent;
+        if (aTransparent) return a.depth > b.depth;
+        return a.key < b.key;
+    });
+
+    for (const Candidate& c : candidates) {
+        const MeshRenderer& renderer = *c.renderer;
+        const Material& m = renderer.GetMaterial();
+        DrawInstance instance;
+        instance.model = renderer.Object().WorldMatrix();
+        instance.color = m.color;
+        instance.emission = m.emission;
+        instance.distance = m.GetFloat("_Distance", 1000.0f);
+        instance.ditherNear = m.GetFloat("_DitherNear", 0.0f);
+        instance.sortDepth = c.depth;
+        const bool transparent = m.IsTransparent();
+        DrawBatch* last = out.batches.empty() ? nullptr : &out.batches.back();
+        if (last == nullptr || last->mesh != renderer.Mesh() || last->unlit != m.unlit || last->dither != m.dither ||
+            last->transparent != transparent) {
+            out.batches.push_back({renderer.Mesh(), m.unlit, m.dither, transparent,
+                                   static_cast<std::uint32_t>(out.instances.size()), 0});
+            last = &out.batches.back();
+        }
+        out.instances.push_back(instance);
+        ++last->count;
+    }
+}
