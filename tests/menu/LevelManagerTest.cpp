@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "menu/LevelManager.h"
+#include "menu/MenuFixture.h"
+#include "platform/core/App.h"
+#include "platform/core/Engine.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "progress/GData.h"
+#include "progress/Save.h"
+#include "support/TestScene.h"
+
+namespace {
+
+// Builds an empty scene for any index and remembers which were asked for.
+class RecordingScenes : public ISceneSource {
+public:
+    Result<std::unique_ptr<Scene>> Build(int sceneIndex) override {
+        built.push_back(sceneIndex);
+        return std::make_unique<Scene>(sceneIndex, "built");
+    }
+    std::vector<int> built;
+};
+
+// A menu-like scene: GM with the store, LM with the navigation, and a button per binding.
+class NavigationScene {
+public:
+    explicit NavigationScene(bool withGm = true) : scene(EngineSettings{}, 0) {
+        scene.GetEngine().SetSceneSource(&scenes);
+        if (withGm)
+            scene.Add("GM").Attach<GData>();
+        lmObject = &scene.Add("LM");
+        manager = &lmObject->Attach<LevelManager>();
+    }
+
+    SceneObject& AddButton(const char* name, void (LevelManager::*operation)(int), int argument) {
+        SceneObject& object = scene.Add(name);
+        LevelManager* target = manager;
+        object.Attach<Button>().onPress.push_back(
+            Button::Binding{[target, operation, argument] { (target->*operation)(argument); }, name});
+        return object;
+    }
+
+    SceneObject& AddQuitButton() {
+        SceneObject& object = scene.Add("QuitButton");
+        LevelManager* target = manager;
+        object.Attach<Button>().onPress.push_back(
+            Button::Binding{[target] { target->Quit(); }, "QuitButton"});
+        return object;
+    }
+
+    void Press(SceneObject& button) {
+        scene.GetEngine().QueuePress(button);
+        scene.Frames(1);
+    }
+
+    [[nodiscard]] int ActiveIndex() { return scene.GetScene().Index(); }
+
+    RecordingScenes scenes;
+    TestScene scene;
+    SceneObject* lmObject = nullptr;
+    LevelManager* manager = nullptr;
+};
+
+class Navigation : public MenuTest {};
+
+TEST_F(Navigation, LevelLoadsItsSceneInTheSameFrame) {
+    NavigationScene nav;
+    SceneObject& button = nav.AddButton("Level3Button", &LevelManager::Level, 3);
+    nav.scene.Frames(2);
+    nav.Press(button);
+    EXPECT_EQ(nav.ActiveIndex(), 3);
+    EXPECT_EQ(nav.scenes.built, std::vector<int>{3});
+    EXPECT_EQ(EventLog::Count("scene"), 1);
+}
+
+TEST_F(Navigation, WaitforAnimLoadsItsSceneOneSecondLater) {
+    NavigationScene nav;
+    SceneObject& button = nav.AddButton("Level1Button", &LevelManager::WaitforAnim, 1);
+    nav.scene.Frames(1);
+    nav.Press(button);
+    nav.scene.Run(0.9);
+    EXPECT_EQ(nav.ActiveIndex(), 0);
+    EXPECT_TRUE(nav.scenes.built.empty());
+    nav.scene.Run(0.2);
+    EXPECT_EQ(nav.ActiveIndex(), 1);
+    EXPECT_EQ(nav.scenes.built, std::vector<int>{1});
+}
+
+TEST_F(Navigation, ASecondWaitforAnimDuringTheWaitDoesNotDelayOrRedirectTheFirst) {
+    NavigationScene nav;
+    SceneObject& first = nav.AddButton("Level2Button", &LevelManager::WaitforAnim, 2);
+    SceneObject& second = nav.AddButton("Level5Button", &LevelManager::WaitforAnim, 5);
+    nav.scene.Frames(1);
+    nav.Press(first);
+    nav.scene.Run(0.5);
+    nav.Press(second);
+    nav.scene.Run(0.4);
+    EXPECT_EQ(nav.ActiveIndex(), 0);
+    nav.scene.Run(0.2);
+    EXPECT_EQ(nav.ActiveIndex(), 2);
+    nav.scene.Run(1.0);  // the second routine ended with the menu scene
+    EXPECT_EQ(nav.ActiveIndex(), 2);
+    EXPECT_EQ(nav.scenes.built, std::vector<int>{2});
+}
+
+TEST_F(Navigation, APendingChangeEndsWithItsBehaviour) {
+    NavigationScene nav;
+    SceneObject& button = nav.AddButton("Level1Button", &LevelManager::WaitforAnim, 1);
+    nav.scene.Frames(1);
+    nav.Press(button);
+    nav.scene.Run(0.5);
+    nav.lmObject->SetActive(false);
+    nav.scene.Run(1.0);
+    EXPECT_EQ(nav.ActiveIndex(), 0);
+    EXPECT_TRUE(nav.scenes.built.empty());
+}
+
+TEST_F(Navigation, QuittingSwitchesTheMagnetOffKeepsOwnershipAndSavesOnce) {
+    GData::totalCorazones = 42;
+    GData::permaMagnet = true;
+    GData::canUseMagnet = true;
+    GData::PermanBoost = true;
+    GData::canBoost = true;
+    GData::shieldCount = 2;
+    NavigationScene nav;
+    SceneObject& quit = nav.AddQuitButton();
+    nav.scene.Frames(1);
+    nav.Press(quit);
+    EXPECT_TRUE(App::QuitRequested());
+    EXPECT_EQ(EventLog::Count("save"), 1);
+    nav.scene.Frames(3);
+    EXPECT_EQ(EventLog::Count("save"), 1) << "the quit notice comes once";
+
+    GData::ResetStore();
+    const std::optional<SaveData> saved = Save::LoadData();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_FALSE(saved->canUseMagnet);
+    EXPECT_TRUE(saved->permaMagnet);
+    EXPECT_TRUE(saved->canBoost) << "only the magnet is switched off";
+    EXPECT_TRUE(saved->PermaBoost);
+    EXPECT_EQ(saved->shieldCount, 2);
+    EXPECT_EQ(saved->corazonesTotal, 42);
+}
+
+TEST_F(Navigation, WithoutGmQuittingReportsTheSceneErrorAndWritesNothing) {
+    GData::canUseMagnet = true;
+    NavigationScene nav(false);
+    SceneObject& quit = nav.AddQuitButton();
+    nav.scene.Frames(1);
+    EXPECT_EQ(nav.manager->Data(), nullptr);
+    EXPECT_EQ(Log::CountOf(LogLevel::Error), 1u);
+    nav.Press(quit);
+    EXPECT_FALSE(GData::canUseMagnet);
+    EXPECT_EQ(EventLog::Count("save"), 0);
+    EXPECT_FALSE(SaveFileExists());
+}
+
+TEST_F(Navigation, ChangeLevelFindsTheGDataOfGmEvenWhenItSitsElsewhere) {
+    NavigationScene nav;
+    nav.scene.Frames(1);
+    ASSERT_NE(nav.manager->Data(), nullptr);
+    EXPECT_EQ(nav.manager->Data(), nav.scene.GetScene().Find("GM")->GetComponent<GData>());
+}
+
+}  // namespace
