@@ -66,4 +66,8 @@ public:
 
 // Marks a moving body: colliders on its object and its descendants (up to the next body)
 // belong to it, and contacts need at least one body.
-class Body final : public Component {};
+class Body final : public Component {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+};

@@ -18,8 +18,8 @@ class Physics {
 public:
     [[nodiscard]] static bool RayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance, CastHit& hit);
     // Never reports a collider that already overlaps the sphere at its start.
-    [[nodiscard]] static bool SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
-                                         CastHit& hit);
+    [[nodiscard]] static bool SphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
+                                         float maxDistance, CastHit& hit);
     // While ignored, the pair raises no contact; restoring lets a still-overlapping pair
     // raise a new one. Casts are never affected.
     static void IgnoreContacts(Collider& a, Collider& b, bool ignore = true);

@@ -1,0 +1,87 @@
+#pragma once
+
+// The collision world's side of a collider. Only physics sources include this: it brings the
+// collision library's headers with it.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <glm/glm.hpp>
+
+#include "platform/physics/Collider.h"
+
+class PhysicsWorld;
+class SceneObject;
+
+enum class ShapeKind { Box, Sphere, Capsule, Mesh };
+
+// Collision groups: a contact needs a trigger and a body, so the broadphase never pairs two
+// colliders that cannot raise one (two colliders without a body, or two solids).
+enum ContactGroup : int {
+    BodyTrigger = 1 << 0,
+    BodySolid = 1 << 1,
+    LooseTrigger = 1 << 2,
+    LooseSolid = 1 << 3,
+};
+
+// The library's capsule keeps its size behind a scaling that divides by the previous scale on
+// every change; this one takes radius and half height straight, so a resized capsule never
+// drifts and never allocates.
+class SizedCapsuleShape final : public btCapsuleShape {
+public:
+    SizedCapsuleShape(int axis, btScalar radius, btScalar halfHeight);
+    void SetSize(btScalar radius, btScalar halfHeight);
+};
+
+// The shape values last pushed into the collision shape, compared every step so a collider
+// resized in place (not moved) is still seen.
+struct ShapeValues {
+    glm::vec3 center{0.0f};
+    glm::vec3 dimensions{0.0f};
+    int direction = 0;
+    bool isTrigger = false;
+
+    friend bool operator==(const ShapeValues&, const ShapeValues&) = default;
+};
+
+struct MeshShapeData {
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> triangles;
+    std::unique_ptr<btBvhTriangleMeshShape> unscaled;
+};
+
+struct Collider::Proxy {
+    PhysicsWorld* world = nullptr;
+    Collider* collider = nullptr;
+    SceneObject* object = nullptr;
+    ShapeKind kind = ShapeKind::Box;
+    // Never reused: contacts remember it to tell a proxy that went from one that came later.
+    std::uint64_t serial = 0;
+    // Dispatch order: the creation order of the collider's object, then its place on the object.
+    std::uint64_t orderKey = 0;
+    std::uint32_t slot = 0;
+    int liveIndex = -1;  // place in the world's list of colliders in the collision world
+
+    std::unique_ptr<btCollisionObject> body;
+    std::unique_ptr<btCollisionShape> shape;  // null for a mesh without triangles
+    MeshShapeData mesh;
+
+    std::uint64_t syncedVersion = 0;
+    ShapeValues synced;
+    Body* owner = nullptr;  // the body the collider belongs to, as of the last sync
+    std::uint64_t ownersVersion = 0;
+    int group = 0;
+
+    [[nodiscard]] bool InWorld() const { return liveIndex >= 0; }
+    [[nodiscard]] bool IsTrigger() const { return synced.isTrigger; }
+};
+
+// The collider's wanted shape values, read from its fields.
+[[nodiscard]] ShapeValues ReadShapeValues(const Collider::Proxy& proxy);
+// Builds the collision shape for a new proxy (for a mesh, from its triangles).
+void BuildShape(Collider::Proxy& proxy);
+// Pushes the object's world transform and the collider's sizes into the collision shape.
+void ApplyTransform(Collider::Proxy& proxy, const ShapeValues& values);

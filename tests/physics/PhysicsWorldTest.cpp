@@ -1,0 +1,164 @@
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "physics/PhysicsScene.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(PhysicsWorld, NeverPairsCollidersThatCannotRaiseAContact) {
+    PhysicsScene scene;
+    // A pile of overlapping colliders that no contact can come of: triggers and solids
+    // without a body, and solids of two bodies.
+    for (int i = 0; i < 20; ++i) {
+        SceneObject& loose = scene.Add("Loose", glm::vec3(0.01f * static_cast<float>(i), 0.0f, 0.0f));
+        scene.AddBox(loose, glm::vec3(1.0f), i % 2 == 0);
+    }
+    for (int i = 0; i < 2; ++i) {
+        SceneObject& solid = scene.Add("Solid");
+        scene.AddBox(solid, glm::vec3(1.0f), false);
+        solid.Attach<Body>();
+    }
+    scene.Steps(2);
+    EXPECT_EQ(scene.World().ColliderCount(), 22);
+    // Only the loose triggers pair, with the two bodies.
+    EXPECT_EQ(scene.LastStep().candidatePairs, 20);
+}
+
+TEST(PhysicsWorld, LeavesUnchangedCollidersAlone) {
+    PhysicsScene scene;
+    for (int i = 0; i < 50; ++i) {
+        scene.AddBox(scene.Add("Static", glm::vec3(0.0f, 0.0f, 3.0f * static_cast<float>(i))),
+                     glm::vec3(1.0f), true);
+    }
+    SceneObject& runner = scene.Add("Runner");
+    runner.Attach<CapsuleCollider>();
+    runner.Attach<Body>();
+    SceneObject& shot = scene.Add("Shot", glm::vec3(5.0f, 0.0f, 0.0f));
+    shot.Attach<SphereCollider>().isTrigger = true;
+    scene.Steps(2);
+    EXPECT_EQ(scene.LastStep().syncedColliders, 0);
+
+    runner.Translate(glm::vec3(0.0f, 0.0f, 1.0f));
+    shot.Translate(glm::vec3(0.0f, 0.0f, 1.0f));
+    scene.Steps(1);
+    // Body or not, what moved is synced; the statics are not.
+    EXPECT_EQ(scene.LastStep().syncedColliders, 2);
+    scene.Steps(1);
+    EXPECT_EQ(scene.LastStep().syncedColliders, 0);
+}
+
+// The library keeps a pair's contact state while a pair filter says to skip it, so a pair
+// ignored mid-overlap must also lose what was known about it.
+TEST(PhysicsWorld, IgnoringAnOverlappingPairForgetsTheOverlap) {
+    PhysicsScene scene;
+    SceneObject& player = scene.Add("Player");
+    BoxCollider& playerBox = scene.AddBox(player);
+    player.Attach<Body>();
+    auto& seen = scene.Record(player);
+    SceneObject& lava = scene.Add("Lava", glm::vec3(0.5f, 0.0f, 0.0f));
+    BoxCollider& lavaBox = scene.AddBox(lava, glm::vec3(1.0f), true);
+    scene.Steps(2);
+    ASSERT_EQ(seen.contacts, Names{"Lava"});
+
+    Physics::IgnoreContacts(playerBox, lavaBox);
+    scene.Steps(3);
+    EXPECT_EQ(seen.contacts, Names{"Lava"});
+    EXPECT_EQ(scene.LastStep().testedPairs, 0);
+    Physics::IgnoreContacts(playerBox, lavaBox, false);
+    scene.Steps(1);
+    EXPECT_EQ(seen.contacts, (Names{"Lava", "Lava"}));
+}
+
+// The library's sweep from inside a collider reports it at fraction 0 when moving into it and
+// nothing when moving out, so what a cast reports would depend on which way it points.
+TEST(PhysicsWorld, SphereCastIgnoresWhatItStartsIn) {
+    struct Case {
+        const char* name;
+        glm::vec3 direction;
+        const char* expected;  // empty: no hit
+    };
+    const Case cases[] = {
+        {"into the box it starts in, on to the wall", glm::vec3(0, 0, 1), "Wall"},
+        {"out of the box it starts in", glm::vec3(0, 0, -1), ""},
+        {"sideways out of it", glm::vec3(1, 0, 0), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene scene;
+        scene.AddBox(scene.Add("Crate", glm::vec3(0.0f, 0.0f, 0.5f)), glm::vec3(2.0f));
+        scene.AddBox(scene.Add("Wall", glm::vec3(0.0f, 0.0f, 10.0f)));
+        scene.Start();
+        CastHit hit;
+        const bool found = Physics::SphereCast(glm::vec3(0.0f), 0.5f, c.direction, 50.0f, hit);
+        EXPECT_EQ(found ? hit.collider->Object().Name() : std::string{}, c.expected);
+        if (found) {
+            EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+        }
+    }
+}
+
+TEST(PhysicsWorld, SphereCastReportsWhatItOnlyTouchesAtTheStart) {
+    PhysicsScene scene;
+    scene.AddBox(scene.Add("Floor", glm::vec3(0.0f, -0.5f, 0.0f)), glm::vec3(10.0f, 1.0f, 10.0f));
+    scene.Start();
+    CastHit hit;
+    // Resting on the floor with a hair's gap, as a grounded character does.
+    ASSERT_TRUE(Physics::SphereCast(glm::vec3(0.0f, 0.50001f, 0.0f), 0.5f, glm::vec3(0, -1, 0), 1.0f, hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "Floor");
+    EXPECT_NEAR(hit.distance, 0.0f, 1e-3f);
+}
+
+// The library's default ray test against convex shapes is an approximation that can stop
+// short of a box's face or slip past its edge.
+TEST(PhysicsWorld, RayCastsHitBoxesExactly) {
+    struct Case {
+        glm::vec3 euler;
+        glm::vec3 origin;
+        glm::vec3 direction;
+        float distance;
+    };
+    const float diagonal = std::sqrt(2.0f);
+    const Case cases[] = {
+        {glm::vec3(0.0f), glm::vec3(0, 0, -20), glm::vec3(0, 0, 1), 19.0f},
+        {glm::vec3(0.0f), glm::vec3(0.99f, 0, -20), glm::vec3(0, 0, 1), 19.0f},
+        {glm::vec3(0, 45, 0), glm::vec3(0, 0, -20), glm::vec3(0, 0, 1), 20.0f - diagonal},
+        {glm::vec3(0, 45, 0), glm::vec3(0, 0, -20), glm::vec3(0.05f, 0, 1), 0.0f},
+        {glm::vec3(30, 0, 20), glm::vec3(0, 30, 0), glm::vec3(0, -1, 0), 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rotated " << c.euler.x << "," << c.euler.y << "," << c.euler.z
+                                        << " from " << c.origin.x << "," << c.origin.y << "," << c.origin.z);
+        PhysicsScene scene;
+        SceneObject& block = scene.Add("Block");
+        scene.AddBox(block, glm::vec3(2.0f));
+        block.SetEulerAngles(c.euler);
+        scene.Start();
+        CastHit hit;
+        ASSERT_TRUE(Physics::RayCast(c.origin, c.direction, 100.0f, hit));
+        // Where no closed form is at hand, the hit point must lie on the box's surface.
+        const glm::vec3 local = glm::abs(block.InverseTransformPoint(hit.point));
+        EXPECT_NEAR(std::max({local.x, local.y, local.z}), 1.0f, 1e-3f);
+        if (c.distance > 0.0f) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        }
+    }
+}
+
+TEST(PhysicsWorld, TornDownSceneLeavesAnEmptyWorld) {
+    PhysicsScene scene;
+    scene.AddBox(scene.Add("Crate"));
+    scene.Steps(1);
+    ASSERT_EQ(scene.World().ColliderCount(), 1);
+    scene.Test().GetEngine().SetScene(std::make_unique<Scene>());
+    EXPECT_EQ(scene.World().ColliderCount(), 0);
+    CastHit hit;
+    EXPECT_FALSE(Physics::RayCast(glm::vec3(0, 0, -5), glm::vec3(0, 0, 1), 10.0f, hit));
+}
+
+}  // namespace
