@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+
+class GData;
+class GameManager;
+
+// The level's hidden black heart. One already stored in the progress store leaves the
+// level on its first frame and can no longer be put back by a respawn.
+class BlackHeart final : public Behaviour {
+public:
+    GData* data = nullptr;
+    GameManager* game = nullptr;
+    float id = 0.0f;  // a whole number 0..8: the level's scene index minus one
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+};

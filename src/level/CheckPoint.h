@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+
+class SceneObject;
+class SoundSource;
+
+// A trigger across the level: the character passing it moves the respawn point to
+// `resPoint` and keeps the heart count of that moment; the checkpoint then goes away.
+class CheckPoint final : public Behaviour {
+public:
+    SceneObject* resPoint = nullptr;  // must lie outside this object: it outlives it
+    SoundSource* audioClip = nullptr;
+
+    void OnTriggerContact(Collider& other) override;
+
+private:
+    void CheckPointStuff();
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/SceneObject.h"
+
+class Collectable;
+class ParticleEffect;
+class PlayerComponent;
+class UIManager;
+
+// The level controller, on the object named "GM" beside GData: the opening, the heart
+// count, death and respawn, checkpoints, the finish, and the recording of results.
+class GameManager final : public Behaviour {
+public:
+    int currentLevel = 0;
+    int pinkHearts = 0;
+    int totalPinkHeartsInLevel = 0;
+    int lastCPHearts = 0;
+    std::vector<SceneObject*> pHearts;
+    SceneObject* respawnPoint = nullptr;
+    PlayerComponent* player = nullptr;
+    std::vector<SceneObject*> corazonesN;  // black-heart icons by id 0..8
+    SceneObject* corazonNegro = nullptr;
+    bool temporalBHsave = false;
+    bool permaSave = false;
+    UIManager* uI = nullptr;
+    ParticleEffect* psNormal = nullptr;
+    ParticleEffect* psBoost = nullptr;
+    int deads = 0;
+    int maxDeadsForShield = 0;
+
+    // A time-trial run has been started; cleared when a level starts.
+    static inline bool levelIncontador = false;
+    // Black hearts picked up in this application run and not taken back by a respawn.
+    static inline std::array<bool, 9> BHstate{};
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnDisable() override;
+
+    void AddHeart();
+    void NewRespawnPoint(SceneObject* newRespawn);
+    void LevelLost();
+    void RespawnPlayer();
+    void GiftShield();
+    void FinishLevel();
+    void ClearProjectiles();
+
+    void BHCanvas();
+    void BhSave();
+    void GuardarCorazones();
+    void GuardarLevel(int level);
+
+private:
+    Routine StartLevel();
+    Routine PlayerDeath();
+    Routine TriggerRespawn();
+    Routine EndLevel();
+    void StopHearts();
+    void EndCannons();
+    [[nodiscard]] SceneObject* RespawnTarget() const;
+
+    std::vector<Collectable*> heartBehaviours;  // beside pHearts, looked up once
+    std::vector<SceneObject*> found;            // scratch for tag look-ups
+    // The respawn point as last set here, kept as a handle so a destroyed one is noticed.
+    SceneObject* trackedRespawn = nullptr;
+    ObjectHandle respawnHandle;
+};

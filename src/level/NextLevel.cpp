@@ -1,0 +1,3 @@
+#include "level/NextLevel.h"
+
+void NextLevel::OnTriggerContact(Collider& /*other*/) {}

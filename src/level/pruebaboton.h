@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+
+class Scene;
+class SceneObject;
+
+// A reduced end-of-level dialog: only chapter 1's last level, only the kiss button.
+class pruebaboton final : public Behaviour {
+public:
+    Scene* scene = nullptr;
+    SceneObject* kissBut = nullptr;
+    bool finalLevel = false;
+
+    void OnCreate() override;
+
+    void ActivateDialog();
+    void BlackHeart();
+};

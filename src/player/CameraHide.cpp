@@ -1,0 +1,5 @@
+#include "player/CameraHide.h"
+
+void CameraHide::OnFirstFrame() {}
+
+void CameraHide::OnFrame() {}

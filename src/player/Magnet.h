@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+
+// A trigger volume that draws every heart entering it towards itself while the magnet is
+// switched on (or the scene enables it for development).
+class Magnet final : public Behaviour {
+public:
+    float magnetForce = 0.0f;  // pull speed, units per second
+    bool devMagnet = false;
+
+    void OnTriggerContact(Collider& other) override;
+};

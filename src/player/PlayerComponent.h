@@ -1,0 +1,45 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Behaviour.h"
+#include "player/CallbackList.h"
+
+class Animator;
+class CapsuleCollider;
+class GData;
+class GameManager;
+class MoveAhead;
+class RotateAxisZ;
+
+// The running character, a direct child of the player rig. It starts and stops the
+// running, crashes on obstacles, places the rig at a respawn point and is the one place
+// where the character's contacts are interpreted.
+class PlayerComponent final : public Behaviour {
+public:
+    bool isRunning = false;
+    CallbackList heartAction;
+    CallbackList deathAction;
+    CallbackList finishAction;
+    Animator* mcYEAAAAAAAAAH = nullptr;
+    MoveAhead* move = nullptr;
+    RotateAxisZ* rotateComponent = nullptr;
+    CapsuleCollider* bCol = nullptr;
+    GData* data = nullptr;
+
+    void OnCreate() override;
+    void OnTriggerContact(Collider& other) override;
+
+    void PlayerStart();
+    void PlayerStop();
+    // World position and world Euler angles (degrees) for the rig.
+    void ResetPosition(glm::vec3 pos, glm::vec3 rot);
+    void TakeHit();
+
+private:
+    Routine WhileRunning();
+    // The level controller: the GameManager beside `data`.
+    [[nodiscard]] GameManager* Game() const;
+
+    RoutineHandle running;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/SceneObject.h"
+
+// The time-trial trigger: touched by the character, it switches the level to time-trial
+// mode (timer shown, `contador` hidden, checkpoints off) and removes itself.
+class Cronometro final : public Behaviour {
+public:
+    std::vector<SceneObject*> checkpoints;
+    SceneObject* cronometro = nullptr;  // the timer display
+    SceneObject* contador = nullptr;    // the display that the mode hides
+
+    void OnCreate() override;
+
+    void CronoMode();
+
+private:
+    // Crossed checkpoints destroy themselves, so they are reached through handles.
+    std::vector<ObjectHandle> checkpointHandles;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+
+class GData;
+class Scene;
+class SceneObject;
+class TextLabel;
+
+// The time-trial timer, on the object named "Modo Cronometro". It counts up from its first
+// frame, stands still while either canvas is shown, and shows this level's recorded time.
+class CronometroMode final : public Behaviour {
+public:
+    TextLabel* timer = nullptr;
+    TextLabel* bestTimer = nullptr;
+    SceneObject* canvas1 = nullptr;
+    SceneObject* canvas2 = nullptr;
+    Scene* scene = nullptr;
+    float startTime = 0.0f;  // the run's time, read when the level's results are recorded
+    float minutes = 0.0f;    // of the recorded time
+    float seconds = 0.0f;
+    GData* data = nullptr;
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+
+    void Setimer();
+
+private:
+    void ShowTimer();
+
+    // What the timer label shows now, so it is rewritten only when a second passes.
+    double shownMinutes = -1.0;
+    double shownSeconds = -1.0;
+};
