@@ -1,3 +1,73 @@
 #include "app/Registrations.h"
+#include "menu/Botones.h"
+#include "menu/BotonesList.h"
+#include "menu/Consejos.h"
+#include "menu/Level.h"
+#include "menu/LevelManager.h"
+#include "menu/Logro.h"
+#include "menu/MainMenuLoadState.h"
+#include "menu/ShopBoost.h"
+#include "menu/ShopMagnet.h"
+#include "menu/ShopShield.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/ui/TextLabel.h"
 
-void RegisterMenuTypes(TypeRegistry& /*registry*/) {}
+void RegisterMenuTypes(TypeRegistry& registry) {
+    registry.Record<Botones>("Botones")
+        .Field("botonesLevelLocked", &Botones::botonesLevelLocked)
+        .Field("botonesLevelUnlocked", &Botones::botonesLevelUnlocked)
+        .Field("completoTotalCorazon", &Botones::completoTotalCorazon)
+        .Field("completoCorazonNegro", &Botones::completoCorazonNegro)
+        .Field("completoTimeRace", &Botones::completoTimeRace);
+    registry.Record<Level>("Level")
+        .Field("level", &Level::level)
+        .Field("secretLevel", &Level::secretLevel)
+        .Field("secretLevelFullClear", &Level::secretLevelFullClear)
+        .Field("secretLevelCronometro", &Level::secretLevelCronometro);
+    registry.Record<BotonesList>("BotonesList")
+        .Field("capitulos", &BotonesList::capitulos)
+        .Field("chapter2Locked", &BotonesList::chapter2Locked)
+        .Field("chapter2Unlocked", &BotonesList::chapter2Unlocked)
+        .Field("chapter3Locked", &BotonesList::chapter3Locked)
+        .Field("chapter3Unlocked", &BotonesList::chapter3Unlocked);
+    registry.Record<ShopShield>("ShopShield")
+        .Field("botonInactivo", &ShopShield::botonInactivo)
+        .Field("botonActivo", &ShopShield::botonActivo)
+        .Field("botonActivo2", &ShopShield::botonActivo2);
+    registry.Record<ShopMagnet>("ShopMagnet")
+        .Field("botonInactivo", &ShopMagnet::botonInactivo)
+        .Field("botonActivo", &ShopMagnet::botonActivo)
+        .Field("priceBut", &ShopMagnet::priceBut);
+    registry.Record<ShopBoost>("ShopBoost")
+        .Field("botonInactivo", &ShopBoost::botonInactivo)
+        .Field("botonActivo", &ShopBoost::botonActivo)
+        .Field("priceBut", &ShopBoost::priceBut);
+    registry.Record<Logro>("Logro")
+        .Field("nombreLogro", &Logro::nombreLogro)
+        .Field("idLogro", &Logro::idLogro);
+
+    registry.Component<MainMenuLoadState>("MainMenuLoadState")
+        .Field("listaBotones", &MainMenuLoadState::listaBotones)
+        .Field("shopshield", &MainMenuLoadState::shopshield)
+        .Field("shopMagnet", &MainMenuLoadState::shopMagnet)
+        .Field("shopBoost", &MainMenuLoadState::shopBoost)
+        .Field("hearts", &MainMenuLoadState::hearts)
+        .Operation("OnCanvasChanged", &MainMenuLoadState::OnCanvasChanged)
+        .Operation("UnlockChapter", &MainMenuLoadState::UnlockChapter)
+        .Operation("Chapter1", &MainMenuLoadState::Chapter1)
+        .Operation("Chapter2", &MainMenuLoadState::Chapter2)
+        .Operation("Chapter3", &MainMenuLoadState::Chapter3)
+        .Operation("BuyShield", &MainMenuLoadState::BuyShield)
+        .Operation("BuyMagnet", &MainMenuLoadState::BuyMagnet)
+        .Operation("BuyBoost", &MainMenuLoadState::BuyBoost)
+        .Operation("ShieldCanvas", &MainMenuLoadState::ShieldCanvas)
+        .Operation("MagnetCanvas", &MainMenuLoadState::MagnetCanvas)
+        .Operation("BoostCanvas", &MainMenuLoadState::BoostCanvas);
+    registry.Component<LevelManager>("LevelManager")
+        .Operation("Level", &LevelManager::Level)
+        .Operation("WaitforAnim", &LevelManager::WaitforAnim)
+        .Operation("Quit", &LevelManager::Quit);
+    registry.Component<Consejos>("Consejos")
+        .Field("consejos", &Consejos::consejos)
+        .Field("consejoText", &Consejos::consejoText);
+}
