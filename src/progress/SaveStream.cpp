@@ -161,6 +161,19 @@ const char* TypeName(std::uint8_t type) {
     }
 }
 
+// Names from the stream go into log lines and error output: keep them short and printable.
+std::string Quoted(std::string_view name) {
+    constexpr std::size_t MaxShown = 64;
+    std::string out = "\"";
+    for (const char c : name.substr(0, MaxShown)) {
+        out += (c >= 0x20 && c < 0x7f) ? c : '?';
+    }
+    if (name.size() > MaxShown) {
+        out += "...";
+    }
+    return out + "\"";
+}
+
 const SaveMember* FindMember(std::string_view name) {
     for (const SaveMember& m : SaveMembers()) {
         if (m.name == name)
@@ -282,7 +295,7 @@ DecodedSave Decoder::Run() {
     if (className != ClassName) {
         DecodedSave out;
         out.failure = SaveDecodeFailure::NotSaveData;
-        out.error = "the root object is of class \"" + std::string(className) + "\", not a save record";
+        out.error = "the root object is of class " + Quoted(className) + ", not a save record";
         return out;
     }
     if (objectId != rootId)
@@ -304,7 +317,7 @@ DecodedSave Decoder::Run() {
         if (!in.Byte(binaryType))
             return Cut("the member types");
         if (binaryType != BinaryTypePrimitive) {
-            return Fail("member " + std::string(name) + " is not a primitive value");
+            return Fail("member " + Quoted(name) + " is not a primitive value");
         }
     }
     std::vector<std::uint8_t> types(names.size());
@@ -313,7 +326,7 @@ DecodedSave Decoder::Run() {
             return Cut("the member types");
         const SaveMember* member = FindMember(names[i]);
         if (member != nullptr && types[i] != static_cast<std::uint8_t>(member->type)) {
-            return Fail("member " + std::string(names[i]) + " holds " + TypeName(types[i]) + ", not " +
+            return Fail("member " + Quoted(names[i]) + " holds " + TypeName(types[i]) + ", not " +
                         TypeName(static_cast<std::uint8_t>(member->type)));
         }
     }
@@ -334,7 +347,7 @@ DecodedSave Decoder::Run() {
         }
         const std::size_t index = static_cast<std::size_t>(member - SaveMembers().data());
         if (seen[index])
-            return Fail("member " + std::string(names[i]) + " appears twice");
+            return Fail("member " + Quoted(names[i]) + " appears twice");
         seen[index] = true;
         bool ok = false;
         switch (member->type) {
@@ -352,7 +365,7 @@ DecodedSave Decoder::Run() {
                 break;
         }
         if (!ok)
-            return Cut("the value of member " + std::string(names[i]));
+            return Cut("the value of member " + Quoted(names[i]));
     }
     for (std::size_t i = 0; i < SaveMemberCount; ++i) {
         if (!seen[i])

@@ -334,6 +334,16 @@ TEST(SaveStream, NamesWhereAndWhyAStreamFails) {
     EXPECT_EQ(decoded.error.rfind("byte ", 0), 0u) << decoded.error;
 }
 
+TEST(SaveStream, KeepsNamesFromTheStreamShortAndPrintableInItsErrors) {
+    const std::string hostile = "Evil\n[error] progress: Saved\x1b[2J" + std::string(5000, 'A');
+    const DecodedSave decoded = Decode(BuildStream(StreamShape{.className = hostile, .members = {}}));
+    EXPECT_EQ(decoded.failure, SaveDecodeFailure::NotSaveData);
+    EXPECT_EQ(decoded.error.find('\n'), std::string::npos) << decoded.error;
+    EXPECT_EQ(decoded.error.find('\x1b'), std::string::npos) << decoded.error;
+    EXPECT_LT(decoded.error.size(), 200u);
+    EXPECT_NE(decoded.error.find("\"Evil?[error]"), std::string::npos) << decoded.error;
+}
+
 TEST(SaveStream, EveryCutShortFileHoldsNoRecord) {
     const std::vector<std::uint8_t> good = EncodeSaveStream(RecordWithEdgeFloats());
     for (std::size_t length = 0; length < good.size(); ++length) {
