@@ -50,6 +50,20 @@ TEST_F(Casts, SphereReportsTheNearestOfSeveral) {
     EXPECT_FALSE(Physics::RayCast(glm::vec3(0.9f, 0.0f, 0.0f), Forward, 100.0f, hit));
 }
 
+// A character casting from its own centre must not find itself.
+TEST_F(Casts, RayLeavesOutTheColliderItStartsIn) {
+    SceneObject& self = scene.Add("Self");
+    auto& capsule = self.Attach<CapsuleCollider>();
+    capsule.radius = 0.5f;
+    capsule.height = 2.0f;
+    self.Attach<Body>();
+    Wall("Wall", 10.0f);
+    scene.Start();
+    ASSERT_TRUE(Physics::RayCast(glm::vec3(0.1f, 0.3f, 0.0f), Forward, 100.0f, hit));
+    EXPECT_EQ(NameOf(hit), "Wall");
+    EXPECT_FALSE(Physics::RayCast(glm::vec3(0.1f, 0.3f, 0.0f), -Forward, 100.0f, hit));
+}
+
 TEST_F(Casts, StopAtTheirMaximumDistance) {
     Wall("Wall", 10.0f);
     scene.Start();
@@ -139,6 +153,20 @@ TEST_F(Casts, HitAMeshCollider) {
     ASSERT_TRUE(Physics::SphereCast(glm::vec3(0.0f, 3.0f, 0.0f), 0.5f, Down, 10.0f, hit));
     EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
     EXPECT_FALSE(Physics::RayCast(glm::vec3(11.0f, 3.0f, 0.0f), Down, 10.0f, hit));
+}
+
+TEST_F(Casts, HitAMeshColliderNamingALibraryMesh) {
+    SceneObject& crate = scene.Add("Crate", glm::vec3(0.0f, 0.0f, 10.0f));
+    crate.Attach<MeshCollider>().mesh = "box";  // a unit cube
+    crate.SetLocalScale(glm::vec3(2.0f));
+    SceneObject& odd = scene.Add("Odd", glm::vec3(0.0f, 0.0f, 5.0f));
+    odd.Attach<MeshCollider>().mesh = "no such mesh";
+    scene.Start();
+    ASSERT_TRUE(Physics::RayCast(glm::vec3(0.0f), Forward, 100.0f, hit));
+    EXPECT_EQ(NameOf(hit), "Crate");
+    EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+    EXPECT_TRUE(Log::Contains(LogLevel::Error,
+                              "Odd#MeshCollider: no mesh named \"no such mesh\"; the collider has no shape"));
 }
 
 TEST_F(Casts, RejectDegenerateRequests) {

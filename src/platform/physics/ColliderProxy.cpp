@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Meshes.h"
 
 namespace {
 
@@ -31,30 +33,51 @@ void BuildMesh(Collider::Proxy& proxy) {
     const auto& source = As<MeshCollider>(*proxy.collider);
     MeshShapeData& mesh = proxy.mesh;
     mesh = MeshShapeData{};
-    const std::size_t vertexCount = source.vertices.size();
+    mesh.built = true;
+    mesh.sourceName = source.mesh;
+    mesh.sourceVertices = source.vertices;
+    mesh.sourceIndices = source.indices;
+    proxy.shape.reset();
+
+    std::vector<glm::vec3> named;
+    const std::vector<glm::vec3>* vertices = &source.vertices;
+    const std::vector<std::uint32_t>* indices = &source.indices;
+    if (source.vertices.empty() && !source.mesh.empty()) {
+        const MeshData* library = Meshes::Find(source.mesh);
+        if (library == nullptr) {
+            Log::Error("physics", proxy.object->Path(), "#MeshCollider: no mesh named \"", source.mesh,
+                       "\"; the collider has no shape");
+            return;
+        }
+        named.reserve(library->vertices.size());
+        for (const MeshVertex& v : library->vertices)
+            named.push_back(v.position);
+        vertices = &named;
+        indices = &library->indices;
+    }
+
+    const std::size_t vertexCount = vertices->size();
     mesh.vertices.reserve(vertexCount * 3);
-    for (const glm::vec3& v : source.vertices) {
+    for (const glm::vec3& v : *vertices) {
         mesh.vertices.push_back(v.x);
         mesh.vertices.push_back(v.y);
         mesh.vertices.push_back(v.z);
     }
     // Triangles naming a missing vertex are dropped rather than read out of bounds.
-    const std::size_t triangleCount = source.indices.size() / 3;
+    const std::size_t triangleCount = indices->size() / 3;
     mesh.indices.reserve(triangleCount * 3);
     for (std::size_t t = 0; t < triangleCount; ++t) {
-        const std::uint32_t a = source.indices[t * 3];
-        const std::uint32_t b = source.indices[t * 3 + 1];
-        const std::uint32_t c = source.indices[t * 3 + 2];
+        const std::uint32_t a = (*indices)[t * 3];
+        const std::uint32_t b = (*indices)[t * 3 + 1];
+        const std::uint32_t c = (*indices)[t * 3 + 2];
         if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
             continue;
         mesh.indices.push_back(static_cast<int>(a));
         mesh.indices.push_back(static_cast<int>(b));
         mesh.indices.push_back(static_cast<int>(c));
     }
-    if (mesh.indices.empty()) {
-        proxy.shape.reset();
+    if (mesh.indices.empty())
         return;
-    }
     mesh.triangles = std::make_unique<btTriangleIndexVertexArray>(
         static_cast<int>(mesh.indices.size() / 3), mesh.indices.data(), static_cast<int>(3 * sizeof(int)),
         static_cast<int>(vertexCount), mesh.vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
@@ -122,6 +145,13 @@ void BuildShape(Collider::Proxy& proxy) {
             break;
     }
     proxy.body->setCollisionShape(proxy.shape.get());
+}
+
+bool MeshSourceChanged(const Collider::Proxy& proxy) {
+    const auto& source = As<MeshCollider>(*proxy.collider);
+    const MeshShapeData& mesh = proxy.mesh;
+    return !mesh.built || mesh.sourceName != source.mesh || mesh.sourceVertices != source.vertices ||
+           mesh.sourceIndices != source.indices;
 }
 
 void ApplyTransform(Collider::Proxy& proxy, const ShapeValues& values) {

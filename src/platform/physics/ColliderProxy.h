@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <btBulletCollisionCommon.h>
@@ -47,6 +48,12 @@ struct ShapeValues {
 };
 
 struct MeshShapeData {
+    // What the triangles were built from, to see when the collider's fields change.
+    bool built = false;
+    std::string sourceName;
+    std::vector<glm::vec3> sourceVertices;
+    std::vector<std::uint32_t> sourceIndices;
+
     std::vector<btScalar> vertices;
     std::vector<int> indices;
     std::unique_ptr<btTriangleIndexVertexArray> triangles;
@@ -83,5 +90,7 @@ struct Collider::Proxy {
 [[nodiscard]] ShapeValues ReadShapeValues(const Collider::Proxy& proxy);
 // Builds the collision shape for a new proxy (for a mesh, from its triangles).
 void BuildShape(Collider::Proxy& proxy);
+// A mesh collider's triangles are read again when it enters the world with changed fields.
+[[nodiscard]] bool MeshSourceChanged(const Collider::Proxy& proxy);
 // Pushes the object's world transform and the collider's sizes into the collision shape.
 void ApplyTransform(Collider::Proxy& proxy, const ShapeValues& values);

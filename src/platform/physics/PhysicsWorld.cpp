@@ -304,8 +304,8 @@ struct PhysicsWorld::Impl {
     void Enter(Proxy& proxy) {
         if (proxy.InWorld())
             return;
-        if (proxy.kind == ShapeKind::Mesh)
-            RebuildMeshIfChanged(proxy);
+        if (proxy.kind == ShapeKind::Mesh && MeshSourceChanged(proxy))
+            BuildShape(proxy);
         if (!proxy.shape)
             return;
         RefreshOwner(proxy);
@@ -332,19 +332,6 @@ struct PhysicsWorld::Impl {
 
     void DropTouching(std::uint64_t serial) {
         std::erase_if(touching, [serial](const PairKey& key) { return key.Involves(serial); });
-    }
-
-    static void RebuildMeshIfChanged(Proxy& proxy) {
-        const auto& source = static_cast<const MeshCollider&>(*proxy.collider);
-        const std::vector<btScalar>& built = proxy.mesh.vertices;
-        bool same = built.size() == source.vertices.size() * 3 && proxy.mesh.triangles != nullptr;
-        for (std::size_t i = 0; same && i < source.vertices.size(); ++i) {
-            same = built[i * 3] == source.vertices[i].x && built[i * 3 + 1] == source.vertices[i].y &&
-                   built[i * 3 + 2] == source.vertices[i].z;
-        }
-        if (same)
-            return;
-        BuildShape(proxy);
     }
 
     // Pushes every changed collider into the collision world. Unchanged ones (the level's
