@@ -18,8 +18,8 @@
 class SaveFolder : public testing::Test {
 protected:
     void SetUp() override {
-        folder = testing::TempDir() + "heartrun-save-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name();
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        folder = testing::TempDir() + "heartrun-save-" + test->test_suite_name() + "-" + test->name();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         App::SetDataFolder(folder);
