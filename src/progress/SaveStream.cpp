@@ -189,11 +189,16 @@ public:
     DecodedSave Run();
 
 private:
-    DecodedSave Fail(const std::string& why) const {
+    DecodedSave Fail(const std::string& why) const { return FailAt(in.Offset(), why); }
+    DecodedSave FailAt(std::size_t at, const std::string& why) const {
         DecodedSave out;
         out.failure = SaveDecodeFailure::Malformed;
-        out.error = "byte " + std::to_string(in.Offset()) + ": " + why;
+        out.error = "byte " + std::to_string(at) + ": " + why;
         return out;
+    }
+    // The record type byte has just been read; the error points at it.
+    DecodedSave WrongRecord(std::uint8_t record, const std::string& place) const {
+        return FailAt(in.Offset() - 1, "record type " + std::to_string(record) + " where " + place);
     }
     DecodedSave Cut(const std::string& what) const { return Fail("the stream ends inside " + what); }
     bool String(std::string_view& out, std::string& why);
@@ -261,7 +266,7 @@ DecodedSave Decoder::Run() {
     if (!in.Byte(record))
         return Cut("the header");
     if (record != SerializationHeader)
-        return Fail("record type " + std::to_string(record) + " where the header belongs");
+        return WrongRecord(record, "the header belongs");
     if (!in.Int32(rootId) || !in.Int32(headerId) || !in.Int32(major) || !in.Int32(minor))
         return Cut("the header");
     if (major != MajorVersion || minor != MinorVersion) {
@@ -274,7 +279,7 @@ DecodedSave Decoder::Run() {
     if (!in.Byte(record))
         return Cut("the library record");
     if (record != BinaryLibrary)
-        return Fail("record type " + std::to_string(record) + " where the library belongs");
+        return WrongRecord(record, "the library belongs");
     if (!in.Int32(libraryId))
         return Cut("the library record");
     if (!String(libraryName, why))
@@ -286,7 +291,7 @@ DecodedSave Decoder::Run() {
     if (!in.Byte(record))
         return Cut("the class record");
     if (record != ClassWithMembersAndTypes) {
-        return Fail("record type " + std::to_string(record) + " where the class record belongs");
+        return WrongRecord(record, "the class record belongs");
     }
     if (!in.Int32(objectId))
         return Cut("the class record");
@@ -375,7 +380,7 @@ DecodedSave Decoder::Run() {
     if (!in.Byte(record))
         return Cut("the end record");
     if (record != MessageEnd)
-        return Fail("record type " + std::to_string(record) + " where the stream should end");
+        return WrongRecord(record, "the stream should end");
 
     DecodedSave out;
     out.record = data;

@@ -332,6 +332,12 @@ TEST(SaveStream, NamesWhereAndWhyAStreamFails) {
     EXPECT_NE(decoded.error.find("PermaBoost"), std::string::npos) << decoded.error;
     EXPECT_NE(decoded.error.find("missing"), std::string::npos) << decoded.error;
     EXPECT_EQ(decoded.error.rfind("byte ", 0), 0u) << decoded.error;
+
+    std::vector<std::uint8_t> badEnd = EncodeSaveStream(SaveData{});
+    badEnd.back() = 12;
+    EXPECT_EQ(Decode(badEnd).error,
+              "byte " + std::to_string(MessageEndAt) + ": record type 12 where the stream should end");
+    EXPECT_EQ(Decode({'x'}).error, "byte 0: record type 120 where the header belongs");
 }
 
 TEST(SaveStream, KeepsNamesFromTheStreamShortAndPrintableInItsErrors) {
