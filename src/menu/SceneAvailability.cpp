@@ -1,5 +1,7 @@
 #include "menu/SceneAvailability.h"
 
-bool SceneAvailability::Has(int /*sceneIndex*/) {
-    return true;
+#include "platform/core/Engine.h"
+
+bool SceneAvailability::Has(int sceneIndex) {
+    return Engine::HasCurrent() && Engine::Current().HasScene(sceneIndex);
 }

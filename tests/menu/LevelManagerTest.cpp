@@ -16,16 +16,6 @@
 
 namespace {
 
-// Builds an empty scene for any index and remembers which were asked for.
-class RecordingScenes : public ISceneSource {
-public:
-    Result<std::unique_ptr<Scene>> Build(int sceneIndex) override {
-        built.push_back(sceneIndex);
-        return std::make_unique<Scene>(sceneIndex, "built");
-    }
-    std::vector<int> built;
-};
-
 // A menu-like scene: GM with the store, LM with the navigation, and a button per binding.
 class NavigationScene {
 public:
@@ -60,7 +50,7 @@ public:
 
     [[nodiscard]] int ActiveIndex() { return scene.GetScene().Index(); }
 
-    RecordingScenes scenes;
+    ListedScenes scenes;  // outlives the engine that points to it
     TestScene scene;
     SceneObject* lmObject = nullptr;
     LevelManager* manager = nullptr;

@@ -262,6 +262,48 @@ TEST_F(LevelSelect, SecretLevelShowsWithTheThreeBlackHeartsAndItsBadgesWithEvery
     }
 }
 
+TEST_F(LevelSelect, ALevelWhoseSceneIsNotListedStaysLockedWhateverTheFlags) {
+    struct Case {
+        const char* name;
+        std::vector<int> listed;
+        bool playable[3][3];  // by chapter, then level
+    };
+    const Case cases[] = {
+        {"only the menu and level 1",
+         {0, 1},
+         {{true, false, false}, {false, false, false}, {false, false, false}}},
+        {"chapter 1 built", {0, 1, 2, 3}, {{true, true, true}, {false, false, false}, {false, false, false}}},
+        {"a gap: level 2 missing",
+         {0, 1, 3, 4, 6},
+         {{true, false, true}, {true, false, true}, {false, false, false}}},
+        {"nothing listed", {}, {{false, false, false}, {false, false, false}, {false, false, false}}},
+        {"everything",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+         {{true, true, true}, {true, true, true}, {true, true, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GData::ResetStore();
+        for (const ChapterStore& chapter : Chapters)
+            ApplyResults(chapter, {Perfect, Perfect, Perfect});
+        MenuScene menu(c.listed);
+        menu.Open();
+        menu.menu->UnlockChapter();
+        menu.menu->Chapter1();
+        menu.menu->Chapter2();
+        menu.menu->Chapter3();
+        for (int chapter = 0; chapter < 3; ++chapter) {
+            for (int n = 0; n < 3; ++n) {
+                SCOPED_TRACE(testing::Message() << "chapter " << chapter + 1 << " level " << n + 1);
+                const LevelLooks& level = menu.chapters[chapter].levels[n];
+                EXPECT_EQ(level.unlocked->IsActiveSelf(), c.playable[chapter][n]);
+                EXPECT_EQ(level.locked->IsActiveSelf(), !c.playable[chapter][n]);
+                EXPECT_TRUE(level.allHearts->IsActiveSelf()) << "results still show";
+            }
+        }
+    }
+}
+
 class MenuStart : public MenuTest {};
 
 TEST_F(MenuStart, FirstStartShowsNoHeartsAndChangesNothingAndWritesNothing) {

@@ -2,11 +2,15 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
 #include "menu/MainMenuLoadState.h"
 #include "platform/core/App.h"
+#include "platform/core/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -41,6 +45,22 @@ protected:
     std::string folder;
 };
 
+// Scene indices a game lists: builds an empty scene for a listed index and remembers which
+// were asked for.
+class ListedScenes : public ISceneSource {
+public:
+    Result<std::unique_ptr<Scene>> Build(int sceneIndex) override {
+        built.push_back(sceneIndex);
+        return std::make_unique<Scene>(sceneIndex, "built");
+    }
+    [[nodiscard]] bool Has(int sceneIndex) const override {
+        return std::find(listed.begin(), listed.end(), sceneIndex) != listed.end();
+    }
+
+    std::vector<int> listed = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::vector<int> built;
+};
+
 // One level's button set as the scene shows it at load: locked look shown, playable button and
 // badges hidden.
 struct LevelLooks {
@@ -63,7 +83,11 @@ struct ChapterLooks {
 // held or switched on and both price tags.
 class MenuScene {
 public:
-    MenuScene() : scene(EngineSettings{}, 0) {
+    // Every level is listed unless the test says otherwise.
+    explicit MenuScene(std::vector<int> listedScenes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9})
+        : scene(EngineSettings{}, 0) {
+        scenes.listed = std::move(listedScenes);
+        scene.GetEngine().SetSceneSource(&scenes);
         SceneObject& gm = scene.Add("GM");
         gm.Attach<GData>();
         menu = &gm.Attach<MainMenuLoadState>();
@@ -119,6 +143,7 @@ public:
         return shown;
     }
 
+    ListedScenes scenes;  // outlives the engine that points to it
     TestScene scene;
     MainMenuLoadState* menu = nullptr;
     TextLabel* hearts = nullptr;

@@ -24,6 +24,9 @@ class ISceneSource {
 public:
     virtual ~ISceneSource() = default;
     [[nodiscard]] virtual Result<std::unique_ptr<Scene>> Build(int sceneIndex) = 0;
+    // Whether the source lists a scene for this index, without building it. A source that
+    // cannot tell says yes.
+    [[nodiscard]] virtual bool Has(int /*sceneIndex*/) const { return true; }
 };
 
 // Something that turns a finished frame into pictures or sound (renderer, mixer).
@@ -57,6 +60,10 @@ public:
     void RequestScene(int sceneIndex);
     [[nodiscard]] Status LoadSceneNow(int sceneIndex);
     void SetSceneSource(ISceneSource* source) { sceneSource = source; }
+    // False without a scene source: nothing could be loaded.
+    [[nodiscard]] bool HasScene(int sceneIndex) const {
+        return sceneSource != nullptr && sceneSource->Has(sceneIndex);
+    }
 
     [[nodiscard]] PhysicsWorld& Physics() { return *physics; }
     [[nodiscard]] InputState& Input() { return *input; }

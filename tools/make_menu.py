@@ -1,0 +1,515 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/menu.json, the main menu (scene index 0).
+
+The menu repeats itself (three chapters of three level cards, three shop cards), so it is
+generated. Run from anywhere: python3 tools/make_menu.py [--check]
+--check exits 1 when the committed file differs from what this script writes.
+"""
+
+import json
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, "assets", "scenes", "menu.json")
+
+# Palette
+PINK = [1.0, 0.45, 0.65, 1.0]
+PINK_HEART = [1.0, 0.35, 0.6, 1.0]
+BLACK_HEART = [0.12, 0.1, 0.14, 1.0]
+GOLD = [1.0, 0.78, 0.25, 1.0]
+SKY = [0.45, 0.75, 1.0, 1.0]
+SHIELD = [0.4, 0.8, 1.0, 1.0]
+GREEN = [0.35, 0.8, 0.5, 1.0]
+GREY = [0.72, 0.7, 0.76, 1.0]
+DARK_TEXT = [0.25, 0.15, 0.3, 1.0]
+SOFT_TEXT = [0.45, 0.35, 0.5, 1.0]
+WHITE = [1.0, 1.0, 1.0, 1.0]
+CARD = [1.0, 1.0, 1.0, 0.95]
+GHOST = [0.25, 0.15, 0.3, 0.12]
+NO_SHADOW = [0, 0, 0, 0]
+
+CHAPTERS = [
+    ("Chapter 1", "Pink Tunnels"),
+    ("Chapter 2", "Mine Field"),
+    ("Chapter 3", "Villain's Lair"),
+]
+
+TIPS = [
+    "Touch the left or right half of the screen to steer.\nOn a keyboard, use A and D.",
+    "Pink hearts are banked when you reach the finish line.\nSpend them in the shop.",
+    "Every level hides one black heart.\nCross a checkpoint after taking it to keep it.",
+    "A shield takes one hit for you.\nYou can hold two at a time.",
+    "The magnet pulls nearby hearts towards you.\nBuy it once, then switch it on in the shop.",
+    "Take every pink heart of a level\nto earn its heart badge.",
+    "Finish a level in time trial\nto earn its clock badge.",
+    "Find the three black hearts of a chapter\nto reveal its secret level.",
+    "Fell a few times in a row?\nA gift shield may be waiting for you.",
+    "The speed boost makes you steer faster.\nSwitch it off in the shop whenever you like.",
+]
+
+
+# ---- building blocks -------------------------------------------------------------------
+
+def obj(name, components=None, children=None, active=True):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    o["components"] = components or []
+    if children:
+        o["children"] = children
+    return o
+
+
+def rect(anchor=(0.5, 0.5), size=(100, 100), position=(0, 0), pivot=(0.5, 0.5), anchor_max=None):
+    return {
+        "type": "RectTransform",
+        "anchorMin": list(anchor),
+        "anchorMax": list(anchor_max if anchor_max is not None else anchor),
+        "pivot": list(pivot),
+        "position": list(position),
+        "size": list(size),
+    }
+
+
+def fill(inset=0):
+    return rect(anchor=(0, 0), anchor_max=(1, 1), size=(-2 * inset, -2 * inset))
+
+
+def image(color, shape="rect", corner=0, outline=None, outline_width=0, preserve=False):
+    c = {"type": "Image", "color": color, "shape": shape}
+    if corner:
+        c["cornerRadius"] = corner
+    if outline is not None:
+        c["outlineColor"] = outline
+        c["outlineWidth"] = outline_width
+    if preserve:
+        c["preserveAspect"] = True
+    return c
+
+
+def label(text, size=32, color=WHITE, align=0, valign=0, wrap=False, shadow=None):
+    c = {"type": "TextLabel", "text": text, "fontSize": size, "color": color, "align": align}
+    if valign:
+        c["verticalAlign"] = valign
+    if wrap:
+        c["wrap"] = True
+    if shadow is not None:
+        c["shadowColor"] = shadow
+    return c
+
+
+def text(name, value, r, size=32, color=WHITE, align=0, valign=0, wrap=False, shadow=None, active=True):
+    return obj(name, [r, label(value, size, color, align, valign, wrap, shadow)], active=active)
+
+
+def show(path, shown):
+    """A binding that shows or hides the object at `path`."""
+    return {"target": path, "call": "SetActive", "arg": shown}
+
+
+def call(target, operation, arg=None):
+    b = {"target": target, "call": operation}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def ref(path):
+    return {"ref": path}
+
+
+def button(name, caption, r, color, bindings, caption_size=40, caption_color=WHITE, corner=None, children=None,
+           active=True):
+    h = r["size"][1]
+    kids = [text(name + "Caption", caption, fill(), caption_size, caption_color, shadow=NO_SHADOW)] if caption else []
+    kids += children or []
+    return obj(name, [r, image(color, corner=corner if corner is not None else h / 2),
+                      {"type": "Button", "onPress": bindings}], kids, active=active)
+
+
+def icon(name, shape, color, r, active=True, children=None, outline=None, outline_width=0):
+    return obj(name, [r, image(color, shape=shape, outline=outline, outline_width=outline_width, preserve=True)],
+               children, active=active)
+
+
+def padlock(name, r, color=GREY):
+    """A padlock drawn from a ring (the shackle) and a rounded body."""
+    return obj(name, [r], [
+        icon(name + "Shackle", "ring", color, rect((0.5, 0.3), (50, 50))),
+        obj(name + "Body", [rect((0.5, 0.66), (64, 48)), image(color, corner=10)]),
+    ])
+
+
+def clock(name, r, color=GOLD, active=True):
+    """The time-trial badge: a clock face with two hands."""
+    return obj(name, [r, image(color, shape="circle", preserve=True)], [
+        obj(name + "Face", [rect((0.5, 0.5), (34, 34)), image(WHITE, shape="circle")]),
+        obj(name + "Hour", [rect((0.5, 0.5), (4, 12), position=(0, -5)), image(DARK_TEXT, corner=2)]),
+        obj(name + "Minute", [rect((0.5, 0.5), (12, 4), position=(5, 0)), image(DARK_TEXT, corner=2)]),
+    ], active=active)
+
+
+# ---- the screens ---------------------------------------------------------------------------
+
+CANVAS = "Canvas"
+SCREENS = CANVAS + "/Screens"
+
+
+def screen_path(name):
+    return SCREENS + "/" + name
+
+
+def title_screen():
+    return obj("TitleScreen", [fill()], [
+        icon("TitleHeart", "heart", [1, 1, 1, 0.12], rect((0.5, 0.3), (520, 520))),
+        text("Title", "HEART RUN", rect((0.5, 0.26), (1000, 140)), 120, WHITE,
+             shadow=[0.3, 0.05, 0.2, 0.6]),
+        text("Subtitle", "Run the tunnels, catch the hearts, outrun the villain",
+             rect((0.5, 0.39), (1000, 50)), 30, [1, 0.9, 0.96, 1]),
+        button("PlayButton", "PLAY", rect((0.5, 0.56), (380, 100)), PINK, [
+            call("GM#MainMenuLoadState", "UnlockChapter"),
+            call("GM#MainMenuLoadState", "Chapter1"),
+            call("GM#MainMenuLoadState", "Chapter2"),
+            call("GM#MainMenuLoadState", "Chapter3"),
+            show(screen_path("TitleScreen"), False),
+            show(screen_path("ChapterSelect"), True),
+        ], caption_size=52),
+        button("ShopButton", "SHOP", rect((0.5, 0.72), (300, 80)), SKY, [
+            call("GM#MainMenuLoadState", "OnCanvasChanged"),
+            show(screen_path("TitleScreen"), False),
+            show(screen_path("ShopScreen"), True),
+        ]),
+        button("QuitButton", "QUIT", rect((0.5, 0.86), (220, 64)), [1, 1, 1, 0.22], [
+            call("LM#LevelManager", "Quit"),
+        ], caption_size=32),
+    ])
+
+
+def back_button(name, here, there):
+    return button(name, "< BACK", rect((0, 0), (200, 64), position=(28, 24), pivot=(0, 0)), [1, 1, 1, 0.22], [
+        show(screen_path(here), False),
+        show(screen_path(there), True),
+    ], caption_size=30)
+
+
+def screen_title(name, value):
+    return text(name, value, rect((0.5, 0.13), (900, 80)), 60, WHITE, shadow=[0.3, 0.05, 0.2, 0.5])
+
+
+def chapter_card(c):
+    number, theme = CHAPTERS[c - 1]
+    prefix = "Chapter%d" % c
+    x = [0.2, 0.5, 0.8][c - 1]
+    panel = "Chapter%dPanel" % c
+    open_bindings = [
+        call("GM#MainMenuLoadState", "Chapter%d" % c),
+        show(screen_path("ChapterSelect"), False),
+        show(screen_path(panel), True),
+    ]
+    kids = [
+        text(prefix + "Number", number, rect((0.5, 0), (320, 60), position=(0, 26), pivot=(0.5, 0)), 44, DARK_TEXT,
+             shadow=NO_SHADOW),
+        text(prefix + "Theme", theme, rect((0.5, 0), (320, 40), position=(0, 84), pivot=(0.5, 0)), 28, SOFT_TEXT,
+             shadow=NO_SHADOW),
+        icon(prefix + "Emblem", "heart", [PINK_HEART, [0.55, 0.35, 0.8, 1], [0.3, 0.2, 0.45, 1]][c - 1],
+             rect((0.5, 0), (100, 100), position=(0, 132), pivot=(0.5, 0))),
+        # The secret level, shown once the chapter's three black hearts are stored; its badges
+        # for every level's all-hearts and time-trial results.
+        obj(prefix + "Secret", [rect((0.5, 1), (300, 56), position=(0, -124), pivot=(0.5, 1)),
+                                image([0.2, 0.1, 0.25, 0.9], corner=28)], [
+            icon(prefix + "SecretStar", "star", GOLD, rect((0, 0.5), (40, 40), position=(30, 0))),
+            text(prefix + "SecretLabel", "Secret level", rect((0, 0), (160, 56), position=(54, 0), pivot=(0, 0)),
+                 24, WHITE, align=-1, shadow=NO_SHADOW),
+            icon(prefix + "SecretFullClear", "heart", PINK_HEART, rect((1, 0.5), (36, 36), position=(-68, 0)),
+                 active=False),
+            clock(prefix + "SecretCronometro", rect((1, 0.5), (36, 36), position=(-26, 0)), active=False),
+        ], active=False),
+    ]
+    if c == 1:
+        kids.append(button("Chapter1Button", "OPEN", rect((0.5, 1), (220, 72), position=(0, -36), pivot=(0.5, 1)),
+                           PINK, open_bindings))
+    else:
+        kids.append(obj(prefix + "Locked", [rect((0.5, 1), (300, 100), position=(0, -20), pivot=(0.5, 1))], [
+            padlock(prefix + "Padlock", rect((0.5, 0), (70, 70), pivot=(0.5, 0))),
+            text(prefix + "LockedHint", "Finish chapter %d to open" % (c - 1),
+                 rect((0.5, 1), (300, 30), pivot=(0.5, 1)), 22, SOFT_TEXT, shadow=NO_SHADOW),
+        ]))
+        kids.append(button(prefix + "Button", "OPEN", rect((0.5, 1), (220, 72), position=(0, -36), pivot=(0.5, 1)),
+                           PINK, open_bindings, active=False))
+    return obj(prefix + "Card", [rect((x, 0.55), (340, 420)), image(CARD, corner=32)], kids)
+
+
+def chapter_select():
+    return obj("ChapterSelect", [fill()], [
+        screen_title("ChapterSelectTitle", "Choose a chapter"),
+        chapter_card(1),
+        chapter_card(2),
+        chapter_card(3),
+        back_button("ChapterSelectBackButton", "ChapterSelect", "TitleScreen"),
+    ], active=False)
+
+
+def level_card(c, n):
+    scene = 3 * (c - 1) + n
+    prefix = "Level%d" % scene
+    x = [0.2, 0.5, 0.8][n - 1]
+    slots = []
+    earned = []
+    for i, (kind, build) in enumerate([
+        ("AllHearts", lambda nm, r, on: icon(nm, "heart", PINK_HEART, r, active=on)),
+        ("BlackHeart", lambda nm, r, on: icon(nm, "heart", BLACK_HEART, r, active=on)),
+        ("TimeTrial", lambda nm, r, on: clock(nm, r, active=on)),
+    ]):
+        r = rect((0.5, 1), (52, 52), position=((i - 1) * 72, -36), pivot=(0.5, 1))
+        slot = icon(prefix + kind + "Slot", "circle", GHOST, r)
+        slots.append(slot)
+        earned.append(build(prefix + kind, rect((0.5, 1), (52, 52), position=((i - 1) * 72, -36), pivot=(0.5, 1)),
+                            False))
+    kids = [
+        text(prefix + "Title", "Level %d" % n, rect((0.5, 0), (280, 56), position=(0, 24), pivot=(0.5, 0)), 40,
+             DARK_TEXT, shadow=NO_SHADOW),
+        text(prefix + "Subtitle", "%d-%d" % (c, n), rect((0.5, 0), (280, 34), position=(0, 78), pivot=(0.5, 0)), 26,
+             SOFT_TEXT, shadow=NO_SHADOW),
+        obj(prefix + "Locked", [rect((0.5, 0.5), (220, 120), position=(0, 10))], [
+            padlock(prefix + "Padlock", rect((0.5, 0.5), (80, 80), position=(0, -14))),
+            text(prefix + "LockedHint", "Locked", rect((0.5, 1), (220, 30), pivot=(0.5, 1)), 22, SOFT_TEXT,
+                 shadow=NO_SHADOW),
+        ], active=n != 1),
+        button(prefix + "Button", "PLAY", rect((0.5, 0.5), (200, 84), position=(0, 10)), PINK, [
+            show(CANVAS + "/LoadingPanel", True),
+            call("LM#LevelManager", "WaitforAnim", scene),
+        ], caption_size=44, active=n == 1),
+    ] + slots + earned
+    return obj(prefix + "Card", [rect((x, 0.56), (320, 380)), image(CARD, corner=32)], kids)
+
+
+def chapter_panel(c):
+    number, theme = CHAPTERS[c - 1]
+    panel = "Chapter%dPanel" % c
+    return obj(panel, [fill()], [
+        screen_title("Chapter%dPanelTitle" % c, "%s  -  %s" % (number, theme)),
+        level_card(c, 1),
+        level_card(c, 2),
+        level_card(c, 3),
+        text("Chapter%dPanelHint" % c, "Badges: every pink heart  -  the black heart  -  time trial",
+             rect((0.5, 1), (1000, 40), position=(0, -34), pivot=(0.5, 1)), 24, [1, 0.9, 0.96, 0.85]),
+        back_button("Chapter%dBackButton" % c, panel, "ChapterSelect"),
+    ], active=False)
+
+
+def price_tag(name, price, r):
+    return obj(name, [r, image([1, 0.95, 0.8, 1], corner=22)], [
+        icon(name + "Heart", "heart", PINK_HEART, rect((0, 0.5), (30, 30), position=(26, 0))),
+        text(name + "Amount", str(price), rect((0, 0), (90, 44), position=(46, 0), pivot=(0, 0)), 28, DARK_TEXT,
+             align=-1, shadow=NO_SHADOW),
+    ])
+
+
+def switch(name, on, r, active):
+    """An on/off switch look: a pill with its knob at one end."""
+    color = GREEN if on else GREY
+    return obj(name, [r, image(color, corner=r["size"][1] / 2)], [
+        obj(name + "Knob", [rect((1, 0.5) if on else (0, 0.5), (40, 40), position=(-26, 0) if on else (26, 0)),
+                            image(WHITE, shape="circle")]),
+        text(name + "Text", "ON" if on else "OFF", rect((0, 0), (70, 52), position=(12 if on else 56, 0), pivot=(0, 0)),
+             24, WHITE, align=-1, shadow=NO_SHADOW),
+    ], active=active)
+
+
+def shop_card(index, name, title, description, icon_obj, button_obj):
+    x = [0.2, 0.5, 0.8][index]
+    return obj(name + "Card", [rect((x, 0.56), (340, 420)), image(CARD, corner=32)], [
+        text(name + "Title", title, rect((0.5, 0), (320, 56), position=(0, 22), pivot=(0.5, 0)), 40, DARK_TEXT,
+             shadow=NO_SHADOW),
+        icon_obj,
+        text(name + "Description", description, rect((0.5, 0.5), (300, 80), position=(0, 40)), 22, SOFT_TEXT,
+             wrap=True, shadow=NO_SHADOW),
+        button_obj,
+    ])
+
+
+def shop_screen():
+    buy_rect = lambda: rect((0.5, 1), (280, 96), position=(0, -24), pivot=(0.5, 1))
+    shield_button = obj("BuyShieldButton", [buy_rect(), image([0.94, 0.92, 0.97, 1], corner=28),
+                                            {"type": "Button", "onPress": [call("GM#MainMenuLoadState", "BuyShield")]}], [
+        price_tag("ShieldPrice", 20, rect((0, 0.5), (110, 44), position=(70, 0))),
+        obj("ShieldNone", [rect((1, 0.5), (130, 60), position=(-74, 0))], [
+            icon("ShieldNoneA", "shield", GHOST, rect((0.3, 0.5), (48, 48))),
+            icon("ShieldNoneB", "shield", GHOST, rect((0.7, 0.5), (48, 48))),
+        ]),
+        obj("ShieldOne", [rect((1, 0.5), (130, 60), position=(-74, 0))], [
+            icon("ShieldOneA", "shield", SHIELD, rect((0.3, 0.5), (48, 48))),
+            icon("ShieldOneB", "shield", GHOST, rect((0.7, 0.5), (48, 48))),
+        ], active=False),
+        obj("ShieldTwo", [rect((1, 0.5), (130, 60), position=(-74, 0))], [
+            icon("ShieldTwoA", "shield", SHIELD, rect((0.3, 0.5), (48, 48))),
+            icon("ShieldTwoB", "shield", SHIELD, rect((0.7, 0.5), (48, 48))),
+        ], active=False),
+    ])
+
+    def toggle_button(name, operation, price):
+        return obj(name, [buy_rect(), image([0.94, 0.92, 0.97, 1], corner=28),
+                          {"type": "Button", "onPress": [call("GM#MainMenuLoadState", operation)]}], [
+            switch(name.replace("Buy", "").replace("Button", "") + "Off", False,
+                   rect((1, 0.5), (120, 52), position=(-76, 0)), True),
+            switch(name.replace("Buy", "").replace("Button", "") + "On", True,
+                   rect((1, 0.5), (120, 52), position=(-76, 0)), False),
+            price_tag(name.replace("Buy", "").replace("Button", "") + "Price", price,
+                      rect((0, 0.5), (124, 44), position=(76, 0))),
+        ])
+
+    magnet_icon = obj("MagnetIcon", [rect((0.5, 0.5), (120, 120), position=(0, -60))], [
+        icon("MagnetArc", "ring", [0.9, 0.25, 0.3, 1], rect((0.5, 0.45), (110, 110))),
+        obj("MagnetGap", [rect((0.5, 0.78), (60, 60)), image(CARD)]),
+        obj("MagnetTipLeft", [rect((0.5, 0.8), (22, 24), position=(-44, 0)), image([0.8, 0.82, 0.86, 1])]),
+        obj("MagnetTipRight", [rect((0.5, 0.8), (22, 24), position=(44, 0)), image([0.8, 0.82, 0.86, 1])]),
+    ])
+    boost_icon = obj("BoostIcon", [rect((0.5, 0.5), (120, 120), position=(0, -60))], [
+        icon("BoostStar", "star", GOLD, rect((0.5, 0.5), (110, 110))),
+    ])
+    return obj("ShopScreen", [fill()], [
+        screen_title("ShopTitle", "Shop"),
+        shop_card(0, "Shield", "Shield", "Takes one hit for you. Hold up to two.",
+                  icon("ShieldIcon", "shield", SHIELD, rect((0.5, 0.5), (110, 110), position=(0, -60))),
+                  shield_button),
+        shop_card(1, "Magnet", "Magnet", "Pulls nearby hearts to you. Buy once, tap to switch.",
+                  magnet_icon, toggle_button("BuyMagnetButton", "BuyMagnet", 300)),
+        shop_card(2, "Boost", "Speed boost", "Steer faster. Buy once, tap to switch.",
+                  boost_icon, toggle_button("BuyBoostButton", "BuyBoost", 500)),
+        back_button("ShopBackButton", "ShopScreen", "TitleScreen"),
+    ], active=False)
+
+
+def hearts_badge():
+    return obj("HeartsBadge", [rect((1, 0), (230, 76), position=(-28, 22), pivot=(1, 0)), image(CARD, corner=38)], [
+        icon("HeartsIcon", "heart", PINK_HEART, rect((0, 0.5), (54, 54), position=(44, 0))),
+        text("HeartsLabel", "0", rect((0, 0), (140, 76), position=(74, 0), pivot=(0, 0)), 44, DARK_TEXT, align=1,
+             shadow=NO_SHADOW),
+    ])
+
+
+def loading_panel():
+    return obj("LoadingPanel", [fill(), image([0.14, 0.06, 0.2, 0.96]), {"type": "Fader", "from": 0, "to": 1,
+                                                                      "seconds": 0.25},
+                                {"type": "Consejos", "consejos": TIPS,
+                                 "consejoText": ref(CANVAS + "/LoadingPanel/TipCard/TipText#TextLabel")}], [
+        icon("LoadingHeart", "heart", PINK_HEART, rect((0.5, 0.3), (140, 140))),
+        text("LoadingTitle", "Loading...", rect((0.5, 0.45), (600, 70)), 52, WHITE),
+        obj("TipCard", [rect((0.5, 0.7), (900, 180)), image([1, 1, 1, 0.1], corner=28)], [
+            text("TipHeader", "TIP", rect((0.5, 0), (200, 40), position=(0, 18), pivot=(0.5, 0)), 26, GOLD,
+                 shadow=NO_SHADOW),
+            text("TipText", "", rect((0.5, 0.5), (840, 110), position=(0, 16)), 30, WHITE, wrap=True),
+        ]),
+    ], active=False)
+
+
+def background():
+    deco = []
+    spots = [((0.08, 0.2), 160, 0.07), ((0.92, 0.78), 220, 0.06), ((0.15, 0.85), 110, 0.08),
+             ((0.85, 0.25), 90, 0.09), ((0.5, 0.95), 140, 0.05)]
+    for i, (anchor, size, alpha) in enumerate(spots):
+        deco.append(icon("BackgroundHeart%d" % (i + 1), "heart", [1, 1, 1, alpha], rect(anchor, (size, size))))
+    return obj("Background", [fill(), image([0.42, 0.16, 0.45, 1])], [
+        obj("BackgroundGlow", [rect((0.5, 1), (1800, 900), pivot=(0.5, 0.5)), image([0.95, 0.4, 0.6, 0.35],
+                                                                                  shape="circle")]),
+    ] + deco)
+
+
+# ---- the controller --------------------------------------------------------------------------
+
+def level_set_refs(scene):
+    base = "Canvas/Screens/Chapter%dPanel/Level%dCard/Level%d" % ((scene - 1) // 3 + 1, scene, scene)
+    return {
+        "botonesLevelLocked": ref(base + "Locked"),
+        "botonesLevelUnlocked": ref(base + "Button"),
+        "completoTotalCorazon": ref(base + "AllHearts"),
+        "completoCorazonNegro": ref(base + "BlackHeart"),
+        "completoTimeRace": ref(base + "TimeTrial"),
+    }
+
+
+def controller():
+    chapters = []
+    for c in (1, 2, 3):
+        secret = "Canvas/Screens/ChapterSelect/Chapter%dCard/Chapter%dSecret" % (c, c)
+        chapters.append({
+            "level": [level_set_refs(3 * (c - 1) + n) for n in (1, 2, 3)],
+            "secretLevel": ref(secret),
+            "secretLevelFullClear": ref(secret + "/Chapter%dSecretFullClear" % c),
+            "secretLevelCronometro": ref(secret + "/Chapter%dSecretCronometro" % c),
+        })
+    select = "Canvas/Screens/ChapterSelect/"
+    shield = "Canvas/Screens/ShopScreen/ShieldCard/BuyShieldButton/"
+    magnet = "Canvas/Screens/ShopScreen/MagnetCard/BuyMagnetButton/"
+    boost = "Canvas/Screens/ShopScreen/BoostCard/BuyBoostButton/"
+    return obj("GM", [
+        {"type": "GData"},
+        {"type": "MainMenuLoadState",
+         "listaBotones": {
+             "capitulos": chapters,
+             "chapter2Locked": ref(select + "Chapter2Card/Chapter2Locked"),
+             "chapter2Unlocked": ref(select + "Chapter2Card/Chapter2Button"),
+             "chapter3Locked": ref(select + "Chapter3Card/Chapter3Locked"),
+             "chapter3Unlocked": ref(select + "Chapter3Card/Chapter3Button"),
+         },
+         "shopshield": {
+             "botonInactivo": ref(shield + "ShieldNone"),
+             "botonActivo": ref(shield + "ShieldOne"),
+             "botonActivo2": ref(shield + "ShieldTwo"),
+         },
+         "shopMagnet": {
+             "botonInactivo": ref(magnet + "MagnetOff"),
+             "botonActivo": ref(magnet + "MagnetOn"),
+             "priceBut": ref(magnet + "MagnetPrice"),
+         },
+         "shopBoost": {
+             "botonInactivo": ref(boost + "BoostOff"),
+             "botonActivo": ref(boost + "BoostOn"),
+             "priceBut": ref(boost + "BoostPrice"),
+         },
+         "hearts": ref("Canvas/HeartsBadge/HeartsLabel#TextLabel")},
+    ])
+
+
+def scene():
+    return {
+        "settings": {"queriesHitTriggers": True},
+        "objects": [
+            controller(),
+            obj("LM", [{"type": "LevelManager"}]),
+            obj("Music", [{"type": "SoundSource", "clip": "sounds/menu_loop.wav", "loop": True,
+                           "playOnActivate": True, "volume": 0.6}]),
+            obj(CANVAS, [{"type": "Canvas", "referenceWidth": 1280, "referenceHeight": 720, "match": 0.5}], [
+                background(),
+                obj("Screens", [fill()], [
+                    title_screen(),
+                    chapter_select(),
+                    chapter_panel(1),
+                    chapter_panel(2),
+                    chapter_panel(3),
+                    shop_screen(),
+                ]),
+                hearts_badge(),
+                loading_panel(),
+            ]),
+        ],
+    }
+
+
+def main():
+    text_out = json.dumps(scene(), indent=1) + "\n"
+    if "--check" in sys.argv[1:]:
+        with open(OUT, encoding="utf-8") as f:
+            if f.read() != text_out:
+                print("assets/scenes/menu.json is stale: run python3 tools/make_menu.py", file=sys.stderr)
+                return 1
+        return 0
+    os.makedirs(os.path.dirname(OUT), exist_ok=True)
+    with open(OUT, "w", encoding="utf-8") as f:
+        f.write(text_out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
