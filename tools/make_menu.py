@@ -103,9 +103,9 @@ def text(name, value, r, size=32, color=WHITE, align=0, valign=0, wrap=False, sh
     return obj(name, [r, label(value, size, color, align, valign, wrap, shadow)], active=active)
 
 
-def show(path, shown):
-    """A binding that shows or hides the object at `path`."""
-    return {"target": path, "call": "SetActive", "arg": shown}
+def screen(name):
+    """A binding that shows one screen of the menu and hides the others."""
+    return {"target": "Canvas/Screens#MenuScreens", "call": "Show", "arg": name}
 
 
 def call(target, operation, arg=None):
@@ -156,10 +156,6 @@ CANVAS = "Canvas"
 SCREENS = CANVAS + "/Screens"
 
 
-def screen_path(name):
-    return SCREENS + "/" + name
-
-
 def title_screen():
     return obj("TitleScreen", [fill()], [
         icon("TitleHeart", "heart", [1, 1, 1, 0.12], rect((0.5, 0.3), (520, 520))),
@@ -172,13 +168,11 @@ def title_screen():
             call("GM#MainMenuLoadState", "Chapter1"),
             call("GM#MainMenuLoadState", "Chapter2"),
             call("GM#MainMenuLoadState", "Chapter3"),
-            show(screen_path("TitleScreen"), False),
-            show(screen_path("ChapterSelect"), True),
+            screen("ChapterSelect"),
         ], caption_size=52),
         button("ShopButton", "SHOP", rect((0.5, 0.72), (300, 80)), SKY, [
             call("GM#MainMenuLoadState", "OnCanvasChanged"),
-            show(screen_path("TitleScreen"), False),
-            show(screen_path("ShopScreen"), True),
+            screen("ShopScreen"),
         ]),
         button("QuitButton", "QUIT", rect((0.5, 0.86), (220, 64)), [1, 1, 1, 0.22], [
             call("LM#LevelManager", "Quit"),
@@ -186,10 +180,9 @@ def title_screen():
     ])
 
 
-def back_button(name, here, there):
+def back_button(name, there):
     return button(name, "< BACK", rect((0, 0), (200, 64), position=(28, 24), pivot=(0, 0)), [1, 1, 1, 0.22], [
-        show(screen_path(here), False),
-        show(screen_path(there), True),
+        screen(there),
     ], caption_size=30)
 
 
@@ -204,8 +197,7 @@ def chapter_card(c):
     panel = "Chapter%dPanel" % c
     open_bindings = [
         call("GM#MainMenuLoadState", "Chapter%d" % c),
-        show(screen_path("ChapterSelect"), False),
-        show(screen_path(panel), True),
+        screen(panel),
     ]
     kids = [
         text(prefix + "Number", number, rect((0.5, 0), (320, 60), position=(0, 26), pivot=(0.5, 0)), 44, DARK_TEXT,
@@ -246,7 +238,7 @@ def chapter_select():
         chapter_card(1),
         chapter_card(2),
         chapter_card(3),
-        back_button("ChapterSelectBackButton", "ChapterSelect", "TitleScreen"),
+        back_button("ChapterSelectBackButton", "TitleScreen"),
     ], active=False)
 
 
@@ -277,7 +269,7 @@ def level_card(c, n):
                  shadow=NO_SHADOW),
         ], active=n != 1),
         button(prefix + "Button", "PLAY", rect((0.5, 0.5), (200, 84), position=(0, 10)), PINK, [
-            show(CANVAS + "/LoadingPanel", True),
+            screen("LoadingPanel"),
             call("LM#LevelManager", "WaitforAnim", scene),
         ], caption_size=44, active=n == 1),
     ] + slots + earned
@@ -294,7 +286,7 @@ def chapter_panel(c):
         level_card(c, 3),
         text("Chapter%dPanelHint" % c, "Badges: every pink heart  -  the black heart  -  time trial",
              rect((0.5, 1), (1000, 40), position=(0, -34), pivot=(0.5, 1)), 24, [1, 0.9, 0.96, 0.85]),
-        back_button("Chapter%dBackButton" % c, panel, "ChapterSelect"),
+        back_button("Chapter%dBackButton" % c, "ChapterSelect"),
     ], active=False)
 
 
@@ -377,7 +369,7 @@ def shop_screen():
                   magnet_icon, toggle_button("BuyMagnetButton", "BuyMagnet", 300)),
         shop_card(2, "Boost", "Speed boost", "Steer faster. Buy once, tap to switch.",
                   boost_icon, toggle_button("BuyBoostButton", "BuyBoost", 500)),
-        back_button("ShopBackButton", "ShopScreen", "TitleScreen"),
+        back_button("ShopBackButton", "TitleScreen"),
     ], active=False)
 
 
@@ -393,7 +385,7 @@ def loading_panel():
     return obj("LoadingPanel", [fill(), image([0.14, 0.06, 0.2, 0.96]), {"type": "Fader", "from": 0, "to": 1,
                                                                       "seconds": 0.25},
                                 {"type": "Consejos", "consejos": TIPS,
-                                 "consejoText": ref(CANVAS + "/LoadingPanel/TipCard/TipText#TextLabel")}], [
+                                 "consejoText": ref(SCREENS + "/LoadingPanel/TipCard/TipText#TextLabel")}], [
         icon("LoadingHeart", "heart", PINK_HEART, rect((0.5, 0.3), (140, 140))),
         text("LoadingTitle", "Loading...", rect((0.5, 0.45), (600, 70)), 52, WHITE),
         obj("TipCard", [rect((0.5, 0.7), (900, 180)), image([1, 1, 1, 0.1], corner=28)], [
@@ -482,16 +474,16 @@ def scene():
                            "playOnActivate": True, "volume": 0.6}]),
             obj(CANVAS, [{"type": "Canvas", "referenceWidth": 1280, "referenceHeight": 720, "match": 0.5}], [
                 background(),
-                obj("Screens", [fill()], [
+                hearts_badge(),
+                obj("Screens", [fill(), {"type": "MenuScreens"}], [
                     title_screen(),
                     chapter_select(),
                     chapter_panel(1),
                     chapter_panel(2),
                     chapter_panel(3),
                     shop_screen(),
+                    loading_panel(),
                 ]),
-                hearts_badge(),
-                loading_panel(),
             ]),
         ],
     }

@@ -6,6 +6,7 @@
 #include "menu/LevelManager.h"
 #include "menu/Logro.h"
 #include "menu/MainMenuLoadState.h"
+#include "menu/MenuScreens.h"
 #include "menu/ShopBoost.h"
 #include "menu/ShopMagnet.h"
 #include "menu/ShopShield.h"
@@ -70,4 +71,5 @@ void RegisterMenuTypes(TypeRegistry& registry) {
     registry.Component<Consejos>("Consejos")
         .Field("consejos", &Consejos::consejos)
         .Field("consejoText", &Consejos::consejoText);
+    registry.Component<MenuScreens>("MenuScreens").Operation("Show", &MenuScreens::Show);
 }
