@@ -1,3 +1,71 @@
 #include "app/Registrations.h"
+#include "hazards/Muralla.h"
+#include "level/BlackHeart.h"
+#include "level/CheckPoint.h"
+#include "level/GameManager.h"
+#include "level/HeartCanvas.h"
+#include "level/NextLevel.h"
+#include "level/PlayKiss.h"
+#include "level/TutorialDone.h"
+#include "level/UIManager.h"
+#include "level/pruebaboton.h"
+#include "platform/audio/SoundSource.h"
+#include "platform/effects/ParticleEffect.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/ui/TextLabel.h"
+#include "player/PlayerComponent.h"
 
-void RegisterLevelTypes(TypeRegistry& /*registry*/) {}
+void RegisterLevelTypes(TypeRegistry& registry) {
+    registry.Component<GameManager>("GameManager")
+        .Field("totalPinkHeartsInLevel", &GameManager::totalPinkHeartsInLevel)
+        .Field("player", &GameManager::player)
+        .Field("corazonesN", &GameManager::corazonesN)
+        .Field("corazonNegro", &GameManager::corazonNegro)
+        .Field("temporalBHsave", &GameManager::temporalBHsave)
+        .Field("permaSave", &GameManager::permaSave)
+        .Field("uI", &GameManager::uI)
+        .Field("psNormal", &GameManager::psNormal)
+        .Field("psBoost", &GameManager::psBoost)
+        .Field("deads", &GameManager::deads)
+        .Field("maxDeadsForShield", &GameManager::maxDeadsForShield)
+        .Operation("RespawnPlayer", &GameManager::RespawnPlayer)
+        .Operation("GuardarCorazones", &GameManager::GuardarCorazones)
+        .Operation("GuardarLevel", &GameManager::GuardarLevel)
+        .Operation("BhSave", &GameManager::BhSave)
+        .Operation("BHCanvas", &GameManager::BHCanvas);
+
+    registry.Record<UIbuttons>("UIbuttons").Field("shield1", &UIbuttons::shield1).Field("shield2", &UIbuttons::shield2);
+    registry.Component<UIManager>("UIManager")
+        .Field("endLevelScreen", &UIManager::endLevelScreen)
+        .Field("levelLostScreen", &UIManager::levelLostScreen)
+        .Field("fadeIn", &UIManager::fadeIn)
+        .Field("fadeOut", &UIManager::fadeOut)
+        .Field("heartsObtained", &UIManager::heartsObtained)
+        .Field("dialogBut", &UIManager::dialogBut)
+        .Field("kissBut", &UIManager::kissBut)
+        .Field("nextBut", &UIManager::nextBut)
+        .Field("uibut", &UIManager::uibut)
+        .Operation("DoFade", &UIManager::DoFade)
+        .Operation("EndFade", &UIManager::EndFade)
+        .Operation("LevelLostUI", &UIManager::LevelLostUI)
+        .Operation("ActivateDialog", &UIManager::ActivateDialog)
+        .Operation("BlackHeart", &UIManager::BlackHeart)
+        .Operation("UpdateButtons", &UIManager::UpdateButtons);
+
+    registry.Component<HeartCanvas>("HeartCanvas").Field("corazones", &HeartCanvas::corazones);
+    registry.Component<pruebaboton>("pruebaboton")
+        .Field("kissBut", &pruebaboton::kissBut)
+        .Field("finalLevel", &pruebaboton::finalLevel)
+        .Operation("ActivateDialog", &pruebaboton::ActivateDialog)
+        .Operation("BlackHeart", &pruebaboton::BlackHeart);
+    registry.Component<PlayKiss>("PlayKiss").Field("audio", &PlayKiss::audio).Operation("PKiss", &PlayKiss::PKiss);
+    registry.Component<BlackHeart>("BlackHeart").Field("id", &BlackHeart::id);
+
+    registry.Component<CheckPoint>("CheckPoint").Field("resPoint", &CheckPoint::resPoint);
+    registry.Component<TutorialDone>("TutorialDone")
+        .Field("canvas", &TutorialDone::canvas)
+        .Field("level", &TutorialDone::level);
+    registry.Component<NextLevel>("NextLevel").Field("canvas", &NextLevel::canvas);
+
+    registry.Component<Muralla>("Muralla");
+}

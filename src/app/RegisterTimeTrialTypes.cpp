@@ -1,3 +1,17 @@
 #include "app/Registrations.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/ui/TextLabel.h"
+#include "timetrial/Cronometro.h"
+#include "timetrial/CronometroMode.h"
 
-void RegisterTimeTrialTypes(TypeRegistry& /*registry*/) {}
+void RegisterTimeTrialTypes(TypeRegistry& registry) {
+    registry.Component<Cronometro>("Cronometro")
+        .Field("checkpoints", &Cronometro::checkpoints)
+        .Field("cronometro", &Cronometro::cronometro)
+        .Field("contador", &Cronometro::contador);
+    registry.Component<CronometroMode>("CronometroMode")
+        .Field("timer", &CronometroMode::timer)
+        .Field("bestTimer", &CronometroMode::bestTimer)
+        .Field("canvas1", &CronometroMode::canvas1)
+        .Field("canvas2", &CronometroMode::canvas2);
+}
