@@ -1,5 +1,4 @@
 #include "app/Registrations.h"
-#include "hazards/Muralla.h"
 #include "level/BlackHeart.h"
 #include "level/CheckPoint.h"
 #include "level/GameManager.h"
@@ -66,6 +65,5 @@ void RegisterLevelTypes(TypeRegistry& registry) {
         .Field("canvas", &TutorialDone::canvas)
         .Field("level", &TutorialDone::level);
     registry.Component<NextLevel>("NextLevel").Field("canvas", &NextLevel::canvas);
-
-    registry.Component<Muralla>("Muralla");
+    // The wall behaviour is registered once, with the other hazards.
 }
