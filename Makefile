@@ -33,7 +33,7 @@ bench: deps build/release/build.ninja
 	@for b in build/release/bench/*Bench; do echo "== $$b"; $$b || exit 1; done
 
 fuzz: deps build/fuzz/build.ninja
-	cmake --build --preset fuzz -j $(JOBS) --target SaveStreamFuzzer
+	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 	@for f in build/fuzz/fuzz/*Fuzzer; do \
 	    name=$$(basename $$f); mkdir -p build/fuzz/corpus/$$name; \
 	    echo "== $$name for 60 s"; \
