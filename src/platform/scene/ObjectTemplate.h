@@ -31,6 +31,7 @@ public:
 
 private:
     friend class TemplateLibrary;
+    friend class SceneBuilder;
     explicit ObjectTemplate(std::unique_ptr<Data> parsed);
     std::unique_ptr<Data> data;
 };
