@@ -100,35 +100,6 @@ void SizedCapsuleShape::SetSize(btScalar radius, btScalar halfHeight) {
     m_collisionMargin = radius;
 }
 
-ShapeValues ReadShapeValues(const Collider::Proxy& proxy) {
-    ShapeValues values;
-    values.isTrigger = proxy.collider->isTrigger;
-    switch (proxy.kind) {
-        case ShapeKind::Box: {
-            const auto& box = As<BoxCollider>(*proxy.collider);
-            values.center = box.center;
-            values.dimensions = box.size;
-            break;
-        }
-        case ShapeKind::Sphere: {
-            const auto& sphere = As<SphereCollider>(*proxy.collider);
-            values.center = sphere.center;
-            values.dimensions = glm::vec3(sphere.radius, 0.0f, 0.0f);
-            break;
-        }
-        case ShapeKind::Capsule: {
-            const auto& capsule = As<CapsuleCollider>(*proxy.collider);
-            values.center = capsule.center;
-            values.dimensions = glm::vec3(capsule.radius, capsule.height, 0.0f);
-            values.direction = std::clamp(capsule.direction, 0, 2);
-            break;
-        }
-        case ShapeKind::Mesh:
-            break;
-    }
-    return values;
-}
-
 void BuildShape(Collider::Proxy& proxy) {
     switch (proxy.kind) {
         case ShapeKind::Box:
@@ -138,7 +109,8 @@ void BuildShape(Collider::Proxy& proxy) {
             proxy.shape = std::make_unique<btSphereShape>(0.5f);
             break;
         case ShapeKind::Capsule:
-            proxy.shape = std::make_unique<SizedCapsuleShape>(ReadShapeValues(proxy).direction, 0.5f, 0.5f);
+            proxy.shape = std::make_unique<SizedCapsuleShape>(
+                ReadShapeValues(proxy.kind, *proxy.collider).direction, 0.5f, 0.5f);
             break;
         case ShapeKind::Mesh:
             BuildMesh(proxy);

@@ -47,6 +47,37 @@ struct ShapeValues {
     friend bool operator==(const ShapeValues&, const ShapeValues&) = default;
 };
 
+// The collider's wanted shape values, read from its fields. Inline: the world reads them for
+// every collider at every step.
+[[nodiscard]] inline ShapeValues ReadShapeValues(ShapeKind kind, const Collider& collider) {
+    ShapeValues values;
+    values.isTrigger = collider.isTrigger;
+    switch (kind) {
+        case ShapeKind::Box: {
+            const auto& box = static_cast<const BoxCollider&>(collider);
+            values.center = box.center;
+            values.dimensions = box.size;
+            break;
+        }
+        case ShapeKind::Sphere: {
+            const auto& sphere = static_cast<const SphereCollider&>(collider);
+            values.center = sphere.center;
+            values.dimensions = glm::vec3(sphere.radius, 0.0f, 0.0f);
+            break;
+        }
+        case ShapeKind::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+            values.center = capsule.center;
+            values.dimensions = glm::vec3(capsule.radius, capsule.height, 0.0f);
+            values.direction = capsule.direction < 0 ? 0 : (capsule.direction > 2 ? 2 : capsule.direction);
+            break;
+        }
+        case ShapeKind::Mesh:
+            break;
+    }
+    return values;
+}
+
 struct MeshShapeData {
     // What the triangles were built from, to see when the collider's fields change.
     bool built = false;
@@ -86,8 +117,6 @@ struct Collider::Proxy {
     [[nodiscard]] bool IsTrigger() const { return synced.isTrigger; }
 };
 
-// The collider's wanted shape values, read from its fields.
-[[nodiscard]] ShapeValues ReadShapeValues(const Collider::Proxy& proxy);
 // Builds the collision shape for a new proxy (for a mesh, from its triangles).
 void BuildShape(Collider::Proxy& proxy);
 // A mesh collider's triangles are read again when it enters the world with changed fields.

@@ -148,26 +148,13 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
-// Colliders overlapping the cast sphere where it starts.
-struct StartOverlapCallback final : btCollisionWorld::ContactResultCallback {
-    bool hitTriggers = true;
-    std::vector<const btCollisionObject*>* overlapping = nullptr;
+// Collision objects whose broadphase volume meets a box.
+struct VolumeCollector final : btDbvt::ICollide {
+    std::vector<btCollisionObject*>* found = nullptr;
 
-    bool needsCollision(btBroadphaseProxy* handle) const override {
-        return VisibleToQuery(handle, hitTriggers);
-    }
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int,
-                             const btCollisionObjectWrapper* second, int, int) override {
-        if (point.getDistance() >= -StartOverlapDepth)
-            return 0;
-        // One side is the query sphere, which is not in the world and has no proxy.
-        const btCollisionObject* hitObject = ProxyOf(first->getCollisionObject()) != nullptr
-                                                 ? first->getCollisionObject()
-                                                 : second->getCollisionObject();
-        if (std::find(overlapping->begin(), overlapping->end(), hitObject) == overlapping->end()) {
-            overlapping->push_back(hitObject);
-        }
-        return 0;
+    void Process(const btDbvtNode* leaf) override {
+        const auto* handle = static_cast<const btBroadphaseProxy*>(leaf->data);
+        found->push_back(static_cast<btCollisionObject*>(handle->m_clientObject));
     }
 };
 
@@ -211,7 +198,18 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<Proxy>> slots;  // every proxy, in the world or not
     std::vector<std::uint32_t> freeSlots;
-    std::vector<Proxy*> live;  // proxies in the collision world
+    // The proxies in the collision world, with what the per-step check reads kept in one
+    // array: the check runs over every collider, most of which never change.
+    struct LiveEntry {
+        const SceneObject* object = nullptr;
+        const Collider* collider = nullptr;
+        Proxy* proxy = nullptr;
+        std::uint64_t syncedVersion = 0;
+        ShapeValues synced;
+        ShapeKind kind = ShapeKind::Box;
+    };
+    std::vector<LiveEntry> live;
+    std::vector<std::size_t> changed;
     std::uint64_t nextSerial = 1;
     std::uint64_t ownersVersion = 1;
 
@@ -224,14 +222,43 @@ struct PhysicsWorld::Impl {
     btSphereShape querySphere{0.5f};
     btCollisionObject querySphereObject;
     std::vector<const btCollisionObject*> startOverlaps;
+    std::vector<btCollisionObject*> candidates;
+    btAlignedObjectArray<const btDbvtNode*> nodeStack;
+
+    // Which colliders the cast sphere overlaps where it starts. The library's own contact test
+    // allocates a traversal stack on every call; this keeps one.
+    void FindStartOverlaps(const btTransform& at, bool hitTriggers) {
+        querySphereObject.setWorldTransform(at);
+        btVector3 low;
+        btVector3 high;
+        querySphere.getAabb(at, low, high);
+        const btDbvtVolume bounds = btDbvtVolume::FromMM(low, high);
+        candidates.clear();
+        VolumeCollector collector;
+        collector.found = &candidates;
+        for (btDbvt& tree : broadphase.m_sets)
+            tree.collideTVNoStackAlloc(tree.m_root, bounds, nodeStack, collector);
+        startOverlaps.clear();
+        for (btCollisionObject* candidate : candidates) {
+            if (!VisibleToQuery(candidate->getBroadphaseHandle(), hitTriggers))
+                continue;
+            DepthCallback depth;
+            world.contactPairTest(&querySphereObject, candidate, depth);
+            if (depth.closest < -StartOverlapDepth)
+                startOverlaps.push_back(candidate);
+        }
+    }
 
     Impl() {
         touching.reserve(256);
         current.reserve(256);
         fresh.reserve(64);
         live.reserve(1024);
+        changed.reserve(1024);
         slots.reserve(1024);
         startOverlaps.reserve(16);
+        candidates.reserve(64);
+        nodeStack.reserve(128);
         querySphereObject.setCollisionShape(&querySphere);
     }
 
@@ -309,12 +336,13 @@ struct PhysicsWorld::Impl {
         if (!proxy.shape)
             return;
         RefreshOwner(proxy);
-        const ShapeValues values = ReadShapeValues(proxy);
+        const ShapeValues values = ReadShapeValues(proxy.kind, *proxy.collider);
         SyncOne(proxy, values);
         proxy.group = GroupFor(proxy.owner != nullptr, values.isTrigger);
         Insert(proxy);
         proxy.liveIndex = static_cast<int>(live.size());
-        live.push_back(&proxy);
+        live.push_back(
+            LiveEntry{proxy.object, proxy.collider, &proxy, proxy.syncedVersion, proxy.synced, proxy.kind});
     }
 
     void Leave(Proxy& proxy) {
@@ -323,7 +351,7 @@ struct PhysicsWorld::Impl {
         world.removeCollisionObject(proxy.body.get());
         const auto index = static_cast<std::size_t>(proxy.liveIndex);
         live[index] = live.back();
-        live[index]->liveIndex = static_cast<int>(index);
+        live[index].proxy->liveIndex = static_cast<int>(index);
         live.pop_back();
         proxy.liveIndex = -1;
         // Forgetting the overlap is what makes a return raise a new contact.
@@ -336,19 +364,44 @@ struct PhysicsWorld::Impl {
 
     // Pushes every changed collider into the collision world. Unchanged ones (the level's
     // statics) cost a version check and keep their place in the broadphase's resting tree.
-    int Sync() {
+    // Shape fields changed in place (a growing radius, a trigger flag) are read only when
+    // `readShapes` is set: at each step, not at each query.
+    int Sync(bool readShapes) {
+        // Two tight passes rather than one: the checks of many colliders then overlap in
+        // memory, which matters far more than the work of each.
+        changed.clear();
+        const std::size_t count = live.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (live[i].object->TransformVersion() != live[i].syncedVersion)
+                changed.push_back(i);
+        }
+        const std::size_t moved = changed.size();
+        if (readShapes) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const LiveEntry& entry = live[i];
+                if (ReadShapeValues(entry.kind, *entry.collider) != entry.synced ||
+                    entry.proxy->ownersVersion != ownersVersion) {
+                    changed.push_back(i);
+                }
+            }
+        }
         int synced = 0;
-        for (std::size_t i = 0; i < live.size(); ++i) {
-            Proxy& proxy = *live[i];
-            const bool moved = proxy.object->TransformVersion() != proxy.syncedVersion;
-            if (moved || proxy.ownersVersion != ownersVersion)
-                RefreshOwner(proxy);
-            const ShapeValues values = ReadShapeValues(proxy);
+        for (std::size_t c = 0; c < changed.size(); ++c) {
+            LiveEntry& entry = live[changed[c]];
+            // A collider both moved and resized is listed twice; the second visit finds it synced.
+            const bool isMoved = c < moved;
+            if (!isMoved && entry.object->TransformVersion() != entry.syncedVersion)
+                continue;
+            Proxy& proxy = *entry.proxy;
+            RefreshOwner(proxy);
+            const ShapeValues values = ReadShapeValues(entry.kind, *entry.collider);
             const int group = GroupFor(proxy.owner != nullptr, values.isTrigger);
-            if (!moved && group == proxy.group && values == proxy.synced)
+            if (!isMoved && group == proxy.group && values == proxy.synced)
                 continue;
             ++synced;
             SyncOne(proxy, values);
+            entry.syncedVersion = proxy.syncedVersion;
+            entry.synced = values;
             if (group != proxy.group) {
                 // The broadphase reads groups only when it pairs a proxy: enter again.
                 world.removeCollisionObject(proxy.body.get());
@@ -445,7 +498,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::Step(Scene& /*scene*/) {
     impl->stats = StepStats{};
-    impl->stats.syncedColliders = impl->Sync();
+    impl->stats.syncedColliders = impl->Sync(true);
     impl->Detect();
     impl->Dispatch();
 }
@@ -455,7 +508,7 @@ bool PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 direction, float maxDista
     glm::vec3 unit;
     if (!CastDirection(direction, maxDistance, unit))
         return false;
-    impl->Sync();
+    impl->Sync(false);
     const btVector3 from = ToBullet(origin);
     const btVector3 to = ToBullet(origin + unit * maxDistance);
     RayCallback callback(from, to, hitTriggers);
@@ -475,7 +528,7 @@ bool PhysicsWorld::SphereCast(glm::vec3 origin, float radius, glm::vec3 directio
     glm::vec3 unit;
     if (!(radius > 0.0f) || !std::isfinite(radius) || !CastDirection(direction, maxDistance, unit))
         return false;
-    impl->Sync();
+    impl->Sync(false);
     impl->querySphere.setUnscaledRadius(radius);
     btTransform from;
     from.setIdentity();
@@ -485,12 +538,7 @@ bool PhysicsWorld::SphereCast(glm::vec3 origin, float radius, glm::vec3 directio
 
     // A sweep that starts inside a collider reports it at distance zero when moving into it
     // and not at all when moving out; neither is a hit ahead, so such colliders are left out.
-    impl->startOverlaps.clear();
-    impl->querySphereObject.setWorldTransform(from);
-    StartOverlapCallback overlap;
-    overlap.hitTriggers = hitTriggers;
-    overlap.overlapping = &impl->startOverlaps;
-    impl->world.contactTest(&impl->querySphereObject, overlap);
+    impl->FindStartOverlaps(from, hitTriggers);
 
     SweepCallback callback(from.getOrigin(), to.getOrigin());
     callback.hitTriggers = hitTriggers;
