@@ -1,9 +1,12 @@
 #include "hazards/TorpedoPooler.h"
 
+#include <algorithm>
+
 #include "hazards/IPooledTorpedo.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/scene/ObjectTemplate.h"
 
 namespace {
 constexpr const char* UnknownTag = "La tag  no se encuentra";
@@ -24,11 +27,15 @@ void TorpedoPooler::OnDestroy() {
 
 void TorpedoPooler::BuildRings() {
     poolDictionary.clear();
+    std::vector<std::string_view> repeated;
     for (const Pool& pool : pools) {
         if (poolDictionary.find(pool.tag) != poolDictionary.end()) {
             // The first entry keeps the tag, so launchers see one ring per kind.
-            Log::Warning("hazards", Object().Path(), ": pool tag \"", pool.tag,
-                         "\" appears more than once; the later entry is left out");
+            if (std::find(repeated.begin(), repeated.end(), pool.tag) == repeated.end()) {
+                repeated.push_back(pool.tag);
+                Log::Warning("hazards", Object().Path(), ": pool tag \"", pool.tag,
+                             "\" appears more than once; only its first entry is used");
+            }
             continue;
         }
         Ring ring;
@@ -38,7 +45,9 @@ void TorpedoPooler::BuildRings() {
         } else if (pool.size > 0) {
             ring.Reserve(static_cast<std::size_t>(pool.size));
             for (int i = 0; i < pool.size; ++i) {
-                SceneObject& copy = Object().OwnerScene().CreateObject(pool.tag);
+                // A plain copy at the root; its placement is set when it is handed out.
+                SceneObject& copy = pool.prefab->Instantiate(Object().OwnerScene(), nullptr, glm::vec3(0.0f),
+                                                             glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
                 copy.SetActive(false);
                 ring.Append(&copy);
             }
