@@ -112,6 +112,13 @@ Result<std::vector<int>> SceneLoader::SceneIndices() const {
     return indices;
 }
 
+bool SceneLoader::Has(int sceneIndex) const {
+    std::vector<SceneError> errors;
+    const std::vector<IndexEntry> entries = ReadIndex(errors);
+    return std::any_of(entries.begin(), entries.end(),
+                       [sceneIndex](const IndexEntry& entry) { return entry.index == sceneIndex; });
+}
+
 Result<std::unique_ptr<Scene>> SceneLoader::Build(int sceneIndex) {
     const Result<std::string> file = SceneFile(sceneIndex);
     if (!file) return Result<std::unique_ptr<Scene>>::Fail(file.Error());

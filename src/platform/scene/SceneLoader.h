@@ -34,6 +34,8 @@ public:
     [[nodiscard]] Result<std::string> SceneFile(int sceneIndex) const;
     // The indices listed in the index, in order.
     [[nodiscard]] Result<std::vector<int>> SceneIndices() const;
+    // Whether the index lists a scene for this index (an unreadable index lists none).
+    [[nodiscard]] bool Has(int sceneIndex) const override;
 
     // Every problem of the index, of every scene it lists and of every template.
     [[nodiscard]] std::vector<SceneError> CheckAll();
