@@ -423,3 +423,66 @@ TEST(TriggerContact, DestroyedColliderLeavesTheWorld) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TriggerContact, FollowsChangesOfTriggerFlagAndBodyMembership) {
+    struct Case {
+        const char* name;
+        int change;  // 0: the crate becomes a trigger; 1: the probe joins a body; 2: a body is attached
+    };
+    const Case cases[] = {
+        {"solid crate turned trigger", 0}, {"probe moved under a body", 1}, {"body attached", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene scene;
+        SceneObject& crate = scene.Add("Crate");
+        BoxCollider& crateBox = scene.AddBox(crate, glm::vec3(1.0f), c.change != 0);
+        auto& crateSeen = scene.Record(crate);
+        SceneObject& rig = scene.Add("Rig", glm::vec3(10.0f, 0.0f, 0.0f));
+        if (c.change != 2)
+            rig.Attach<Body>();
+        SceneObject& probe = scene.Add("Probe", glm::vec3(0.5f, 0.0f, 0.0f), c.change == 1 ? nullptr : &rig);
+        scene.AddBox(probe);
+        scene.Steps(2);
+        ASSERT_TRUE(crateSeen.contacts.empty());
+
+        if (c.change == 0)
+            crateBox.isTrigger = true;
+        if (c.change == 1)
+            probe.SetParent(&rig);
+        if (c.change == 2) {
+            rig.Attach<Body>();
+            scene.Test().Awaken(rig);
+        }
+        scene.Steps(1);
+        EXPECT_EQ(crateSeen.contacts, Names{"Probe"});
+    }
+}
+
+TEST(TriggerContact, SameRunGivesTheSameContacts) {
+    auto run = [] {
+        PhysicsScene scene;
+        for (int i = 0; i < 30; ++i) {
+            SceneObject& hazard =
+                scene.Add("Hazard" + std::to_string(i),
+                          glm::vec3(static_cast<float>(i % 3) - 1.0f, 0.0f, static_cast<float>(i)));
+            scene.AddBox(hazard, glm::vec3(1.2f), true);
+        }
+        SceneObject& runner = scene.Add("Runner", glm::vec3(0.0f, 0.0f, -3.0f));
+        auto& capsule = runner.Attach<CapsuleCollider>();
+        capsule.radius = 0.9f;
+        runner.Attach<Body>();
+        auto& seen = scene.Record(runner);
+        for (int step = 0; step < 80; ++step) {
+            runner.Translate(glm::vec3(0.0f, 0.0f, 0.45f), Space::World);
+            scene.Steps(1);
+        }
+        return seen.contacts;
+    };
+    const Names first = run();
+    EXPECT_GT(first.size(), 20u);
+    EXPECT_EQ(run(), first);
+}
+
+}  // namespace
