@@ -1,3 +1,9 @@
 #include "app/Registrations.h"
+#include "effects/BendingManager.h"
+#include "effects/Dithering.h"
+#include "platform/scene/TypeRegistry.h"
 
-void RegisterEffectsTypes(TypeRegistry& /*registry*/) {}
+void RegisterEffectsTypes(TypeRegistry& registry) {
+    registry.Component<BendingManager>("BendingManager");
+    registry.Component<Dithering>("Dithering");
+}

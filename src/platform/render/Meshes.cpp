@@ -202,19 +202,21 @@ void BuildCharacter(Builder& b) {
 }
 
 void BuildTunnel(Builder& b) {
-    // Inside of a tube of radius 1 and length 1 along Z, in alternating panels.
+    // Inside of a tube of radius 1 and length 1 along Z, in panels of alternating tone. Each
+    // panel has its own vertices so the tones stay crisp instead of blending.
     const int panels = 24;
-    b.Sheet(
-        panels * 2, 1, true,
-        [](float u, float v) {
-            const float a = u * 2.0f * Pi;
-            return glm::vec3(std::cos(a), std::sin(a), v - 0.5f);
-        },
-        [panels](float u, float) {
-            const int panel = static_cast<int>(u * static_cast<float>(panels) + 1e-4f) % panels;
-            return panel % 2 == 0 ? glm::vec3(1.0f) : glm::vec3(0.82f, 0.84f, 0.92f);
-        },
-        true);
+    for (int p = 0; p < panels; ++p) {
+        const float a0 = static_cast<float>(p) / panels * 2.0f * Pi;
+        const float a1 = static_cast<float>(p + 1) / panels * 2.0f * Pi;
+        const glm::vec3 tone = p % 2 == 0 ? glm::vec3(1.0f) : glm::vec3(0.8f, 0.83f, 0.92f);
+        b.Sheet(
+            3, 1, false,
+            [a0, a1](float u, float v) {
+                const float a = a0 + (a1 - a0) * u;
+                return glm::vec3(std::cos(a), std::sin(a), v - 0.5f);
+            },
+            [tone](float, float) { return tone; }, true);
+    }
     // Ribs at both ends.
     for (float z : {-0.5f, 0.5f}) {
         b.Sheet(

@@ -1,0 +1,99 @@
+precision highp float;
+
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vLocal;
+in vec4 vShape;
+in vec4 vOutline;
+
+uniform sampler2D uFont;
+uniform sampler2D uImage;
+
+layout(location = 0) out vec4 fragColor;
+
+// Signed distances in pixels, negative inside.
+float RoundedBox(vec2 p, vec2 half_, float r) {
+    r = min(r, min(half_.x, half_.y));
+    vec2 q = abs(p) - half_ + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+float Dot2(vec2 v) { return dot(v, v); }
+
+// A heart with its point down, fitted into a square of `size` pixels.
+float HeartShape(vec2 p, float size) {
+    float k = 1.15 / size;
+    vec2 q = vec2(abs(p.x) * k, -p.y * k + 0.55);
+    float d;
+    if (q.y + q.x > 1.0) {
+        d = sqrt(Dot2(q - vec2(0.25, 0.75))) - sqrt(2.0) / 4.0;
+    } else {
+        d = sqrt(min(Dot2(q - vec2(0.0, 1.0)), Dot2(q - 0.5 * max(q.x + q.y, 0.0)))) * sign(q.x - q.y);
+    }
+    return d / k;
+}
+
+float ShieldShape(vec2 p, float size) {
+    vec2 q = p / size;
+    float top = RoundedBox(q - vec2(0.0, -0.2), vec2(0.4, 0.25), 0.06);
+    float vee = max(dot(vec2(abs(q.x), q.y), normalize(vec2(1.0, 0.85))) - 0.34, abs(q.x) - 0.4);
+    vee = max(vee, -q.y - 0.1);
+    return min(top, vee) * size;
+}
+
+// A five-pointed star, point up, fitted into a square of `size` pixels.
+float StarShape(vec2 p, float size) {
+    const vec2 k1 = vec2(0.809016994375, -0.587785252292);
+    const vec2 k2 = vec2(-k1.x, k1.y);
+    float r = 0.5 * size;
+    vec2 q = vec2(abs(p.x), -p.y + 0.06 * size);
+    q -= 2.0 * max(dot(k1, q), 0.0) * k1;
+    q -= 2.0 * max(dot(k2, q), 0.0) * k2;
+    q.x = abs(q.x);
+    q.y -= r;
+    vec2 ba = 0.45 * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
+    float h = clamp(dot(q, ba) / dot(ba, ba), 0.0, r);
+    return length(q - ba * h) * sign(q.y * ba.x - q.x * ba.y);
+}
+
+void main() {
+    float mode = vShape.x;
+    if (mode > 0.5 && mode < 1.5) {
+        // Text: a signed-distance glyph atlas keeps edges sharp at any size.
+        float d = texture(uFont, vUv).r;
+        float w = fwidth(d) * 0.75 + 1e-4;
+        float a = smoothstep(0.5 - w, 0.5 + w, d);
+        fragColor = vec4(vColor.rgb, vColor.a * a);
+        if (fragColor.a < 0.004) discard;
+        return;
+    }
+    vec2 halfSize = vLocal.zw * 0.5;
+    vec2 p = vLocal.xy - halfSize;
+    float size = min(vLocal.z, vLocal.w);
+    float shape = vShape.w;
+    float d;
+    if (shape < 0.5) {
+        d = RoundedBox(p, halfSize, vShape.y);
+    } else if (shape < 1.5) {
+        d = length(p) - size * 0.5;
+    } else if (shape < 2.5) {
+        d = HeartShape(p, size);
+    } else if (shape < 3.5) {
+        d = ShieldShape(p, size);
+    } else if (shape < 4.5) {
+        d = StarShape(p, size);
+    } else {
+        d = abs(length(p) - size * 0.4) - size * 0.08;
+    }
+    float aa = 0.75;
+    float fill = 1.0 - smoothstep(-aa, aa, d);
+    vec4 color = vColor;
+    if (mode > 1.5) color *= texture(uImage, vUv);
+    float outline = vShape.z;
+    if (outline > 0.0) {
+        float inner = 1.0 - smoothstep(-aa, aa, d + outline);
+        color = mix(vOutline, color, inner);
+    }
+    fragColor = vec4(color.rgb, color.a * fill);
+    if (fragColor.a < 0.004) discard;
+}

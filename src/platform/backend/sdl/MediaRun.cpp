@@ -1,0 +1,137 @@
+#include "platform/backend/sdl/MediaRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/audio/al/AlMixer.h"
+#include "platform/backend/sdl/SdlSession.h"
+#include "platform/core/App.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/gl/GlImages.h"
+#include "platform/render/gl/GlRenderer.h"
+
+namespace {
+// One displayed frame of the windowed game; the web backend runs the same steps from the
+// browser's frame callback.
+class WindowedLoop {
+public:
+    WindowedLoop(Engine& e, SdlSession& s, GlRenderer& r, bool printStats)
+        : engine(e), session(s), renderer(r), stats(printStats), last(SdlSession::WallSeconds()), windowStart(last) {}
+
+    // False when the program should end.
+    bool Step() {
+        const bool open = session.PumpEvents(engine.Input());
+        if (!open) {
+            // A closed window is a quit: behaviours hear of it (and save) before teardown.
+            App::Quit();
+            engine.NotifyQuit();
+            return false;
+        }
+        if (session.SizeChanged()) renderer.SetSurfaceSize(session.DrawableWidth(), session.DrawableHeight());
+        const double now = SdlSession::WallSeconds();
+        const double frameSeconds = now - last;
+        last = now;
+        engine.Frame(frameSeconds);
+        const double cpu = SdlSession::WallSeconds() - now;
+        session.Swap();
+        if (stats) Report(cpu);
+        return !App::QuitRequested();
+    }
+
+private:
+    void Report(double cpuSeconds) {
+        ++frames;
+        cpuTotal += cpuSeconds;
+        const double now = SdlSession::WallSeconds();
+        if (now - windowStart < 1.0) return;
+        const RenderStats& s = renderer.Stats();
+        std::printf("[stats] %.1f fps, %.2f ms CPU per frame, %d draw calls, %d triangles, %d visible, %d culled\n",
+                    frames / (now - windowStart), cpuTotal / frames * 1000.0, s.drawCalls, s.triangles, s.visible,
+                    s.culled);
+        std::fflush(stdout);
+        frames = 0;
+        cpuTotal = 0.0;
+        windowStart = now;
+    }
+
+    Engine& engine;
+    SdlSession& session;
+    GlRenderer& renderer;
+    bool stats;
+    double last;
+    double windowStart;
+    double cpuTotal = 0.0;
+    int frames = 0;
+};
+}  // namespace
+
+int RunWindowed(Engine& engine, const MediaOptions& options) {
+    SdlSession session;
+    const Status opened = session.Open(options, false);
+    if (!opened) {
+        Log::Error("window", opened.Error());
+        return 1;
+    }
+    GlRenderer renderer;
+    const Status ready = renderer.Initialize(GlslTarget::Desktop);
+    if (!ready) {
+        Log::Error("render", ready.Error());
+        return 1;
+    }
+    renderer.SetSurfaceSize(session.DrawableWidth(), session.DrawableHeight());
+    engine.Input().SetDisplaySize(session.DrawableWidth(), session.DrawableHeight());
+    AlMixer mixer;
+    const Status sound = mixer.Open();
+    if (!sound) Log::Warning("audio", sound.Error());
+    engine.AddOutput(renderer);
+    engine.AddOutput(mixer);
+    WindowedLoop loop(engine, session, renderer, options.stats);
+    while (loop.Step()) {
+    }
+    engine.RemoveOutput(mixer);
+    engine.RemoveOutput(renderer);
+    return 0;
+}
+
+int RunScreenshot(Engine& engine, const MediaOptions& options, const std::string& pngPath,
+                  const std::function<int()>& runFrames) {
+    SdlSession session;
+    const Status opened = session.Open(options, true);
+    if (!opened) {
+        Log::Error("screenshot", opened.Error());
+        return 1;
+    }
+    GlRenderer renderer;
+    const Status ready = renderer.Initialize(GlslTarget::Desktop);
+    if (!ready) {
+        Log::Error("render", ready.Error());
+        return 1;
+    }
+    const Status target = renderer.UseFramebuffer(options.width, options.height);
+    if (!target) {
+        Log::Error("screenshot", target.Error());
+        return 1;
+    }
+    engine.Input().SetDisplaySize(options.width, options.height);
+    // Every look is a function of the game state and time, so drawing only the last frame
+    // gives the same picture as drawing them all.
+    const int code = runFrames ? runFrames() : 0;
+    const double start = SdlSession::WallSeconds();
+    renderer.Present(engine);
+    const std::vector<std::uint8_t> pixels = renderer.ReadPixels();
+    const double cpu = SdlSession::WallSeconds() - start;
+    const Status written = WritePng(pngPath, renderer.Width(), renderer.Height(), pixels);
+    if (!written) {
+        Log::Error("screenshot", written.Error());
+        return 1;
+    }
+    if (options.stats) {
+        const RenderStats& s = renderer.Stats();
+        std::printf("[stats] last frame: %.2f ms to draw and read back, %d draw calls, %d triangles, %d visible, %d culled\n",
+                    cpu * 1000.0, s.drawCalls, s.triangles, s.visible, s.culled);
+    }
+    Log::Info("screenshot", "wrote ", pngPath);
+    return code;
+}

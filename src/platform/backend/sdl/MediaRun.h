@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+class Engine;
+
+struct MediaOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool stats = false;  // print frame time, draw calls and triangles
+    std::string title = "heartrun";
+};
+
+// Opens the window (GL 3.3 core, vsync, sound) and runs the engine's frames with the real
+// frame time until the window closes or the game quits; the quit notice reaches the
+// behaviours first. The engine's scene (and scene source) must be set up. Returns the exit
+// code: 0, or 1 when no window or GL context could be made.
+[[nodiscard]] int RunWindowed(Engine& engine, const MediaOptions& options);
+
+// Renders offscreen with no window system: makes a GL context through SDL's offscreen
+// driver, lets `runFrames` run the engine's frames as the headless runner does (it returns
+// that run's exit code), then draws the final frame and writes it to `pngPath`. Returns
+// runFrames' code, or 1 when the context or the file could not be made.
+[[nodiscard]] int RunScreenshot(Engine& engine, const MediaOptions& options, const std::string& pngPath,
+                                const std::function<int()>& runFrames);

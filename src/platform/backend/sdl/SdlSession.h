@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Result.h"
+
+struct MediaOptions;
+class InputState;
+
+// SDL's video and GL context: a window on screen or a surface of the offscreen driver.
+// Turns SDL events into the engine's input.
+class SdlSession {
+public:
+    SdlSession() = default;
+    SdlSession(const SdlSession&) = delete;
+    SdlSession& operator=(const SdlSession&) = delete;
+    ~SdlSession();
+
+    [[nodiscard]] Status Open(const MediaOptions& options, bool offscreen);
+    // Feeds this frame's events to `input`; false once the window was closed.
+    [[nodiscard]] bool PumpEvents(InputState& input);
+    void Swap();
+    [[nodiscard]] int DrawableWidth() const { return drawableWidth; }
+    [[nodiscard]] int DrawableHeight() const { return drawableHeight; }
+    [[nodiscard]] bool SizeChanged() { return std::exchange(sizeChanged, false); }
+    // Seconds from a monotonic clock.
+    [[nodiscard]] static double WallSeconds();
+
+private:
+    void RefreshSize();
+    [[nodiscard]] int TouchId(long long finger);
+
+    void* window = nullptr;
+    void* context = nullptr;
+    bool videoStarted = false;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    bool sizeChanged = false;
+    bool mouseTouching = false;
+    std::vector<long long> fingers;  // SDL finger ids, index + 1 is the touch id
+};

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Result.h"
+#include "platform/render/RenderPipeline.h"
+#include "platform/render/gl/GlFont.h"
+#include "platform/render/gl/GlProgram.h"
+#include "platform/ui/UiLayout.h"
+
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int cameras = 0;
+    int visible = 0;
+    int culled = 0;
+    int particles = 0;
+    int uiQuads = 0;
+};
+
+// Draws the active scene with OpenGL 3.3 core (or WebGL2): every camera through the render
+// pipeline, then particles, then the interface. Needs a current GL context.
+class GlRenderer final : public IFrameOutput, public IRenderDevice {
+public:
+    GlRenderer();
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    [[nodiscard]] Status Initialize(GlslTarget target);
+    // Pixels of the surface it draws to.
+    void SetSurfaceSize(int width, int height);
+    // Draws into an offscreen framebuffer of that size instead of the window's (pictures
+    // of any size, whatever surface the context came with).
+    [[nodiscard]] Status UseFramebuffer(int width, int height);
+    [[nodiscard]] int Width() const { return width; }
+    [[nodiscard]] int Height() const { return height; }
+
+    void Present(Engine& engine) override;
+    void DrawCamera(const CameraFrame& frame) override;
+
+    [[nodiscard]] const RenderStats& Stats() const { return stats; }
+    // What was last drawn, RGBA rows from the top.
+    [[nodiscard]] std::vector<std::uint8_t> ReadPixels() const;
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0;
+        unsigned vertices = 0;
+        unsigned indices = 0;
+        int indexCount = 0;
+    };
+    struct UiBatch {
+        unsigned texture = 0;
+        int first = 0;
+        int count = 0;
+    };
+
+    [[nodiscard]] const GlProgram* WorldProgram(bool bending, bool unlit, bool dither);
+    [[nodiscard]] const GlProgram* ParticleProgram(bool bending);
+    void UploadMeshes();
+    void DrawParticles(const CameraFrame& frame, bool bending);
+    void DrawInterface(const Scene& scene);
+    void AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color, glm::vec4 shape,
+                 glm::vec4 outline, unsigned texture);
+    [[nodiscard]] unsigned ImageTexture(const std::string& path);
+
+    GlslTarget target = GlslTarget::Desktop;
+    int width = 1280;
+    int height = 720;
+    bool initialized = false;
+    bool clearedThisFrame = false;
+    std::uint64_t frameNumber = 0;
+    RenderStats stats;
+
+    std::map<int, GlProgram> worldPrograms;
+    std::map<int, GlProgram> particlePrograms;
+    GlProgram uiProgram;
+    std::vector<GpuMesh> meshes;  // by mesh id
+    unsigned instanceBuffer = 0;
+    unsigned particleVao = 0;
+    unsigned particleCorners = 0;
+    unsigned particleBuffer = 0;
+    unsigned uiVao = 0;
+    unsigned uiBuffer = 0;
+    unsigned whiteTexture = 0;
+    unsigned framebuffer = 0;
+    unsigned colorBuffer = 0;
+    unsigned depthBuffer = 0;
+    GlFont font;
+    bool fontMissingLogged = false;
+
+    std::vector<float> instanceScratch;
+    std::vector<float> particleScratch;
+    std::vector<float> uiScratch;
+    std::vector<UiBatch> uiBatches;
+    std::vector<UiElement> uiElements;
+    std::vector<GlFont::Quad> glyphScratch;
+    std::map<std::string, unsigned> textures;
+};
