@@ -12,7 +12,13 @@
 class Body;
 class PhysicsWorld;
 
-// A shape on a scene object, placed by the object's world transform (scale included).
+// A shape on a scene object, placed by the object's world transform (scale included). It is
+// in the collision world while enabled on an active object. Its fields may change at any time:
+// each physics step picks them up (a mesh's triangles: when it is next enabled).
+//
+// To stop further contacts within one step (a character that took a hit), disable the
+// collider or deactivate its object from OnTriggerContact: every later contact is checked
+// again before it is told.
 class Collider : public Component {
 public:
     ~Collider() override;
@@ -56,7 +62,8 @@ public:
     int direction = 1;    // axis of the capsule: 0 = X, 1 = Y, 2 = Z
 };
 
-// A triangle mesh, in the object's local space.
+// A triangle mesh, in the object's local space, seen from both sides. Without triangles it
+// has no shape and takes part in nothing.
 class MeshCollider final : public Collider {
 public:
     std::vector<glm::vec3> vertices;

@@ -13,7 +13,9 @@ struct CastHit {
 };
 
 // Queries against the active scene's collision world. They see only enabled colliders on
-// active objects, and triggers only when the scene's setting says so.
+// active objects, where the objects are now (a shape resized in place counts from the next
+// physics step), and triggers only when the scene's setting says so. A ray never reports a collider it starts
+// inside of (a character casting from its own centre does not find itself).
 class Physics {
 public:
     [[nodiscard]] static bool RayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance, CastHit& hit);
