@@ -1,6 +1,115 @@
 #include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("heartrun: the command line is not built yet");
+#include "app/CommandLine.h"
+#include "app/GameSession.h"
+#include "app/SaveShowCommand.h"
+#include "app/Script.h"
+#include "platform/backend/headless/PacedLoop.h"
+#include "platform/core/App.h"
+#include "platform/core/Engine.h"
+
+#if defined(HEARTRUN_WITH_MEDIA) && __has_include("platform/backend/sdl/MediaRun.h")
+#include "platform/backend/sdl/MediaRun.h"
+#define HEARTRUN_HAS_WINDOW 1
+#endif
+
+#ifndef HEARTRUN_VERSION
+#define HEARTRUN_VERSION "1.0.0"
+#endif
+
+namespace {
+
+#ifdef HEARTRUN_HAS_WINDOW
+MediaOptions MediaOptionsOf(const RunOptions& options) {
+    MediaOptions media;
+    media.width = options.windowWidth;
+    media.height = options.windowHeight;
+    media.fullscreen = options.fullscreen;
+    media.stats = options.stats;
+    return media;
+}
+
+int PlayWindowed(GameSession& session, const RunOptions& options) {
+    return RunWindowed(session.GetEngine(), MediaOptionsOf(options));
+}
+
+int TakeScreenshot(const RunOptions& options) {
+    Script script;
+    if (!options.scriptFile.empty()) {
+        Result<Script> read = ReadScriptFile(options.scriptFile);
+        if (!read) {
+            std::cerr << "heartrun: " << read.Error() << "\n";
+            return 2;
+        }
+        script = std::move(read.Value());
+    }
+    GameSession session(options);
+    if (const Status started = session.Start(); !started) {
+        std::cerr << "heartrun: " << started.Error() << "\n";
+        return 2;
+    }
+    Engine& engine = session.GetEngine();
+    return RunScreenshot(engine, MediaOptionsOf(options), options.screenshotFile, [&]() -> int {
+        const RunSummary summary = RunScriptedFrames(engine, script, options);
+        if (options.reportFile.empty()) return 0;
+        const Status written = WriteReport(options.reportFile, ReportText(summary, engine));
+        if (!written) std::cerr << "heartrun: " << written.Error() << "\n";
+        return written ? 0 : 1;
+    });
+}
+#else
+int PlayWindowed(GameSession& session, const RunOptions& options) {
+    std::puts("heartrun: this build has no window; playing without one (the game runs, nothing is shown)");
+    RunPacedFrames(session.GetEngine(), 60.0, options.seconds);
+    return 0;
+}
+
+int TakeScreenshot(const RunOptions&) {
+    std::cerr << "heartrun: screenshots need the renderer, which this build does not have\n";
+    return 1;
+}
+#endif
+
+int Play(const RunOptions& options) {
+    GameSession session(options);
+    if (const Status started = session.Start(); !started) {
+        std::cerr << "heartrun: " << started.Error() << "\n";
+        return 2;
+    }
+    return PlayWindowed(session, options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Result<RunOptions> parsed = ParseCommandLine(args);
+    if (!parsed) {
+        std::cerr << "heartrun: " << parsed.Error() << "\n(heartrun --help shows how to run it)\n";
+        return 2;
+    }
+    const RunOptions& options = *parsed;
+    ApplyProgramOptions(options);
+    switch (options.mode) {
+        case RunOptions::Mode::Help:
+            std::cout << UsageText();
+            return 0;
+        case RunOptions::Mode::Version:
+            std::cout << "heartrun " << HEARTRUN_VERSION << "\n";
+            return 0;
+        case RunOptions::Mode::SaveShow:
+            return RunSaveShow(options.saveShowArgs);
+        case RunOptions::Mode::CheckScenes:
+            return RunCheckScenes(options);
+        case RunOptions::Mode::Headless:
+            return RunHeadless(options);
+        case RunOptions::Mode::Screenshot:
+            return TakeScreenshot(options);
+        case RunOptions::Mode::Play:
+            return Play(options);
+    }
     return 0;
 }

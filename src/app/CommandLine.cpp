@@ -1,0 +1,189 @@
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* Accepted =
+    "accepted: --scene N, --data-dir DIR, --assets DIR, --window WxH, --fullscreen, --stats, --debug-draw, "
+    "--seed N, --version, --help, --check-scenes, --headless, --script FILE, --seconds S, --fps F, "
+    "--report FILE, --screenshot FILE.png; or: save show [FILE]";
+
+bool ParseInt(const std::string& text, long long low, long long high, long long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end == nullptr || *end != '\0' || value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
+    if (text.empty() || text.front() == '-' || text.front() == '+') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || end == nullptr || *end != '\0') return false;
+    out = value;
+    return true;
+}
+
+bool ParseDouble(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end == nullptr || *end != '\0' || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+Result<RunOptions> Fail(const std::string& message) { return Result<RunOptions>::Fail(message); }
+
+}  // namespace
+
+Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
+    RunOptions options;
+    if (!args.empty() && args[0] == "save") {
+        if (args.size() < 2 || args[1] != "show") return Fail("unknown command \"save\"; accepted: save show [FILE]");
+        options.mode = RunOptions::Mode::SaveShow;
+        options.saveShowArgs.assign(args.begin() + 2, args.end());
+        return options;
+    }
+    bool headless = false;
+    bool checkScenes = false;
+    bool version = false;
+    bool help = false;
+    bool headlessOnly = false;  // a flag that means nothing without --headless or --screenshot
+    std::string headlessFlag;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string flag = args[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (const std::size_t eq = flag.find('='); flag.starts_with("--") && eq != std::string::npos) {
+            value = flag.substr(eq + 1);
+            flag = flag.substr(0, eq);
+            hasInlineValue = true;
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasInlineValue) return true;
+            if (i + 1 >= args.size()) return false;
+            value = args[++i];
+            return true;
+        };
+        auto noValue = [&]() { return !hasInlineValue; };
+
+        if (flag == "--scene") {
+            long long n = 0;
+            if (!takeValue() || !ParseInt(value, 0, 99, n)) return Fail("--scene needs a scene index from 0 to 99");
+            options.scene = static_cast<int>(n);
+        } else if (flag == "--data-dir") {
+            if (!takeValue() || value.empty()) return Fail("--data-dir needs a folder");
+            options.dataDir = value;
+        } else if (flag == "--assets") {
+            if (!takeValue() || value.empty()) return Fail("--assets needs a folder");
+            options.assetsDir = value;
+        } else if (flag == "--window") {
+            long long w = 0;
+            long long h = 0;
+            if (!takeValue()) return Fail("--window needs a size such as 540x960");
+            const std::size_t at = value.find('x');
+            if (at == std::string::npos || !ParseInt(value.substr(0, at), 16, 16384, w) ||
+                !ParseInt(value.substr(at + 1), 16, 16384, h)) {
+                return Fail("--window needs a size such as 540x960 (16 to 16384 pixels a side)");
+            }
+            options.windowWidth = static_cast<int>(w);
+            options.windowHeight = static_cast<int>(h);
+        } else if (flag == "--fullscreen" && noValue()) {
+            options.fullscreen = true;
+        } else if (flag == "--stats" && noValue()) {
+            options.stats = true;
+        } else if (flag == "--debug-draw" && noValue()) {
+            options.debugDraw = true;
+        } else if (flag == "--seed") {
+            if (!takeValue() || !ParseUnsigned(value, options.seed)) return Fail("--seed needs a whole number 0 or more");
+            options.hasSeed = true;
+        } else if (flag == "--version" && noValue()) {
+            version = true;
+        } else if ((flag == "--help" || flag == "-h") && noValue()) {
+            help = true;
+        } else if (flag == "--check-scenes" && noValue()) {
+            checkScenes = true;
+        } else if (flag == "--headless" && noValue()) {
+            headless = true;
+        } else if (flag == "--script") {
+            if (!takeValue() || value.empty()) return Fail("--script needs a file");
+            options.scriptFile = value;
+            headlessOnly = true;
+            headlessFlag = "--script";
+        } else if (flag == "--seconds") {
+            if (!takeValue() || !ParseDouble(value, options.seconds) || options.seconds <= 0.0 ||
+                options.seconds > 1e7) {
+                return Fail("--seconds needs a number of seconds above 0");
+            }
+        } else if (flag == "--fps") {
+            // The engine counts a frame longer than 0.1 s as 0.1 s, so slower rates would not
+            // simulate the time they claim.
+            if (!takeValue() || !ParseDouble(value, options.fps) || options.fps < 10.0 || options.fps > 10000.0) {
+                return Fail("--fps needs a frame rate from 10 to 10000");
+            }
+            headlessOnly = true;
+            headlessFlag = "--fps";
+        } else if (flag == "--report") {
+            if (!takeValue() || value.empty()) return Fail("--report needs a file, or - for standard output");
+            options.reportFile = value;
+            headlessOnly = true;
+            headlessFlag = "--report";
+        } else if (flag == "--screenshot") {
+            if (!takeValue() || value.empty()) return Fail("--screenshot needs a file name ending in .png");
+            if (!value.ends_with(".png")) return Fail("--screenshot needs a file name ending in .png");
+            options.screenshotFile = value;
+        } else if (flag.starts_with("-")) {
+            return Fail("unknown option " + args[i] + "; " + Accepted);
+        } else {
+            return Fail("unexpected word \"" + args[i] + "\"; " + Accepted);
+        }
+    }
+    if (help) {
+        options.mode = RunOptions::Mode::Help;
+    } else if (version) {
+        options.mode = RunOptions::Mode::Version;
+    } else if (checkScenes) {
+        options.mode = RunOptions::Mode::CheckScenes;
+    } else if (!options.screenshotFile.empty()) {
+        if (headless) return Fail("--screenshot and --headless are two kinds of run; choose one");
+        options.mode = RunOptions::Mode::Screenshot;
+    } else if (headless) {
+        options.mode = RunOptions::Mode::Headless;
+    } else if (headlessOnly) {
+        return Fail(headlessFlag + " belongs to a run without a window: add --headless (or --screenshot FILE.png)");
+    }
+    if (options.mode == RunOptions::Mode::Headless || options.mode == RunOptions::Mode::Screenshot) {
+        if (options.scriptFile.empty() && options.seconds <= 0.0) {
+            return Fail("a run without a window needs an end: --script FILE (ending with quit) or --seconds S");
+        }
+    }
+    return options;
+}
+
+std::string UsageText() {
+    return "usage:\n"
+           "  heartrun [--scene N] [--data-dir DIR] [--assets DIR] [--window WxH] [--fullscreen]\n"
+           "           [--stats] [--debug-draw] [--seed N]\n"
+           "      play, from the main menu unless --scene says otherwise\n"
+           "  heartrun --headless --scene N --script FILE [--seconds S] [--fps F] [--report FILE]\n"
+           "      play by script without a window or sound, F frames a second of game time (60);\n"
+           "      stops at the script's quit, after S seconds, or when the game quits; the report\n"
+           "      is JSON (- for standard output)\n"
+           "  heartrun --screenshot FILE.png [the options of --headless]\n"
+           "      the same run, rendered offscreen; the last frame is written to FILE.png\n"
+           "  heartrun --check-scenes [--assets DIR]\n"
+           "      checks every scene in the index and every template; lists each problem, exit 2 on any\n"
+           "  heartrun save show [FILE]\n"
+           "      prints a save file's members as JSON (without FILE: the game's own save)\n"
+           "  heartrun --version | --help\n"
+           "exit codes: 0 done, 1 failed to run, 2 bad command line, scene or script\n";
+}

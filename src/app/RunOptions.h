@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the command line asked for.
+struct RunOptions {
+    enum class Mode { Play, Headless, Screenshot, CheckScenes, SaveShow, Version, Help };
+    Mode mode = Mode::Play;
+
+    int scene = 0;
+    std::string dataDir;    // empty: the platform's data folder
+    std::string assetsDir;  // empty: the built-in assets folder
+    int windowWidth = 540;
+    int windowHeight = 960;
+    bool fullscreen = false;
+    bool stats = false;
+    bool debugDraw = false;
+    bool hasSeed = false;
+    std::uint64_t seed = 0;
+
+    // Headless and screenshot runs.
+    std::string scriptFile;
+    double seconds = 0.0;  // 0: no time limit
+    double fps = 60.0;
+    std::string reportFile;  // "-": standard output; empty: no report
+    std::string screenshotFile;
+
+    std::vector<std::string> saveShowArgs;  // the words after "save show"
+};

@@ -1,0 +1,183 @@
+#include "app/Script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/core/App.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+
+namespace {
+
+// A frame whose time is this close to an action's counts as at it, despite summed frame times.
+constexpr double TimeSlack = 1e-6;
+
+struct KeyName {
+    const char* name;
+    Key key;
+};
+
+constexpr KeyName KeyNames[] = {
+    {"A", Key::A},         {"D", Key::D},         {"Left", Key::Left},   {"Right", Key::Right}, {"Up", Key::Up},
+    {"Down", Key::Down},   {"Space", Key::Space}, {"Enter", Key::Enter}, {"Escape", Key::Escape},
+};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+        const char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 'a' + 'A') : b[i];
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool ReadNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end == nullptr || *end != '\0' || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+std::string Trim(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    const std::size_t last = text.find_last_not_of(" \t\r");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+}  // namespace
+
+bool Script::HasQuit() const {
+    return std::any_of(actions.begin(), actions.end(),
+                       [](const ScriptAction& a) { return a.kind == ScriptAction::Kind::Quit; });
+}
+
+Result<Script> ReadScript(std::string_view text, const std::string& file) {
+    Script script;
+    script.file = file;
+    int lineNumber = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view raw = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (const std::size_t hash = raw.find('#'); hash != std::string_view::npos) raw = raw.substr(0, hash);
+        const std::string line = Trim(raw);
+        if (line.empty()) continue;
+        auto fail = [&](const std::string& message) {
+            return Result<Script>::Fail(file + ":" + std::to_string(lineNumber) + ": " + message);
+        };
+        std::istringstream words(line);
+        std::string timeText;
+        std::string action;
+        words >> timeText >> action;
+        ScriptAction entry;
+        entry.line = lineNumber;
+        if (!ReadNumber(timeText, entry.time) || entry.time < 0.0) {
+            return fail("a line starts with its time in seconds (0 or more), got \"" + timeText + "\"");
+        }
+        std::vector<std::string> rest;
+        for (std::string word; words >> word;) rest.push_back(word);
+        if (action == "key") {
+            entry.kind = ScriptAction::Kind::Key;
+            if (rest.size() != 1) return fail("key takes one key name (A, D, Left, Right, Up, Down, Space, Enter, Escape)");
+            bool found = false;
+            for (const KeyName& k : KeyNames) {
+                if (SameLetters(rest[0], k.name)) {
+                    entry.key = k.key;
+                    found = true;
+                }
+            }
+            if (!found) return fail("unknown key \"" + rest[0] + "\" (A, D, Left, Right, Up, Down, Space, Enter, Escape)");
+        } else if (action == "touch") {
+            entry.kind = ScriptAction::Kind::Touch;
+            double x = 0.0;
+            double y = 0.0;
+            if (rest.size() < 2 || rest.size() > 3 || !ReadNumber(rest[0], x) || !ReadNumber(rest[1], y) || x < 0.0 ||
+                x > 1.0 || y < 0.0 || y > 1.0) {
+                return fail("touch takes X Y as fractions of the width and height (0 to 1), and optionally HOLD_SECONDS");
+            }
+            entry.place = glm::vec2(static_cast<float>(x), static_cast<float>(y));
+            if (rest.size() == 3 && (!ReadNumber(rest[2], entry.holdSeconds) || entry.holdSeconds <= 0.0)) {
+                return fail("a touch's hold is a number of seconds above 0, got \"" + rest[2] + "\"");
+            }
+        } else if (action == "press") {
+            entry.kind = ScriptAction::Kind::Press;
+            // The name is the rest of the line, so names with spaces work.
+            const std::size_t at = line.find("press");
+            entry.objectName = Trim(std::string_view(line).substr(at + 5));
+            if (entry.objectName.empty()) return fail("press takes the name of an object");
+        } else if (action == "quit") {
+            entry.kind = ScriptAction::Kind::Quit;
+            if (!rest.empty()) return fail("quit takes nothing");
+        } else if (action.empty()) {
+            return fail("a time needs an action (key, touch, press, quit)");
+        } else {
+            return fail("unknown action \"" + action + "\" (key, touch, press, quit)");
+        }
+        script.actions.push_back(std::move(entry));
+    }
+    std::stable_sort(script.actions.begin(), script.actions.end(),
+                     [](const ScriptAction& a, const ScriptAction& b) { return a.time < b.time; });
+    return script;
+}
+
+Result<Script> ReadScriptFile(const std::string& path) {
+    const Result<std::string> text = Files::ReadText(path);
+    if (!text) return Result<Script>::Fail(path + ": cannot read the script: " + text.Error());
+    return ReadScript(*text, path);
+}
+
+ScriptPlayer::ScriptPlayer(const Script& s, Engine& e) : script(s), engine(e) { releases.reserve(8); }
+
+void ScriptPlayer::BeforeFrame(double frameTime) {
+    InputState& input = engine.Input();
+    for (std::size_t i = 0; i < releases.size();) {
+        if (frameTime + TimeSlack >= releases[i].due) {
+            input.TouchUp(releases[i].id, releases[i].position);
+            releases.erase(releases.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    while (next < script.actions.size() && script.actions[next].time <= frameTime + TimeSlack) {
+        const ScriptAction& action = script.actions[next++];
+        switch (action.kind) {
+            case ScriptAction::Kind::Key:
+                input.KeyPressed(action.key);
+                break;
+            case ScriptAction::Kind::Touch: {
+                const glm::vec2 position(action.place.x * static_cast<float>(input.DisplayWidth()),
+                                         action.place.y * static_cast<float>(input.DisplayHeight()));
+                const int id = nextTouchId++;
+                input.TouchDown(id, position);
+                // A tap ends in the next frame; a hold when its time is up, but never in this frame.
+                const double due = std::max(action.time + action.holdSeconds, frameTime + 2 * TimeSlack);
+                releases.push_back(Release{id, position, due});
+                break;
+            }
+            case ScriptAction::Kind::Press:
+                if (SceneObject* object = engine.ActiveScene().Find(action.objectName)) {
+                    engine.QueuePress(*object);
+                } else {
+                    Log::Error("script", script.file, ":", action.line, ": no active object named \"",
+                               action.objectName, "\" to press at ", frameTime, " s");
+                }
+                break;
+            case ScriptAction::Kind::Quit:
+                App::Quit();
+                quitAsked = true;
+                break;
+        }
+    }
+}

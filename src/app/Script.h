@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Result.h"
+#include "platform/input/Input.h"
+
+class Engine;
+
+// One line of a script: "0.50 key D", "1.20 touch 0.75 0.5 [HOLD]", "4.00 press Name", "9.00 quit".
+struct ScriptAction {
+    enum class Kind { Key, Touch, Press, Quit };
+    double time = 0.0;
+    Kind kind = Kind::Quit;
+    Key key = Key::A;
+    glm::vec2 place{0.0f};      // touch: fractions of the display's width and height
+    double holdSeconds = 0.0;   // touch: 0 for a tap (it ends in the next frame)
+    std::string objectName;     // press
+    int line = 0;
+};
+
+struct Script {
+    std::string file;
+    std::vector<ScriptAction> actions;  // by time; lines of the same time keep their order
+
+    [[nodiscard]] bool HasQuit() const;
+};
+
+// A bad line is refused with "file:line: what is wrong".
+[[nodiscard]] Result<Script> ReadScript(std::string_view text, const std::string& file);
+[[nodiscard]] Result<Script> ReadScriptFile(const std::string& path);
+
+// Feeds a script to an engine, frame by frame. An action is due in the first frame whose
+// game time is at or after the action's time.
+class ScriptPlayer {
+public:
+    ScriptPlayer(const Script& script, Engine& engine);
+
+    // Call before each frame with the game time that frame will have.
+    void BeforeFrame(double frameTime);
+    [[nodiscard]] bool QuitAsked() const { return quitAsked; }
+
+private:
+    struct Release {
+        int id = 0;
+        glm::vec2 position{0.0f};
+        double due = 0.0;
+    };
+
+    const Script& script;
+    Engine& engine;
+    std::size_t next = 0;
+    int nextTouchId = 1;
+    std::vector<Release> releases;
+    bool quitAsked = false;
+};
