@@ -1,0 +1,784 @@
+#!/usr/bin/env python3
+"""Writes level 1 of chapter 1 (scene index 1): assets/scenes/level1.json, the object
+templates it copies, and the scripts that play it (tests/scenario/level1_*.script) with
+the figures the scenario tests check (tests/scenario/level1_expect.json).
+
+The level is a tube around the level axis (world Z). The character runs on the inside of
+the tube and turns about the axis; walls are rings with one gap each. The gaps follow the
+path that the finish script steers, which this file simulates step by step the way the
+game moves the character, so every gap is where the script puts the character.
+
+Run from anywhere: python3 tools/make_level1.py [--check]
+--check exits 1 when a committed file differs from what this script writes.
+"""
+
+import json
+import math
+import os
+import random
+import struct
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SCENE_INDEX = 1
+
+# ---- tuning (scene values of the behaviours) -------------------------------------------
+
+BASE_SPEED = 20.0       # MoveAhead.speed, units per second
+ROT_SPEED = 300.0       # RotateAxisZ.rotSpeed, degrees per second per second
+MAX_LATERAL = 120.0     # RotateAxisZ.maxSpeed, degrees per second
+BOOST = 6.0             # RotateAxisZ.modificadorDeVel
+REDUCTOR = 1.5          # Detector.reductor
+TUNNEL_RADIUS = 6.0
+RUN_RADIUS = 5.0        # the character's distance from the axis
+CAPSULE_RADIUS = 0.4
+CAPSULE_HEIGHT = 1.6
+HEART_RADIUS = 0.7
+LEVEL_LENGTH = 1560.0   # z of the finish line: 78 s at the base speed
+CHECKPOINTS_Z = [400.0, 800.0, 1200.0]
+TUTORIAL_Z = 10.0
+GATE_HALF_GAP = 48.0    # degrees each side of the path that a wall ring leaves open
+FIRST_GATE_Z = 70.0
+GATE_SPACING = (55.0, 80.0)
+PINK_HEARTS = 45
+BLACK_HEART_Z = 655.0
+MAX_DEADS_FOR_SHIELD = 3
+
+# ---- the engine's clock, as the headless runner drives it ------------------------------
+
+
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+FRAME = f32(1.0 / 60.0)     # the frame time is a float
+STEP = f32(0.02)            # the physics step is a float setting
+STEP_SLACK = 1e-7
+TIME_SLACK = 1e-6
+
+
+def frame_times(count):
+    """Now() at each frame 1..count: the clock adds the float frame time to a double."""
+    now = 0.0
+    out = [0.0]
+    for _ in range(count):
+        now += FRAME
+        out.append(now)
+    return out
+
+
+MAX_FRAMES = int(100 * 60)
+NOW = frame_times(MAX_FRAMES)
+# The level controller's first frame is frame 1; PlayerStart runs one second later.
+START_FRAME = next(k for k in range(1, MAX_FRAMES) if NOW[k] + TIME_SLACK >= NOW[1] + 1.0)
+
+
+def key_time(frame):
+    """A script time that falls between frame-1 and frame, so the key goes down in `frame`."""
+    return round((NOW[frame - 1] + NOW[frame]) / 2.0, 4)
+
+
+# ---- the character's motion ------------------------------------------------------------
+
+
+class Run:
+    """Replays the running routine, the steering flags and the key rule frame by frame."""
+
+    def __init__(self, presses, start_frame=START_FRAME, start_z=0.0, start_angle=0.0):
+        self.presses = dict(presses)  # frame -> "A" or "D"
+        self.start_frame = start_frame
+        self.z = start_z
+        self.angle = start_angle
+        self.lateral = 0.0
+        self.left = False
+        self.right = False
+        self.published = (False, False)
+        self.running = False
+        self.samples = []  # (frame, z, angle) after every movement step
+
+    def step(self):
+        self.z += BASE_SPEED * STEP
+        self.lateral = max(-MAX_LATERAL, min(MAX_LATERAL, self.lateral))
+        self.angle += self.lateral * STEP
+        left, right = self.published
+        if left:
+            self.lateral -= STEP * ROT_SPEED
+        if right:
+            self.lateral += STEP * ROT_SPEED
+
+    def simulate(self, last_frame, stop_z=None):
+        accumulator = 0.0
+        for frame in range(1, last_frame + 1):
+            accumulator += FRAME
+            while accumulator + STEP_SLACK >= STEP:
+                accumulator -= STEP
+                if self.running:
+                    self.step()
+                    self.samples.append((frame, self.z, self.angle))
+            key = self.presses.get(frame)
+            if key == "D" and not self.right:
+                self.lateral /= -3.0
+                self.right, self.left = True, False
+            elif key == "A" and not self.left:
+                self.lateral /= -3.0
+                self.left, self.right = True, False
+            self.published = (self.left, self.right)
+            if frame == self.start_frame:
+                self.running = True
+                self.step()
+                self.samples.append((frame, self.z, self.angle))
+            if stop_z is not None and self.z >= stop_z:
+                break
+        return self
+
+    def angle_at(self, z):
+        for i in range(1, len(self.samples)):
+            if self.samples[i][1] >= z:
+                (_, z0, a0), (_, z1, a1) = self.samples[i - 1], self.samples[i]
+                t = (z - z0) / (z1 - z0)
+                return a0 + t * (a1 - a0)
+        return self.samples[-1][2]
+
+    def angles_between(self, z0, z1):
+        inside = [a for (_, z, a) in self.samples if z0 <= z <= z1]
+        return inside + [self.angle_at(z0), self.angle_at(z1)]
+
+    def frame_at(self, z):
+        for frame, zz, _ in self.samples:
+            if zz >= z:
+                return frame
+        return None
+
+
+def wrap(angle):
+    """Degrees in (-180, 180]."""
+    a = math.fmod(angle, 360.0)
+    if a <= -180.0:
+        a += 360.0
+    if a > 180.0:
+        a -= 360.0
+    return a
+
+
+def steering_schedule():
+    """Key presses of the finish script, by frame. The first holds right long enough to
+    climb the right side; then the keys alternate with held stretches of varied length,
+    some long enough to circle round the tube."""
+    rng = random.Random(20261223)
+    presses = {START_FRAME + 18: "D"}
+    frame = START_FRAME + 18 + 132  # right held for 2.2 s
+    key = "A"
+    while frame < START_FRAME + int((LEVEL_LENGTH / BASE_SPEED) * 60) + 30:
+        presses[frame] = key
+        key = "D" if key == "A" else "A"
+        hold = rng.choice([24, 27, 30, 33, 36, 42, 48, 54, 60, 72, 90, 120])
+        frame += hold
+    return presses
+
+
+def trial_schedule(main):
+    """The time-trial script: left first, through the trial gate high on the left, then
+    right at the moment that puts the character one whole turn behind the finish script,
+    which is the same place on the tube; from then on the same keys."""
+    presses = {START_FRAME - 6: "A"}
+    lag_frames = None
+    best = None
+    for frame in range(START_FRAME + 60, START_FRAME + 130):
+        trial = dict(presses)
+        trial[frame] = "D"
+        for f, k in main.items():
+            if f >= START_FRAME + 150:
+                trial[f] = k
+        probe = Run(trial).simulate(START_FRAME + 150)
+        target = Run(main).simulate(START_FRAME + 150)
+        error = abs(wrap(probe.angle - target.angle))
+        if best is None or error < best:
+            best, lag_frames = error, frame
+    presses[lag_frames] = "D"
+    for f, k in main.items():
+        if f >= START_FRAME + 150:
+            presses[f] = k
+    return presses
+
+
+# ---- scene building blocks -------------------------------------------------------------
+
+PINK = [1.0, 0.35, 0.6, 1.0]
+BUTTON = [1.0, 0.45, 0.65, 1.0]
+BLACK = [0.12, 0.1, 0.14, 1.0]
+WALL = [0.55, 0.2, 0.75, 1.0]
+GREEN = [0.35, 0.9, 0.5, 0.7]
+GOLD = [1.0, 0.78, 0.25, 1.0]
+SHIELD = [0.4, 0.8, 1.0, 1.0]
+DARK_TEXT = [0.25, 0.15, 0.3, 1.0]
+WHITE = [1.0, 1.0, 1.0, 1.0]
+PANEL = [1.0, 1.0, 1.0, 0.95]
+DIM = [0.0, 0.0, 0.0, 0.55]
+NO_SHADOW = [0, 0, 0, 0]
+
+
+def rnd(v, places=4):
+    if isinstance(v, list):
+        return [rnd(x, places) for x in v]
+    r = round(v, places)
+    return 0.0 if r == 0 else r
+
+
+def obj(name, components=None, children=None, active=True, position=None, rotation=None, scale=None, tag=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    if position is not None:
+        o["position"] = rnd(position)
+    if rotation is not None:
+        o["rotation"] = rnd(rotation)
+    if scale is not None:
+        o["scale"] = rnd(scale)
+    o["components"] = components or []
+    if children:
+        o["children"] = children
+    return o
+
+
+def use(template, name, position, rotation=None, scale=None, values=None):
+    o = {"template": template, "name": name, "position": rnd(position)}
+    if rotation is not None:
+        o["rotation"] = rnd(rotation)
+    if scale is not None:
+        o["scale"] = rnd(scale)
+    if values:
+        o["set"] = values
+    return o
+
+
+def ref(path):
+    return {"ref": path}
+
+
+def on_wall(angle, z, radius=RUN_RADIUS):
+    """The point of the tube at this angle: 0 is the bottom, positive turns towards +X."""
+    a = math.radians(angle)
+    return [radius * math.sin(a), -radius * math.cos(a), z]
+
+
+def rect(anchor_min, anchor_max, position=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+            "pivot": list(pivot), "position": list(position), "size": list(size)}
+
+
+def full():
+    return rect((0, 0), (1, 1), size=(0, 0))
+
+
+def image(color, shape="rect", radius=0, **extra):
+    c = {"type": "Image", "color": color, "shape": shape}
+    if radius:
+        c["cornerRadius"] = radius
+    c.update(extra)
+    return c
+
+
+def label(text, size, color=WHITE, align=0, **extra):
+    c = {"type": "TextLabel", "text": text, "fontSize": size, "color": color, "align": align}
+    c.update(extra)
+    return c
+
+
+def button(name, text, position, calls, active=True, width=320):
+    return obj(name, [rect((0.5, 0.5), (0.5, 0.5), position, (width, 84)), image(BUTTON, radius=24),
+                      {"type": "Button", "onPress": calls}],
+               [obj("Label", [full(), label(text, 36, WHITE, shadowColor=NO_SHADOW)])], active=active)
+
+
+def call(target, operation, arg=None):
+    c = {"target": target, "call": operation}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+# ---- templates -------------------------------------------------------------------------
+
+
+def templates():
+    pink = obj("PinkHeart", [
+        {"type": "SphereCollider", "radius": HEART_RADIUS, "isTrigger": True},
+        {"type": "ParticleEffect", "count": 16, "speed": 3, "sprite": "heart", "duration": 0.6},
+        {"type": "Collectable", "ps": ref(".#ParticleEffect")},
+    ], [obj("Visual", [
+        {"type": "MeshRenderer", "mesh": "heart", "color": PINK, "emission": 0.35},
+        {"type": "Animator", "states": [{"name": "Beat", "motion": "pulse", "speed": 1.2, "amount": 0.4}]},
+    ])], tag="PinkHeart")
+    black = obj("BlackHeart", [
+        {"type": "SphereCollider", "radius": HEART_RADIUS, "isTrigger": True},
+        {"type": "ParticleEffect", "count": 24, "speed": 3, "sprite": "heart", "duration": 0.8,
+         "color": [0.3, 0.1, 0.3, 1.0]},
+        {"type": "Collectable", "ps": ref(".#ParticleEffect")},
+        {"type": "BlackHeart", "id": 0},
+    ], [obj("Visual", [
+        {"type": "MeshRenderer", "mesh": "heart", "color": BLACK, "emission": 0.1},
+        {"type": "Animator", "states": [{"name": "Beat", "motion": "pulse", "speed": 0.8, "amount": 0.5}]},
+    ], scale=[1.3, 1.3, 1.3])], tag="Black Heart")
+    wall = obj("Muralla", [
+        {"type": "BoxCollider", "size": [1, 1, 1]},
+        {"type": "Muralla"},
+        {"type": "MeshRenderer", "mesh": "box", "color": WALL},
+    ], tag="Muralla")
+    checkpoint = obj("CheckPoint", [
+        {"type": "BoxCollider", "size": [2 * TUNNEL_RADIUS + 2, 2 * TUNNEL_RADIUS + 2, 1], "isTrigger": True},
+        {"type": "CheckPoint"},
+    ], [obj("Ring", [{"type": "MeshRenderer", "mesh": "torus", "color": GREEN, "emission": 0.6}],
+            scale=[11, 11, 4])])
+    return {"PinkHeart": pink, "BlackHeart": black, "Muralla": wall, "CheckPoint": checkpoint}
+
+
+# ---- the level -------------------------------------------------------------------------
+
+
+def gates(runs):
+    """Wall rings from the first gate to the finish, each open where every run passes."""
+    rng = random.Random(5)
+    out = []
+    z = FIRST_GATE_Z
+    while z < LEVEL_LENGTH - 40:
+        near_checkpoint = any(abs(z - c) < 12 for c in CHECKPOINTS_Z)
+        if not near_checkpoint:
+            depth = 0.5 + CAPSULE_RADIUS + 0.6
+            angles = []
+            for run in runs:
+                angles += run.angles_between(z - depth, z + depth)
+            centre = runs[0].angle_at(z)
+            offsets = [wrap(a - centre) for a in angles]
+            low = centre + min(offsets) - GATE_HALF_GAP
+            high = centre + max(offsets) + GATE_HALF_GAP
+            if high - low < 300:
+                out.append((z, low, high))
+        z += rng.uniform(*GATE_SPACING)
+    return out
+
+
+def wall_segments(gate_index, z, low, high):
+    """Boxes covering the ring from `high` round to `low` + 360, at most 30 degrees each."""
+    span = (low + 360.0) - high
+    count = max(1, math.ceil(span / 30.0))
+    width_deg = span / count
+    # Flat boxes meeting at the running radius: closer to the axis each box reaches a little
+    # further round, which the margin of the checks below allows for.
+    chord = 2 * RUN_RADIUS * math.tan(math.radians(width_deg) / 2) + 0.02
+    segments = []
+    for j in range(count):
+        a = high + width_deg * (j + 0.5)
+        radial = 3.2
+        centre = on_wall(a, z, RUN_RADIUS + 0.25)
+        segments.append(use("Muralla", "Wall %d.%d" % (gate_index, j + 1), centre, [0, 0, wrap(a)],
+                            [chord, radial, 1.0]))
+    return segments
+
+
+def heart_places(main, gate_list):
+    rng = random.Random(11)
+    places = []
+    blocked = [g[0] for g in gate_list] + CHECKPOINTS_Z + [BLACK_HEART_Z]
+    z = 60.0
+    while len(places) < PINK_HEARTS:
+        run = rng.choice([3, 4, 5])
+        for i in range(run):
+            zz = z + i * 3.5
+            if all(abs(zz - b) > 5 for b in blocked) and len(places) < PINK_HEARTS:
+                places.append(zz)
+        z += (LEVEL_LENGTH - 120) / (PINK_HEARTS / 4.0)
+    return [(zz, main.angle_at(zz)) for zz in places]
+
+
+def level_scene(main, trial, gate_list, hearts):
+    objects = []
+    total_hearts = len(hearts)
+
+    objects.append(obj("Light", [{"type": "Light", "intensity": 1.0}], rotation=[50, -30, 0]))
+    objects.append(obj("GM", [
+        {"type": "GData"},
+        {"type": "GameManager", "totalPinkHeartsInLevel": total_hearts,
+         "player": ref("Player/Character#PlayerComponent"),
+         "corazonesN": [ref("UI Manager/HUD/BlackHearts/BH%d" % i) for i in range(9)],
+         "corazonNegro": ref("Black Heart"),
+         "temporalBHsave": False, "permaSave": False,
+         "uI": ref("UI Manager#UIManager"),
+         "psNormal": ref("Player/Character/Trail#ParticleEffect"),
+         "psBoost": ref("Player/Character/BoostTrail#ParticleEffect"),
+         "deads": 0, "maxDeadsForShield": MAX_DEADS_FOR_SHIELD},
+        {"type": "BendingManager"},
+    ]))
+    objects.append(obj("LM", [{"type": "LevelManager"}]))
+    objects.append(obj("Input", [{"type": "Detector", "izquierda": False, "derecha": False, "reductor": REDUCTOR}]))
+    objects.append(obj("cathheart", [{"type": "SoundSource", "clip": "sounds/pickup.wav"}]))
+    objects.append(obj("CheckPoint", [{"type": "SoundSource", "clip": "sounds/checkpoint.wav"}]))
+    objects.append(obj("BOOM", [{"type": "SoundSource", "clip": "sounds/explosion.wav"}]))
+    objects.append(obj("FirstSpawn", tag="FirstSpawn", position=[0, 0, 0]))
+    objects.append(obj("Axis", position=[0, 0, 0]))
+
+    objects.append(obj("Player", [
+        {"type": "Body"},
+        {"type": "MoveAhead", "speed": BASE_SPEED},
+        {"type": "RotateAxisZ", "rotSpeed": ROT_SPEED, "maxSpeed": MAX_LATERAL, "speed": 0,
+         "center": ref("Axis"), "modificadorDeVel": BOOST},
+    ], [
+        obj("Character", [
+            {"type": "CapsuleCollider", "radius": CAPSULE_RADIUS, "height": CAPSULE_HEIGHT, "direction": 1,
+             "isTrigger": True},
+            {"type": "SoundSource", "clip": "sounds/crash.wav"},
+            {"type": "PlayerComponent"},
+        ], [
+            obj("MC2", [
+                {"type": "MeshRenderer", "mesh": "character"},
+                {"type": "Animator", "states": [
+                    {"name": "Idle", "motion": "idle"},
+                    {"name": "Run", "trigger": "Correr", "motion": "bob", "speed": 2.5},
+                    {"name": "Crash", "trigger": "Chocar", "motion": "tumble", "seconds": 1},
+                ]},
+            ], position=[0, 0.1, 0]),
+            obj("Magnet", [{"type": "SphereCollider", "radius": 3.0, "isTrigger": True},
+                           {"type": "Magnet", "magnetForce": 30, "devMagnet": False}]),
+            obj("Trail", [{"type": "ParticleEffect", "loop": True, "count": 12, "speed": 1.0, "size": 0.15,
+                           "duration": 0.5, "shape": "cone", "color": [1.0, 0.7, 0.85, 0.8]}],
+                position=[0, -0.6, -0.4], rotation=[0, 180, 0]),
+            obj("BoostTrail", [{"type": "ParticleEffect", "loop": True, "count": 20, "speed": 2.0, "size": 0.2,
+                                "duration": 0.4, "shape": "cone", "sprite": "spark", "color": GOLD}],
+                active=False, position=[0, -0.3, -0.5], rotation=[0, 180, 0]),
+        ], position=[0, -RUN_RADIUS, 0], tag="Player"),
+        obj("PivotCamera", position=[0, 0, 0]),
+    ], position=[0, 0, 0]))
+
+    objects.append(obj("Main Camera", [
+        {"type": "Camera", "fieldOfView": 70, "farClip": 320, "fogStart": 80, "fogEnd": 300,
+         "clearColor": [0.2, 0.08, 0.22, 1.0]},
+        {"type": "FollowCamera", "player": ref("Player/PivotCamera")},
+    ], position=[0, 0.5, -11], tag="MainCamera"))
+
+    sections = []
+    length = 100.0
+    z = -50.0
+    i = 0
+    while z < LEVEL_LENGTH + 100:
+        sections.append(obj("Section %d" % i, [{"type": "MeshRenderer", "mesh": "tunnel",
+                                                 "color": [1.0, 0.85, 0.95, 1.0]}],
+                            position=[0, 0, z + length / 2], scale=[TUNNEL_RADIUS, TUNNEL_RADIUS, length]))
+        z += length
+        i += 1
+    objects.append(obj("Tunnel", children=sections))
+
+    objects.append(obj("Tutorial Trigger", [
+        {"type": "BoxCollider", "size": [2 * TUNNEL_RADIUS + 2, 2 * TUNNEL_RADIUS + 2, 1], "isTrigger": True},
+        {"type": "TutorialDone", "canvas": ref("UI Manager/Tutorial")},
+    ], position=[0, 0, TUTORIAL_Z]))
+
+    gate_z = trial["gate_z"]
+    gate_angle = trial["gate_angle"]
+    objects.append(obj("Time Trial Gate", [
+        {"type": "BoxCollider", "size": [2.6, 2.6, 2.0], "isTrigger": True},
+        {"type": "Cronometro",
+         "checkpoints": [ref("Checkpoints/Checkpoint %d" % (i + 1)) for i in range(len(CHECKPOINTS_Z))],
+         "cronometro": ref("UI Manager/Modo Cronometro"),
+         "contador": ref("UI Manager/HUD/HeartCounter")},
+    ], [obj("Clock", [{"type": "MeshRenderer", "mesh": "torus", "color": GOLD, "emission": 0.8},
+                      {"type": "Animator", "states": [{"name": "Spin", "motion": "spin", "speed": 0.5}]}],
+            scale=[2.2, 2.2, 2.2])],
+        position=on_wall(gate_angle, gate_z), rotation=[0, 0, wrap(gate_angle)], tag="Cronometro"))
+
+    objects.append(obj("ResPoints", children=[
+        obj("ResPoint %d" % (i + 1), position=[0, 0, z + 1.5], rotation=[0, 0, 0])
+        for i, z in enumerate(CHECKPOINTS_Z)]))
+    objects.append(obj("Checkpoints", children=[
+        use("CheckPoint", "Checkpoint %d" % (i + 1), [0, 0, z],
+            values={"CheckPoint.resPoint": ref("/ResPoints/ResPoint %d" % (i + 1))})
+        for i, z in enumerate(CHECKPOINTS_Z)]))
+
+    walls = []
+    for gi, (z, low, high) in enumerate(gate_list):
+        walls.append(obj("Gate %d" % (gi + 1), children=wall_segments(gi + 1, z, low, high)))
+    objects.append(obj("Walls", children=walls))
+
+    objects.append(obj("Hearts", children=[
+        use("PinkHeart", "Heart %d" % (i + 1), on_wall(a, z), [0, 0, wrap(a)])
+        for i, (z, a) in enumerate(hearts)]))
+    black_angle = main.angle_at(BLACK_HEART_Z)
+    objects.append(use("BlackHeart", "Black Heart", on_wall(black_angle, BLACK_HEART_Z), [0, 0, wrap(black_angle)],
+                       values={"BlackHeart.id": SCENE_INDEX - 1}))
+
+    objects.append(obj("Finish", [
+        {"type": "BoxCollider", "size": [2 * TUNNEL_RADIUS + 2, 2 * TUNNEL_RADIUS + 2, 1], "isTrigger": True},
+        {"type": "NextLevel"},
+    ], [obj("Arch", [{"type": "MeshRenderer", "mesh": "arch"}], position=[0, -1.0, 0], scale=[5.5, 5.5, 1])],
+        position=[0, 0, LEVEL_LENGTH], tag="FinishLine"))
+
+    objects.append(interface())
+    return {"settings": {"queriesHitTriggers": True}, "objects": objects}
+
+
+def interface():
+    hud = obj("HUD", [full()], [
+        obj("HeartCounter", [rect((0, 0), (0, 0), (24, 20), (220, 72), pivot=(0, 0))], [
+            obj("Icon", [rect((0, 0.5), (0, 0.5), (36, 0), (64, 64)), image(PINK, "heart", preserveAspect=True)]),
+            obj("Count", [rect((0, 0), (1, 1), (40, 0), (-80, 0)), label("0", 48, WHITE, -1)]),
+        ]),
+        obj("BlackHearts", [rect((1, 0), (1, 0), (-24, 24), (9 * 40, 40), pivot=(1, 0))], [
+            obj("BH%d" % i, [rect((0, 0.5), (0, 0.5), (20 + 40 * i, 0), (34, 34)),
+                             image(BLACK, "heart", preserveAspect=True, outlineColor=WHITE, outlineWidth=2)],
+                active=False) for i in range(9)]),
+        obj("Shield1", [rect((0, 0), (0, 0), (60, 140), (64, 64)), image(SHIELD, "shield", preserveAspect=True)],
+            active=False),
+        obj("Shield2", [rect((0, 0), (0, 0), (60, 140), (120, 64)), image([0, 0, 0, 0])], [
+            obj("A", [rect((0, 0.5), (0, 0.5), (32, 0), (64, 64)), image(SHIELD, "shield", preserveAspect=True)]),
+            obj("B", [rect((0, 0.5), (0, 0.5), (92, 0), (64, 64)), image(SHIELD, "shield", preserveAspect=True)]),
+        ], active=False),
+    ])
+    tutorial = obj("Tutorial", [rect((0.5, 1), (0.5, 1), (0, -60), (900, 120), pivot=(0.5, 1)),
+                                image([0, 0, 0, 0.45], radius=24)], [
+        obj("Text", [full(), label("Touch the left or right half of the screen to steer.\n"
+                                   "On a keyboard, use A and D.", 32, WHITE)]),
+    ], active=False)
+    timer = obj("Modo Cronometro", [rect((0.5, 0), (0.5, 0), (0, 20), (360, 110), pivot=(0.5, 0)),
+                                    image([0, 0, 0, 0.45], radius=20),
+                                    {"type": "CronometroMode",
+                                     "timer": ref("UI Manager/Modo Cronometro/Time#TextLabel"),
+                                     "bestTimer": ref("UI Manager/Modo Cronometro/Best#TextLabel"),
+                                     "canvas1": ref("UI Manager/FadeOut"),
+                                     "canvas2": ref("UI Manager/EndLevelScreen")}], [
+        obj("Time", [rect((0, 0), (1, 0), (0, 8), (0, 60), pivot=(0.5, 0)), label("0:0", 52, WHITE)]),
+        obj("Best", [rect((0, 1), (1, 1), (0, -8), (0, 36), pivot=(0.5, 1)), label("0:0", 26, GOLD)]),
+    ], active=False)
+    lost = obj("LevelLostScreen", [full(), image(DIM), {"type": "Fader", "from": 0, "to": 1, "seconds": 0.25}], [
+        obj("Panel", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (620, 420)), image(PANEL, radius=32)], [
+            obj("Title", [rect((0.5, 0), (0.5, 0), (0, 40), (560, 80), pivot=(0.5, 0)),
+                          label("Ouch! A wall.", 48, DARK_TEXT, shadowColor=NO_SHADOW)]),
+            button("RetryButton", "Try again", (0, 10), [call("GM#GameManager", "RespawnPlayer")]),
+            button("MenuButton", "Menu", (0, 120), [call("GM#GData", "SaveGame"),
+                                                    call("LM#LevelManager", "Level", 0)]),
+        ]),
+    ], active=False)
+    record = [call("GM#GameManager", "GuardarCorazones"), call("GM#GameManager", "GuardarLevel", SCENE_INDEX),
+              call("GM#GameManager", "BhSave"), call("GM#GData", "SaveGame")]
+    end = obj("EndLevelScreen", [full(), image(DIM), {"type": "Fader", "from": 0, "to": 1, "seconds": 0.25}], [
+        obj("Panel", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (680, 500)), image(PANEL, radius=32)], [
+            obj("Title", [rect((0.5, 0), (0.5, 0), (0, 36), (600, 80), pivot=(0.5, 0)),
+                          label("Level complete!", 52, DARK_TEXT, shadowColor=NO_SHADOW)]),
+            button("ContinueButton", "Continue", (0, 150), record),
+            button("DialogButton", "A black heart!", (0, 30), [call("UI Manager#UIManager", "BlackHeart")],
+                   active=False, width=420),
+            button("NextButton", "Next", (0, 30), record, active=False),
+            obj("KissButton", [rect((0.5, 0.5), (0.5, 0.5), (0, 30), (320, 84)), image(BUTTON, radius=24),
+                               {"type": "Button",
+                                "onPress": [call("UI Manager/EndLevelScreen/Panel/KissButton#PlayKiss", "PKiss")]},
+                               {"type": "PlayKiss", "audio": ref("UI Manager/EndLevelScreen/Panel/KissButton/Kiss")}],
+                [obj("Label", [full(), label("Kiss", 36, WHITE, shadowColor=NO_SHADOW)]),
+                 obj("Kiss", [{"type": "SoundSource", "clip": "sounds/kiss.wav", "playOnActivate": True}],
+                     active=False)], active=False),
+        ]),
+    ], active=False)
+    fade_in = obj("FadeIn", [full(), image([0, 0, 0, 1]), {"type": "Fader", "from": 1, "to": 0, "seconds": 1}])
+    fade_out = obj("FadeOut", [full(), image([0, 0, 0, 1]), {"type": "Fader", "from": 0, "to": 1, "seconds": 1}],
+                   active=False)
+    return obj("UI Manager", [
+        {"type": "Canvas", "referenceWidth": 1280, "referenceHeight": 720, "match": 0.5},
+        {"type": "UIManager",
+         "endLevelScreen": ref("UI Manager/EndLevelScreen"),
+         "levelLostScreen": ref("UI Manager/LevelLostScreen"),
+         "fadeIn": ref("UI Manager/FadeIn"),
+         "fadeOut": ref("UI Manager/FadeOut"),
+         "heartsObtained": ref("UI Manager/HUD/HeartCounter/Count#TextLabel"),
+         "dialogBut": ref("UI Manager/EndLevelScreen/Panel/DialogButton"),
+         "kissBut": ref("UI Manager/EndLevelScreen/Panel/KissButton"),
+         "nextBut": ref("UI Manager/EndLevelScreen/Panel/NextButton"),
+         "uibut": {"shield1": ref("UI Manager/HUD/Shield1"), "shield2": ref("UI Manager/HUD/Shield2")}},
+    ], [hud, tutorial, timer, lost, end, fade_in, fade_out])
+
+
+# ---- checks of the design --------------------------------------------------------------
+
+
+# Degrees kept clear of a wall's edge: the capsule's own width where it is closest to the
+# axis, the boxes reaching further round there, and a degree to spare.
+EDGE_MARGIN = math.degrees(CAPSULE_RADIUS / (RUN_RADIUS - CAPSULE_HEIGHT / 2)) + 3.0 + 1.0
+
+
+def unwrap_into(gate, angle):
+    z, low, high = gate
+    return low + math.fmod(angle - low + 3600.0, 360.0)  # into [low, low + 360)
+
+
+def surely_open(gate, angle):
+    a = unwrap_into(gate, angle)
+    return gate[1] + EDGE_MARGIN <= a <= gate[2] - EDGE_MARGIN
+
+
+def surely_closed(gate, angle):
+    a = unwrap_into(gate, angle)
+    return gate[2] + EDGE_MARGIN <= a <= gate[1] + 360.0 - EDGE_MARGIN
+
+
+def blocked(gate, angle):
+    return surely_closed(gate, angle)
+
+
+def first_hit(run, gate_list):
+    """The first gate that a run surely hits, or None."""
+    for gate in gate_list:
+        z = gate[0]
+        if any(surely_closed(gate, a) for a in run.angles_between(z - 0.9, z + 0.9)):
+            return gate
+    return None
+
+
+def first_doubt(run, gate_list):
+    """The first gate that a run does not surely pass, or None."""
+    for gate in gate_list:
+        z = gate[0]
+        if not all(surely_open(gate, a) for a in run.angles_between(z - 0.9, z + 0.9)):
+            return gate
+    return None
+
+
+def hearts_taken(run, hearts, until_z):
+    taken = 0
+    for z, a in hearts:
+        if z > until_z:
+            continue
+        run_a = run.angle_at(z)
+        d = 2 * RUN_RADIUS * math.sin(math.radians(abs(wrap(run_a - a))) / 2)
+        if d < HEART_RADIUS + CAPSULE_RADIUS:
+            taken += 1
+    return taken
+
+
+# ---- scripts ---------------------------------------------------------------------------
+
+
+def script_lines(presses, header):
+    lines = ["# " + line for line in header]
+    for frame in sorted(presses):
+        lines.append("%.4f key %s" % (key_time(frame), presses[frame]))
+    return lines
+
+
+def main():
+    check = "--check" in sys.argv[1:]
+    last = START_FRAME + int(LEVEL_LENGTH / BASE_SPEED * 60) + 120
+
+    main_presses = steering_schedule()
+    main_run = Run(main_presses).simulate(last, stop_z=LEVEL_LENGTH + 5)
+    trial_presses = trial_schedule(main_presses)
+    trial_run = Run(trial_presses).simulate(last, stop_z=LEVEL_LENGTH + 5)
+    gate_z = 24.0
+    trial = {"gate_z": gate_z, "gate_angle": trial_run.angle_at(gate_z)}
+    if abs(wrap(trial["gate_angle"] - main_run.angle_at(gate_z))) < 60:
+        sys.exit("the time-trial gate sits on the finish path")
+
+    gate_list = gates([main_run, trial_run])
+    hearts = heart_places(main_run, gate_list)
+
+    for name, run in (("finish", main_run), ("time trial", trial_run)):
+        hit = first_doubt(run, gate_list)
+        if hit is not None:
+            sys.exit("the %s script hits the wall at z %.1f" % (name, hit[0]))
+    straight = Run({}).simulate(last, stop_z=LEVEL_LENGTH + 5)
+    straight_blocked = sum(1 for g in gate_list if blocked(g, 0.0))
+    if first_hit(straight, gate_list) is None or straight_blocked < len(gate_list) // 3:
+        sys.exit("a run that never steers must meet walls")
+
+    # The death script: the finish script's keys up to the first checkpoint, then none:
+    # the latched side keeps the character circling until a wall stops it.
+    cut_frame = main_run.frame_at(CHECKPOINTS_Z[0] + 20)
+    death_presses = {f: k for f, k in main_presses.items() if f <= cut_frame}
+    death_run = Run(death_presses).simulate(last, stop_z=LEVEL_LENGTH + 5)
+    death_gate = first_hit(death_run, gate_list)
+    doubt = first_doubt(death_run, gate_list)
+    if death_gate is None or doubt is not death_gate or not CHECKPOINTS_Z[0] < death_gate[0] < CHECKPOINTS_Z[1]:
+        sys.exit("the death script must die between the first two checkpoints")
+    death_frame = death_run.frame_at(death_gate[0] - 1.5)
+    # After the retry the character stands at the first checkpoint's respawn point, at the
+    # bottom of the tube, with no side chosen; it runs straight into the next closed gate.
+    res_z = CHECKPOINTS_Z[0] + 1.5
+    next_closed = next(g for g in gate_list if g[0] > res_z and blocked(g, 0.0))
+    if any(not surely_open(g, 0.0) for g in gate_list if res_z < g[0] < next_closed[0]):
+        sys.exit("a gate after the first checkpoint is neither open nor closed to a straight run")
+    death_hearts = hearts_taken(main_run, hearts, CHECKPOINTS_Z[0])
+    retry_time = round(NOW[death_frame] + 3.0, 2)
+
+    finish_frame = main_run.frame_at(LEVEL_LENGTH - 1.0)
+    finish_time = NOW[finish_frame]
+    continue_time = round(finish_time + 3.5, 2)
+    finish_hearts = hearts_taken(main_run, hearts, LEVEL_LENGTH)
+    trial_finish_frame = trial_run.frame_at(LEVEL_LENGTH - 1.0)
+    trial_start_frame = trial_run.frame_at(gate_z - 1.5)
+
+    files = {}
+    files[os.path.join("assets", "scenes", "level1.json")] = json.dumps(
+        level_scene(main_run, trial, gate_list, hearts), indent=1, ensure_ascii=False) + "\n"
+    for name, template in templates().items():
+        files[os.path.join("assets", "templates", name + ".json")] = json.dumps(template, indent=1) + "\n"
+
+    finish_lines = script_lines(main_presses, [
+        "Level 1, steered round every wall to the finish line, then Continue on the end screen.",
+        "Written by tools/make_level1.py from its simulation of the run; do not edit."])
+    finish_lines += ["%.2f press ContinueButton" % continue_time, "%.2f quit" % (continue_time + 1.0)]
+    files[os.path.join("tests", "scenario", "level1_finish.script")] = "\n".join(finish_lines) + "\n"
+
+    death_lines = script_lines(death_presses, [
+        "Level 1: steered past the first checkpoint, then no more keys until a wall ends the run;",
+        "Try again resumes at the checkpoint. Written by tools/make_level1.py; do not edit."])
+    death_lines += ["%.2f press RetryButton" % retry_time, "%.2f quit" % (retry_time + 0.5)]
+    files[os.path.join("tests", "scenario", "level1_death.script")] = "\n".join(death_lines) + "\n"
+
+    resume_lines = list(death_lines[:-1])
+    resume_lines[0] = "# Level 1: as level1_death.script, then the run goes on from the checkpoint."
+    resume_quit = retry_time + 1.0 + (next_closed[0] - res_z) / BASE_SPEED + 1.0
+    resume_lines.append("%.2f quit" % resume_quit)
+    files[os.path.join("tests", "scenario", "level1_resume.script")] = "\n".join(resume_lines) + "\n"
+
+    trial_continue = round(NOW[trial_finish_frame] + 3.5, 2)
+    trial_lines = script_lines(trial_presses, [
+        "Level 1 as a time trial: left through the clock gate, then round the walls to the finish.",
+        "Written by tools/make_level1.py from its simulation of the run; do not edit."])
+    trial_lines += ["%.2f press ContinueButton" % trial_continue, "%.2f quit" % (trial_continue + 1.0)]
+    files[os.path.join("tests", "scenario", "level1_timetrial.script")] = "\n".join(trial_lines) + "\n"
+
+    expect = {
+        "pinkHeartsInLevel": len(hearts),
+        "finishHearts": finish_hearts,
+        "finishTime": round(finish_time, 3),
+        "checkpointsZ": CHECKPOINTS_Z,
+        "deathGateZ": round(death_gate[0], 2),
+        "deathHearts": death_hearts,
+        "retryTime": retry_time,
+        "resumeDeathTime": round(retry_time + 1.0 + (next_closed[0] - res_z - 0.9) / BASE_SPEED, 3),
+        "trialStartTime": round(NOW[trial_start_frame], 3),
+        "trialTime": round(NOW[trial_finish_frame] - NOW[trial_start_frame], 3),
+        "baseSpeed": BASE_SPEED,
+        "walls": sum(len(wall_segments(0, *g)) for g in gate_list),
+        "gates": len(gate_list),
+    }
+    files[os.path.join("tests", "scenario", "level1_expect.json")] = json.dumps(expect, indent=1) + "\n"
+
+    stale = []
+    for rel, text in files.items():
+        path = os.path.join(ROOT, rel)
+        if check:
+            old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+            if old != text:
+                stale.append(rel)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(text)
+    if check and stale:
+        print("out of date: " + ", ".join(stale) + " (run python3 tools/make_level1.py)")
+        sys.exit(1)
+    if not check:
+        print("level 1: %d gates (%d wall blocks, %d closed to a straight run), %d pink hearts, "
+              "finish at %.1f s with %d hearts" % (len(gate_list), expect["walls"], straight_blocked,
+                                                   len(hearts), finish_time, finish_hearts))
+
+
+if __name__ == "__main__":
+    main()
