@@ -40,6 +40,16 @@ fuzz: deps build/fuzz/build.ninja
 	    $$f -max_total_time=60 -print_final_stats=1 build/fuzz/corpus/$$name fuzz/corpus/$$name || exit 1; \
 	done
 
+# One picture per scene, rendered offscreen (no X server), with a throw-away save folder.
+SHOT_SECONDS ?= 2
+shots: build
+	@mkdir -p build/shots
+	@for n in $$(python3 -c 'import json; print(" ".join(str(s["index"]) for s in json.load(open("assets/scenes/index.json"))["scenes"]))'); do \
+	    echo "== scene $$n -> build/shots/scene$$n.png"; \
+	    SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./build/$(BUILD_TYPE)/heartrun --scene $$n --seconds $(SHOT_SECONDS) \
+	        --data-dir build/shots/data --screenshot build/shots/scene$$n.png $(ARGS) || exit 1; \
+	done
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 

@@ -22,7 +22,7 @@ float Dot2(vec2 v) { return dot(v, v); }
 
 // A heart with its point down, fitted into a square of `size` pixels.
 float HeartShape(vec2 p, float size) {
-    float k = 1.15 / size;
+    float k = 1.25 / size;
     vec2 q = vec2(abs(p.x) * k, -p.y * k + 0.55);
     float d;
     if (q.y + q.x > 1.0) {

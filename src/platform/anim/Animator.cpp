@@ -17,6 +17,7 @@ void Animator::OnCreate() { parameters.reserve(8); }
 
 void Animator::OnEnable() {
     current = -1;
+    boolHeld.assign(states.size(), 0);
     if (!states.empty()) Enter(0);
 }
 
@@ -33,22 +34,16 @@ void Animator::OnFrame() {
             next = i;
         }
     }
-    for (int i = 0; i < static_cast<int>(states.size()) && next < 0; ++i) {
+    // A bool state is entered when its parameter takes the value, once per change.
+    boolHeld.resize(states.size(), 0);
+    for (int i = 0; i < static_cast<int>(states.size()); ++i) {
         const AnimatorState& s = states[static_cast<std::size_t>(i)];
-        if (s.whenBool.empty() || i == current) continue;
+        if (s.whenBool.empty()) continue;
         const Parameter* p = Peek(s.whenBool);
-        const bool value = p != nullptr && p->value;
-        if (value != s.boolValue) continue;
-        // A bool state takes over only from a state whose own condition no longer holds.
-        const AnimatorState* now = current >= 0 ? &states[static_cast<std::size_t>(current)] : nullptr;
-        bool nowHolds = false;
-        if (now != nullptr && !now->whenBool.empty()) {
-            const Parameter* q = Peek(now->whenBool);
-            nowHolds = (q != nullptr && q->value) == now->boolValue;
-        } else if (now != nullptr && !now->trigger.empty()) {
-            nowHolds = now->seconds <= 0.0f || Time::Now() - enteredAt < static_cast<double>(now->seconds);
-        }
-        if (!nowHolds) next = i;
+        const bool holds = (p != nullptr && p->value) == s.boolValue;
+        const bool became = holds && boolHeld[static_cast<std::size_t>(i)] == 0;
+        boolHeld[static_cast<std::size_t>(i)] = holds ? 1 : 0;
+        if (became && next < 0 && i != current) next = i;
     }
     if (next < 0 && current >= 0) {
         const AnimatorState& s = states[static_cast<std::size_t>(current)];

@@ -10,8 +10,8 @@
 #include "platform/ui/Button.h"
 
 // One look of an animated object. A state is entered when its trigger is set (the trigger
-// is consumed) or when its bool parameter takes `boolValue`; a timed state moves on to
-// `next` after `seconds`. Entering a state runs its bindings.
+// is consumed) or when its bool parameter comes to hold `boolValue` (once per change);
+// a timed state moves on to `next` after `seconds`. Entering a state runs its bindings.
 struct AnimatorState {
     std::string name;
     std::string trigger;
@@ -63,6 +63,7 @@ private:
     void RestorePose();
 
     std::vector<Parameter> parameters;
+    std::vector<char> boolHeld;  // per state: its bool condition held at the last look
     int current = -1;
     double enteredAt = 0.0;
     glm::vec3 restPosition{0.0f};

@@ -1,0 +1,125 @@
+#include "platform/anim/Animator.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TestScene.h"
+
+namespace {
+// The character's look: idle until it runs, a crash that tumbles, a timed celebration.
+struct Character {
+    TestScene scene;
+    SceneObject* model = nullptr;
+    Animator* animator = nullptr;
+    std::vector<std::string> entered;
+
+    Character() {
+        SceneObject& rig = scene.Add("Character");
+        model = &scene.Add("MC2", &rig);
+        model->SetLocalPosition({0.0f, 1.0f, 0.0f});
+        animator = &model->Attach<Animator>();
+        animator->states = {
+            State("Idle", "", "", "idle"),
+            State("Run", "Correr", "", "bob"),
+            State("Crash", "Chocar", "", "tumble"),
+            State("Cheer", "", "Full", "pulse"),
+        };
+        animator->states[3].seconds = 0.5f;
+        animator->states[3].next = "Idle";
+        for (AnimatorState& s : animator->states) {
+            const std::string name = s.name;
+            s.onEnter.push_back({[this, name] { entered.push_back(name); }, name});
+        }
+    }
+    static AnimatorState State(const char* name, const char* trigger, const char* whenBool, const char* motion) {
+        AnimatorState s;
+        s.name = name;
+        s.trigger = trigger;
+        s.whenBool = whenBool;
+        s.motion = motion;
+        return s;
+    }
+};
+}  // namespace
+
+TEST(Animator, ParametersKeepTheirValuesAndTriggersWaitToBeConsumed) {
+    TestScene scene;
+    Animator& animator = scene.Add("Torpedo").Attach<Animator>();
+    EXPECT_FALSE(animator.GetBool("Full")) << "an unknown bool reads false";
+    animator.SetBool("Full", true);
+    EXPECT_TRUE(animator.GetBool("Full"));
+    animator.SetBool("Full", false);
+    EXPECT_FALSE(animator.GetBool("Full"));
+
+    animator.SetTrigger("SeComeAlPlayer");
+    scene.Frames(2);
+    EXPECT_TRUE(animator.IsTriggerSet("SeComeAlPlayer")) << "no state takes it, so it stays set";
+    EXPECT_TRUE(animator.ConsumeTrigger("SeComeAlPlayer"));
+    EXPECT_FALSE(animator.ConsumeTrigger("SeComeAlPlayer"));
+}
+
+TEST(Animator, TriggersAndBoolsMoveBetweenStatesAndRunTheirBindings) {
+    Character c;
+    c.scene.Frames(1);
+    EXPECT_EQ(c.animator->CurrentState(), "Idle");
+
+    c.animator->SetTrigger("Correr");
+    c.scene.Frames(1);
+    EXPECT_EQ(c.animator->CurrentState(), "Run");
+    EXPECT_FALSE(c.animator->IsTriggerSet("Correr")) << "the state consumed it";
+
+    c.animator->SetTrigger("Chocar");
+    c.scene.Frames(1);
+    EXPECT_EQ(c.animator->CurrentState(), "Crash");
+
+    c.animator->SetBool("Full", true);
+    c.scene.Frames(1);
+    EXPECT_EQ(c.animator->CurrentState(), "Cheer");
+    c.scene.Run(0.6);
+    EXPECT_EQ(c.animator->CurrentState(), "Idle") << "a timed state moves on by itself";
+    EXPECT_EQ(c.entered, (std::vector<std::string>{"Idle", "Run", "Crash", "Cheer", "Idle"}));
+}
+
+TEST(Animator, MotionsMoveTheModelAndItsPoseComesBackWhenDeactivated) {
+    Character c;
+    c.scene.Frames(1);
+    c.animator->SetTrigger("Correr");
+    bool bobbed = false;
+    for (int i = 0; i < 30; ++i) {
+        c.scene.Frames(1);
+        bobbed = bobbed || c.model->LocalPosition().y > 1.05f;
+    }
+    EXPECT_TRUE(bobbed) << "running bobs the model up";
+
+    c.animator->SetTrigger("Chocar");
+    c.scene.Run(1.0);
+    EXPECT_GT(std::abs(c.model->LocalEulerAngles().x - 360.0f), 45.0f) << "the crash tips it over";
+
+    c.model->SetActive(false);
+    EXPECT_NEAR(c.model->LocalPosition().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(c.model->LocalScale().x, 1.0f, 1e-4f);
+    c.model->SetActive(true);
+    c.scene.Frames(1);
+    EXPECT_EQ(c.animator->CurrentState(), "Idle") << "an activation starts over";
+}
+
+TEST(Animator, AStateWithoutMotionLeavesTheTransformToTheGame) {
+    TestScene scene;
+    SceneObject& torpedo = scene.Add("Torpedo");
+    Animator& animator = torpedo.Attach<Animator>();
+    AnimatorState fly;
+    fly.name = "Fly";
+    AnimatorState swallow;
+    swallow.name = "Swallow";
+    swallow.trigger = "SeComeAlPlayer";
+    swallow.motion = "swallow";
+    swallow.seconds = 1.0f;
+    animator.states = {fly, swallow};
+    scene.Frames(1);
+    torpedo.SetPosition({0.0f, 0.0f, 50.0f});
+    scene.Frames(1);
+    EXPECT_FLOAT_EQ(torpedo.Position().z, 50.0f);
+    animator.SetTrigger("SeComeAlPlayer");
+    scene.Run(0.9);
+    EXPECT_FLOAT_EQ(torpedo.Position().z, 50.0f) << "the swallow scales around where it was hit";
+    EXPECT_LT(torpedo.LocalScale().x, 0.5f);
+}
