@@ -749,6 +749,7 @@ def main():
         "finishTime": round(finish_time, 3),
         "checkpointsZ": CHECKPOINTS_Z,
         "deathGateZ": round(death_gate[0], 2),
+        "deathTime": round(NOW[death_run.frame_at(death_gate[0] - 0.9)], 3),
         "deathHearts": death_hearts,
         "retryTime": retry_time,
         "resumeDeathTime": round(retry_time + 1.0 + (next_closed[0] - res_z - 0.9) / BASE_SPEED, 3),

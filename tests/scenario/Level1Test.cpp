@@ -1,0 +1,199 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// Level 1 played from the command line, as a player's recorded inputs would play it: the
+// scripts and the figures they must produce are written by tools/make_level1.py.
+namespace {
+
+using Json = nlohmann::json;
+
+const std::string Source = HEARTRUN_SOURCE_DIR;
+const std::string Binary = HEARTRUN_BINARY;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Json ParseOrFail(const std::string& text, const std::string& what) {
+    Json parsed = Json::parse(text, nullptr, false);
+    EXPECT_FALSE(parsed.is_discarded()) << what << " is not JSON:\n" << text;
+    return parsed;
+}
+
+// Runs a command, returning its exit status and standard output.
+int RunCommand(const std::string& command, std::string* output = nullptr) {
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return -1;
+    std::string text;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+    const int status = pclose(pipe);
+    if (output != nullptr) *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+class Level1Scenario : public testing::Test {
+protected:
+    void SetUp() override {
+        data = testing::TempDir() + "heartrun-level1-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        expect = ParseOrFail(ReadFile(Source + "/tests/scenario/level1_expect.json"), "level1_expect.json");
+    }
+    void TearDown() override { std::filesystem::remove_all(data); }
+
+    // Plays scene 1 headless with a script from tests/scenario; the report is kept.
+    Json Play(const std::string& script) {
+        const std::string report = data + "/" + script + ".report.json";
+        const std::string command = Quoted(Binary) + " --headless --scene 1 --script " +
+                                    Quoted(Source + "/tests/scenario/" + script) + " --data-dir " + Quoted(data) +
+                                    " --assets " + Quoted(Source + "/assets") + " --report " + Quoted(report);
+        const int status = RunCommand(command);
+        EXPECT_EQ(status, 0) << "reproduce with: " << command;
+        return ParseOrFail(ReadFile(report), script + "'s report");
+    }
+
+    Json SaveFile() {
+        std::string text;
+        const int status = RunCommand(Quoted(Binary) + " save show " + Quoted(data + "/Saved.data"), &text);
+        EXPECT_EQ(status, 0) << "no save record in " << data;
+        return ParseOrFail(text, "heartrun save show");
+    }
+
+    static std::vector<Json> Events(const Json& report, const std::string& kind) {
+        std::vector<Json> found;
+        for (const Json& event : report["events"]) {
+            if (event["kind"] == kind) found.push_back(event);
+        }
+        return found;
+    }
+
+    static double TimeOf(const Json& report, const std::string& kind, std::size_t nth = 0) {
+        const std::vector<Json> found = Events(report, kind);
+        return nth < found.size() ? found[nth]["t"].get<double>() : -1.0;
+    }
+
+    std::string data;
+    Json expect;
+};
+
+}  // namespace
+
+TEST_F(Level1Scenario, SteeredRunFinishesAndContinueSavesTheResults) {
+    const Json report = Play("level1_finish.script");
+    const int hearts = expect["finishHearts"].get<int>();
+    EXPECT_EQ(hearts, expect["pinkHeartsInLevel"].get<int>()) << "the path takes every heart";
+    EXPECT_TRUE(Events(report, "death").empty()) << "the script steers round every wall";
+    EXPECT_EQ(Events(report, "heart").size(), static_cast<std::size_t>(hearts));
+    EXPECT_EQ(Events(report, "checkpoint").size(), 3u);
+    ASSERT_EQ(Events(report, "black_heart").size(), 1u);
+    EXPECT_EQ(Events(report, "black_heart")[0]["detail"], "0");
+    ASSERT_EQ(Events(report, "finish").size(), 1u);
+    EXPECT_NEAR(TimeOf(report, "finish"), expect["finishTime"].get<double>(), 0.1);
+    EXPECT_TRUE(Events(report, "timetrial").empty()) << "the trial gate is off this path";
+    EXPECT_GE(Events(report, "save").size(), 2u) << "the tutorial trigger and Continue";
+
+    const Json& final = report["final"];
+    EXPECT_EQ(final["scene"], 1);
+    EXPECT_EQ(final["pinkHearts"], hearts);
+    const Json& store = final["progress"];
+    EXPECT_EQ(store["totalCorazones"], hearts);
+    EXPECT_EQ(store["level1Complete"], true);
+    EXPECT_EQ(store["level1TotalHC"], true);
+    EXPECT_EQ(store["firstBHearth"], true);
+    EXPECT_EQ(store["level1Tutorial"], true);
+    EXPECT_EQ(store["level1TimeLevelC"], false);
+    EXPECT_EQ(store["level2Complete"], false);
+
+    const Json saved = SaveFile();
+    EXPECT_EQ(saved["level1C"], true);
+    EXPECT_EQ(saved["corazonesTotal"], hearts);
+    EXPECT_EQ(saved["b1h"], true);
+    EXPECT_EQ(saved["level1THC"], true);
+    EXPECT_EQ(saved["level1TLC"], false);
+}
+
+TEST_F(Level1Scenario, FinishingTwiceBanksTheHeartsOfBothRuns) {
+    Play("level1_finish.script");
+    const Json report = Play("level1_finish.script");
+    const int hearts = expect["finishHearts"].get<int>();
+    EXPECT_EQ(report["final"]["progress"]["totalCorazones"], 2 * hearts);
+    EXPECT_EQ(SaveFile()["corazonesTotal"], 2 * hearts);
+}
+
+TEST_F(Level1Scenario, DeathAtAWallRetriesFromTheLastCheckpointWithItsHeartCount) {
+    const Json report = Play("level1_death.script");
+    ASSERT_EQ(Events(report, "checkpoint").size(), 1u);
+    ASSERT_EQ(Events(report, "death").size(), 1u);
+    ASSERT_EQ(Events(report, "respawn").size(), 1u);
+    EXPECT_EQ(Events(report, "death")[0]["detail"], "Muralla");
+    const double checkpoint = TimeOf(report, "checkpoint");
+    const double death = TimeOf(report, "death");
+    const double respawn = TimeOf(report, "respawn");
+    EXPECT_LT(checkpoint, death);
+    EXPECT_LT(death, respawn);
+    EXPECT_NEAR(death, expect["deathTime"].get<double>(), 0.1) << "the wall after the first checkpoint";
+
+    int heartsAtCheckpoint = 0;
+    for (const Json& event : Events(report, "heart")) {
+        if (event["t"].get<double>() < checkpoint) ++heartsAtCheckpoint;
+    }
+    EXPECT_EQ(heartsAtCheckpoint, expect["deathHearts"].get<int>());
+    EXPECT_EQ(Events(report, "respawn")[0]["detail"], std::to_string(heartsAtCheckpoint));
+    EXPECT_EQ(report["final"]["pinkHearts"], heartsAtCheckpoint) << "hearts taken after the checkpoint are lost";
+    const Json& store = report["final"]["progress"];
+    EXPECT_EQ(store["level1Complete"], false);
+    EXPECT_EQ(store["totalCorazones"], 0) << "nothing is banked without a finish";
+}
+
+TEST_F(Level1Scenario, RetriedRunGoesOnFromTheCheckpoint) {
+    const Json report = Play("level1_resume.script");
+    ASSERT_EQ(Events(report, "death").size(), 2u);
+    // From the respawn point at the first checkpoint the character runs straight into the
+    // next wall closed to a straight run; from the start it would take far longer.
+    EXPECT_NEAR(TimeOf(report, "death", 1), expect["resumeDeathTime"].get<double>(), 0.15);
+    EXPECT_EQ(Events(report, "checkpoint").size(), 1u) << "a crossed checkpoint is gone";
+}
+
+TEST_F(Level1Scenario, TimeTrialRecordsItsTimeAndSwitchesCheckpointsOff) {
+    const Json report = Play("level1_timetrial.script");
+    ASSERT_GE(Events(report, "timetrial").size(), 2u);
+    EXPECT_EQ(Events(report, "timetrial")[0]["detail"], "start");
+    EXPECT_NEAR(TimeOf(report, "timetrial"), expect["trialStartTime"].get<double>(), 0.1);
+    EXPECT_TRUE(Events(report, "checkpoint").empty()) << "the trial switches the checkpoints off";
+    EXPECT_TRUE(Events(report, "death").empty());
+    EXPECT_EQ(Events(report, "finish").size(), 1u);
+
+    const Json& store = report["final"]["progress"];
+    EXPECT_EQ(store["level1TimeLevelC"], true);
+    const double trialTime = expect["trialTime"].get<double>();
+    EXPECT_NEAR(store["level1TimeC"].get<double>(), trialTime, 0.1);
+    const Json saved = SaveFile();
+    EXPECT_EQ(saved["level1TLC"], true);
+    EXPECT_NEAR(saved["level1TC"].get<double>(), trialTime, 0.1);
+    EXPECT_EQ(saved["level1C"], true);
+}
+
+TEST_F(Level1Scenario, SameScriptGivesTheSameRun) {
+    const Json first = Play("level1_death.script");
+    std::filesystem::remove(data + "/Saved.data");
+    const Json second = Play("level1_death.script");
+    EXPECT_EQ(first["events"], second["events"]);
+    EXPECT_EQ(first["final"], second["final"]);
+}
+
+TEST(Level1Files, CommittedLevelMatchesItsGeneratorAndPassesTheSceneCheck) {
+    std::string output;
+    EXPECT_EQ(RunCommand("python3 " + Quoted(Source + "/tools/make_level1.py") + " --check", &output), 0) << output;
+    EXPECT_EQ(RunCommand(Quoted(Binary) + " --check-scenes --assets " + Quoted(Source + "/assets"), &output), 0) << output;
+}
