@@ -1,0 +1,199 @@
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <algorithm>
+
+#include "app/Registrations.h"
+#include "menu/MenuFixture.h"
+#include "platform/core/App.h"
+#include "platform/core/Engine.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/ui/TextLabel.h"
+#include "progress/GData.h"
+#include "progress/Save.h"
+
+namespace {
+
+// The real main menu, loaded from the game's assets with every registered type.
+class LoadedMenu {
+public:
+    LoadedMenu() : registry(Filled(registryStorage)), loader(registry, HEARTRUN_SOURCE_DIR "/assets") {
+        Log::SetEchoToStderr(false);
+        engine.SetSceneSource(&loader);
+        const Status loaded = engine.LoadSceneNow(0);
+        EXPECT_TRUE(loaded.IsOk()) << loaded.Error();
+        engine.Frame(Frame);
+    }
+    ~LoadedMenu() { Log::SetEchoToStderr(true); }
+
+    static constexpr double Frame = 1.0 / 60.0;
+
+    [[nodiscard]] SceneObject* Find(const std::string& name) { return engine.ActiveScene().Find(name); }
+    [[nodiscard]] bool Shown(const std::string& name) { return Find(name) != nullptr; }
+    [[nodiscard]] std::string Text(const std::string& name) {
+        SceneObject* object = Find(name);
+        TextLabel* label = object != nullptr ? object->GetComponent<TextLabel>() : nullptr;
+        return label != nullptr ? label->Text() : "<no label " + name + ">";
+    }
+    // A press as a player's touch or a script gives it; false when no such control shows.
+    bool Press(const std::string& name) {
+        SceneObject* object = Find(name);
+        if (object == nullptr)
+            return false;
+        engine.QueuePress(*object);
+        engine.Frame(Frame);
+        return true;
+    }
+    void Run(double seconds) {
+        for (double t = 0.0; t < seconds; t += Frame)
+            engine.Frame(Frame);
+    }
+    [[nodiscard]] bool Listed(int sceneIndex) const { return loader.Has(sceneIndex); }
+
+    TypeRegistry registryStorage;
+    TypeRegistry& registry;
+    SceneLoader loader;
+    Engine engine;
+
+private:
+    static TypeRegistry& Filled(TypeRegistry& r) {
+        RegisterAllTypes(r);
+        return r;
+    }
+};
+
+class MenuFile : public MenuTest {};
+
+TEST_F(MenuFile, IsTheOutputOfItsGenerator) {
+    const std::string command = "python3 " HEARTRUN_SOURCE_DIR "/tools/make_menu.py --check";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "run python3 tools/make_menu.py and commit its output";
+}
+
+TEST_F(MenuFile, NamesEveryControlThatScriptsPress) {
+    LoadedMenu menu;
+    std::vector<std::string> names;
+    for (const auto& object : menu.engine.ActiveScene().Objects())
+        names.push_back(object->Name());
+    std::vector<std::string> expected = {"PlayButton",      "ShopButton",      "QuitButton",
+                                         "BuyShieldButton", "BuyMagnetButton", "BuyBoostButton"};
+    for (int c = 1; c <= 3; ++c)
+        expected.push_back("Chapter" + std::to_string(c) + "Button");
+    for (int s = 1; s <= 9; ++s)
+        expected.push_back("Level" + std::to_string(s) + "Button");
+    for (const std::string& name : expected) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(std::count(names.begin(), names.end(), name), 1);
+    }
+}
+
+TEST_F(MenuFile, AFirstStartShowsNoHeartsAndOnlyTheFirstLevelPlayable) {
+    LoadedMenu menu;
+    EXPECT_EQ(menu.Text("HeartsLabel"), "0");
+    EXPECT_TRUE(menu.Shown("TitleScreen"));
+    EXPECT_FALSE(menu.Press("Chapter1Button")) << "the chapters wait behind the title screen";
+    ASSERT_TRUE(menu.Press("PlayButton"));
+    EXPECT_FALSE(menu.Shown("TitleScreen"));
+    EXPECT_TRUE(menu.Shown("Chapter1Button"));
+    EXPECT_FALSE(menu.Shown("Chapter2Button"));
+    EXPECT_TRUE(menu.Shown("Chapter2Locked"));
+    EXPECT_FALSE(menu.Shown("Chapter3Button"));
+    EXPECT_TRUE(menu.Shown("Chapter3Locked"));
+    EXPECT_FALSE(menu.Shown("Chapter1Secret"));
+    ASSERT_TRUE(menu.Press("Chapter1Button"));
+    EXPECT_EQ(menu.Shown("Level1Button"), menu.Listed(1));
+    EXPECT_FALSE(menu.Shown("Level2Button"));
+    EXPECT_FALSE(menu.Shown("Level3Button"));
+    for (const char* badge : {"Level1AllHearts", "Level1BlackHeart", "Level1TimeTrial"}) {
+        EXPECT_FALSE(menu.Shown(badge)) << badge;
+    }
+    EXPECT_FALSE(SaveFileExists());
+}
+
+TEST_F(MenuFile, ShowsTheResultsAndHeartsOfTheSaveFile) {
+    GData::totalCorazones = 150;
+    GData::level1Complete = true;
+    GData::level1TotalHC = true;
+    GData::firstBHearth = true;
+    GData::level3Complete = true;
+    ASSERT_TRUE(Save::SaveAll(GData{}).IsOk());
+    GData::ResetStore();
+
+    LoadedMenu menu;
+    EXPECT_EQ(menu.Text("HeartsLabel"), "150");
+    ASSERT_TRUE(menu.Press("PlayButton"));
+    EXPECT_TRUE(menu.Shown("Chapter2Button"));
+    EXPECT_FALSE(menu.Shown("Chapter2Locked"));
+    ASSERT_TRUE(menu.Press("Chapter1Button"));
+    EXPECT_EQ(menu.Shown("Level2Button"), menu.Listed(2));
+    EXPECT_NE(menu.Shown("Level2Locked"), menu.Listed(2));
+    EXPECT_TRUE(menu.Shown("Level1AllHearts"));
+    EXPECT_TRUE(menu.Shown("Level1BlackHeart"));
+    EXPECT_FALSE(menu.Shown("Level1TimeTrial"));
+    EXPECT_FALSE(menu.Shown("Level3AllHearts")) << "level 3's own flags are not set";
+    ASSERT_TRUE(menu.Press("Chapter1BackButton"));
+    ASSERT_TRUE(menu.Press("Chapter2Button"));
+    EXPECT_TRUE(menu.Shown("Chapter2Panel"));
+}
+
+TEST_F(MenuFile, TheShopSellsAndTheSaleSurvivesARestart) {
+    GData::totalCorazones = 820;
+    ASSERT_TRUE(Save::SaveAll(GData{}).IsOk());
+    GData::ResetStore();
+    {
+        LoadedMenu menu;
+        ASSERT_TRUE(menu.Press("ShopButton"));
+        EXPECT_TRUE(menu.Shown("ShieldNone"));
+        EXPECT_TRUE(menu.Shown("MagnetPrice"));
+        EXPECT_TRUE(menu.Shown("MagnetOff"));
+        ASSERT_TRUE(menu.Press("BuyShieldButton"));
+        EXPECT_EQ(menu.Text("HeartsLabel"), "800");
+        EXPECT_TRUE(menu.Shown("ShieldOne"));
+        EXPECT_FALSE(menu.Shown("ShieldNone"));
+        ASSERT_TRUE(menu.Press("BuyMagnetButton"));
+        EXPECT_EQ(menu.Text("HeartsLabel"), "500");
+        EXPECT_TRUE(menu.Shown("MagnetOn"));
+        EXPECT_FALSE(menu.Shown("MagnetPrice"));
+        ASSERT_TRUE(menu.Press("BuyBoostButton"));
+        EXPECT_EQ(menu.Text("HeartsLabel"), "0");
+        EXPECT_TRUE(menu.Shown("BoostOn"));
+        ASSERT_TRUE(menu.Press("ShopBackButton"));
+        ASSERT_TRUE(menu.Press("QuitButton"));
+        EXPECT_TRUE(App::QuitRequested());
+    }
+    App::ClearQuitRequest();
+    GData::ResetStore();
+    LoadedMenu menu;
+    EXPECT_EQ(menu.Text("HeartsLabel"), "0");
+    ASSERT_TRUE(menu.Press("ShopButton"));
+    EXPECT_TRUE(menu.Shown("ShieldOne"));
+    EXPECT_TRUE(menu.Shown("MagnetOff")) << "quitting switched the magnet off";
+    EXPECT_FALSE(menu.Shown("MagnetPrice"));
+    EXPECT_TRUE(menu.Shown("BoostOn"));
+    EXPECT_FALSE(menu.Shown("BoostPrice"));
+}
+
+TEST_F(MenuFile, ALevelButtonShowsATipThenLoadsItsLevelASecondLater) {
+    LoadedMenu menu;
+    if (!menu.Listed(1))
+        GTEST_SKIP() << "level 1 is not listed in the scene index";
+    ASSERT_TRUE(menu.Press("PlayButton"));
+    ASSERT_TRUE(menu.Press("Chapter1Button"));
+    ASSERT_TRUE(menu.Press("Level1Button"));
+    EXPECT_TRUE(menu.Shown("LoadingPanel"));
+    EXPECT_FALSE(menu.Text("TipText").empty());
+    menu.Run(0.8);
+    EXPECT_EQ(menu.engine.ActiveScene().Index(), 0);
+    menu.Run(0.4);
+    EXPECT_EQ(menu.engine.ActiveScene().Index(), 1);
+}
+
+}  // namespace
