@@ -533,7 +533,7 @@ def interface():
             obj("B", [rect((0, 0.5), (0, 0.5), (92, 0), (64, 64)), image(SHIELD, "shield", preserveAspect=True)]),
         ], active=False),
     ])
-    tutorial = obj("Tutorial", [rect((0.5, 1), (0.5, 1), (0, -60), (900, 120), pivot=(0.5, 1)),
+    tutorial = obj("Tutorial", [rect((0.5, 0), (0.5, 0), (0, 110), (900, 120), pivot=(0.5, 0)),
                                 image([0, 0, 0, 0.45], radius=24)], [
         obj("Text", [full(), label("Touch the left or right half of the screen to steer.\n"
                                    "On a keyboard, use A and D.", 32, WHITE)]),
