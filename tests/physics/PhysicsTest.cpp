@@ -1,4 +1,6 @@
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 
 #include "physics/PhysicsScene.h"
@@ -177,6 +179,8 @@ TEST_F(Casts, RejectDegenerateRequests) {
     EXPECT_FALSE(Physics::RayCast(glm::vec3(0.0f), Forward, -5.0f, hit));
     EXPECT_FALSE(Physics::SphereCast(glm::vec3(0.0f), 0.0f, Forward, 100.0f, hit));
     EXPECT_FALSE(Physics::SphereCast(glm::vec3(0.0f), 0.5f, glm::vec3(0.0f), 100.0f, hit));
+    EXPECT_FALSE(Physics::RayCast(glm::vec3(std::nanf(""), 0.0f, 0.0f), Forward, 100.0f, hit));
+    EXPECT_FALSE(Physics::SphereCast(glm::vec3(0.0f, std::nanf(""), 0.0f), 0.5f, Forward, 100.0f, hit));
     // An unbounded cast is clamped, not broken.
     EXPECT_TRUE(
         Physics::RayCast(glm::vec3(0.0f), Forward * 3.0f, std::numeric_limits<float>::infinity(), hit));

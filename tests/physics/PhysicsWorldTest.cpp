@@ -162,3 +162,30 @@ TEST(PhysicsWorld, TornDownSceneLeavesAnEmptyWorld) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PhysicsWorld, ColliderAtANonFinitePlaceIsRefusedAndHidesNoOther) {
+    PhysicsScene scene;
+    SceneObject& broken = scene.Add("Broken", glm::vec3(3.0f, 0.0f, 0.0f));
+    scene.AddBox(broken, glm::vec3(1.0f), true);
+    SceneObject& heart = scene.Add("Heart", glm::vec3(0.0f, 0.0f, 5.0f));
+    scene.AddBox(heart, glm::vec3(1.0f), true);
+    SceneObject& player = scene.Add("Player");
+    scene.AddBox(player);
+    player.Attach<Body>();
+    auto& seen = scene.Record(player);
+    scene.Steps(1);
+
+    broken.SetPosition(glm::vec3(std::nanf(""), 0.0f, 0.0f));
+    scene.Steps(3);
+    player.SetPosition(glm::vec3(0.0f, 0.0f, 5.0f));
+    scene.Steps(1);
+    EXPECT_EQ(seen.contacts, Names{"Heart"});
+    EXPECT_EQ(Log::CountOf(LogLevel::Error), 1u);
+    CastHit hit;
+    ASSERT_TRUE(Physics::RayCast(glm::vec3(0.0f, 0.0f, -5.0f), glm::vec3(0, 0, 1), 20.0f, hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "Player");
+}
+
+}  // namespace

@@ -20,6 +20,10 @@ btVector3 ToBullet(glm::vec3 v) {
     return btVector3(v.x, v.y, v.z);
 }
 
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 glm::vec3 AbsScale(const SceneObject& object) {
     return glm::abs(object.LossyScale());
 }
@@ -126,11 +130,17 @@ bool MeshSourceChanged(const Collider::Proxy& proxy) {
            mesh.sourceIndices != source.indices;
 }
 
-void ApplyTransform(Collider::Proxy& proxy, const ShapeValues& values) {
+bool ApplyTransform(Collider::Proxy& proxy, const ShapeValues& values) {
     const SceneObject& object = *proxy.object;
     const glm::vec3 scale = AbsScale(object);
     const glm::quat rotation = object.Rotation();
     const glm::vec3 center = object.TransformPoint(values.center);
+    // One non-finite volume in the broadphase tree spreads to its parents and hides every
+    // collider beneath them, so such a transform is refused.
+    if (!Finite(scale) || !Finite(center) || !Finite(values.dimensions) ||
+        !Finite(glm::vec3(rotation.x, rotation.y, rotation.z)) || !std::isfinite(rotation.w)) {
+        return false;
+    }
 
     switch (proxy.kind) {
         case ShapeKind::Box: {
@@ -175,4 +185,5 @@ void ApplyTransform(Collider::Proxy& proxy, const ShapeValues& values) {
     transform.setOrigin(ToBullet(center));
     transform.setRotation(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w));
     proxy.body->setWorldTransform(transform);
+    return true;
 }

@@ -112,6 +112,7 @@ struct Collider::Proxy {
     Body* owner = nullptr;  // the body the collider belongs to, as of the last sync
     std::uint64_t ownersVersion = 0;
     int group = 0;
+    bool reportedBadTransform = false;  // logged once, not at every step
 
     [[nodiscard]] bool InWorld() const { return liveIndex >= 0; }
     [[nodiscard]] bool IsTrigger() const { return synced.isTrigger; }
@@ -122,4 +123,5 @@ void BuildShape(Collider::Proxy& proxy);
 // A mesh collider's triangles are read again when it enters the world with changed fields.
 [[nodiscard]] bool MeshSourceChanged(const Collider::Proxy& proxy);
 // Pushes the object's world transform and the collider's sizes into the collision shape.
-void ApplyTransform(Collider::Proxy& proxy, const ShapeValues& values);
+// False, changing nothing, when they are not finite numbers.
+[[nodiscard]] bool ApplyTransform(Collider::Proxy& proxy, const ShapeValues& values);

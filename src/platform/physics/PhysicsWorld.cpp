@@ -7,6 +7,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <algorithm>
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/ColliderProxy.h"
 #include "platform/physics/Physics.h"
@@ -178,9 +179,12 @@ glm::vec3 ToGlm(const btVector3& v) {
     return glm::vec3(v.x(), v.y(), v.z());
 }
 
-bool CastDirection(glm::vec3 direction, float& maxDistance, glm::vec3& unit) {
+// Checks a cast's request; a non-finite number would reach the broadphase's traversal.
+bool CastRequest(glm::vec3 origin, glm::vec3 direction, float& maxDistance, glm::vec3& unit) {
     const float length = glm::length(direction);
     if (!std::isfinite(length) || length < 1e-12f || !(maxDistance > 0.0f))
+        return false;
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z))
         return false;
     unit = direction / length;
     maxDistance = std::min(maxDistance, MaxCastDistance);
@@ -322,10 +326,14 @@ struct PhysicsWorld::Impl {
         world.addCollisionObject(proxy.body.get(), proxy.group, MaskFor(proxy.group));
     }
 
-    void SyncOne(Proxy& proxy, const ShapeValues& values) {
-        ApplyTransform(proxy, values);
+    static void SyncOne(Proxy& proxy, const ShapeValues& values) {
         proxy.synced = values;
         proxy.syncedVersion = proxy.object->TransformVersion();
+        if (ApplyTransform(proxy, values) || proxy.reportedBadTransform)
+            return;
+        proxy.reportedBadTransform = true;
+        Log::Error("physics", proxy.object->Path(),
+                   ": collider placed or sized by a number that is not finite; it stays where it was");
     }
 
     void Enter(Proxy& proxy) {
@@ -506,7 +514,7 @@ void PhysicsWorld::Step(Scene& /*scene*/) {
 bool PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance, bool hitTriggers,
                            CastHit& hit) {
     glm::vec3 unit;
-    if (!CastDirection(direction, maxDistance, unit))
+    if (!CastRequest(origin, direction, maxDistance, unit))
         return false;
     impl->Sync(false);
     const btVector3 from = ToBullet(origin);
@@ -526,7 +534,7 @@ bool PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 direction, float maxDista
 bool PhysicsWorld::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
                               bool hitTriggers, CastHit& hit) {
     glm::vec3 unit;
-    if (!(radius > 0.0f) || !std::isfinite(radius) || !CastDirection(direction, maxDistance, unit))
+    if (!(radius > 0.0f) || !std::isfinite(radius) || !CastRequest(origin, direction, maxDistance, unit))
         return false;
     impl->Sync(false);
     impl->querySphere.setUnscaledRadius(radius);
