@@ -33,7 +33,9 @@ void RegisterLevelTypes(TypeRegistry& registry) {
         .Operation("BhSave", &GameManager::BhSave)
         .Operation("BHCanvas", &GameManager::BHCanvas);
 
-    registry.Record<UIbuttons>("UIbuttons").Field("shield1", &UIbuttons::shield1).Field("shield2", &UIbuttons::shield2);
+    registry.Record<UIbuttons>("UIbuttons")
+        .Field("shield1", &UIbuttons::shield1)
+        .Field("shield2", &UIbuttons::shield2);
     registry.Component<UIManager>("UIManager")
         .Field("endLevelScreen", &UIManager::endLevelScreen)
         .Field("levelLostScreen", &UIManager::levelLostScreen)
@@ -57,7 +59,9 @@ void RegisterLevelTypes(TypeRegistry& registry) {
         .Field("finalLevel", &pruebaboton::finalLevel)
         .Operation("ActivateDialog", &pruebaboton::ActivateDialog)
         .Operation("BlackHeart", &pruebaboton::BlackHeart);
-    registry.Component<PlayKiss>("PlayKiss").Field("audio", &PlayKiss::audio).Operation("PKiss", &PlayKiss::PKiss);
+    registry.Component<PlayKiss>("PlayKiss")
+        .Field("audio", &PlayKiss::audio)
+        .Operation("PKiss", &PlayKiss::PKiss);
     registry.Component<BlackHeart>("BlackHeart").Field("id", &BlackHeart::id);
 
     registry.Component<CheckPoint>("CheckPoint").Field("resPoint", &CheckPoint::resPoint);

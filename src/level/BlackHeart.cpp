@@ -17,12 +17,16 @@ void BlackHeart::OnCreate() {
 
 void BlackHeart::OnFirstFrame() {
     for (int i = 0; i <= 8; ++i) {
-        if (id != static_cast<float>(i)) continue;
+        if (id != static_cast<float>(i))
+            continue;
         const bool* stored = BlackHeartFlag(i);
-        if (stored == nullptr || !*stored) return;
-        if (game != nullptr) game->BHCanvas();
+        if (stored == nullptr || !*stored)
+            return;
+        if (game != nullptr)
+            game->BHCanvas();
         if (data != nullptr) {
-            if (GameManager* keeper = data->Object().GetComponent<GameManager>()) keeper->permaSave = true;
+            if (GameManager* keeper = data->Object().GetComponent<GameManager>())
+                keeper->permaSave = true;
         }
         Object().SetActive(false);
         return;

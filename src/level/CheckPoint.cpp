@@ -9,7 +9,8 @@
 #include "player/PlayerComponent.h"
 
 void CheckPoint::OnTriggerContact(Collider& other) {
-    if (other.Object().GetComponent<PlayerComponent>() == nullptr) return;
+    if (other.Object().GetComponent<PlayerComponent>() == nullptr)
+        return;
     SceneObject* gm = SceneObject::Find("GM");
     GameManager* game = gm != nullptr ? gm->GetComponent<GameManager>() : nullptr;
     if (game == nullptr) {

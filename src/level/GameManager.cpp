@@ -18,14 +18,17 @@
 namespace {
 
 void SetActiveIfAny(SceneObject* object, bool active) {
-    if (object != nullptr) object->SetActive(active);
+    if (object != nullptr)
+        object->SetActive(active);
 }
 
 // A finish replaces the stored time when none is stored yet or when it is faster; a time
 // that is not a positive finite number is never a record.
 bool IsBetterTime(float finish, float stored) {
-    if (!std::isfinite(finish) || finish <= 0.0f) return false;
-    if (!(stored > 0.0f) || !std::isfinite(stored)) return true;
+    if (!std::isfinite(finish) || finish <= 0.0f)
+        return false;
+    if (!(stored > 0.0f) || !std::isfinite(stored))
+        return true;
     return finish < stored;
 }
 
@@ -54,18 +57,23 @@ void GameManager::OnFirstFrame() {
     heartBehaviours.clear();
     for (SceneObject* heart : pHearts) {
         Collectable* behaviour = heart->GetComponent<Collectable>();
-        if (behaviour == nullptr) Log::Error("level", heart->Path(), ": a pink heart without Collectable");
+        if (behaviour == nullptr)
+            Log::Error("level", heart->Path(), ": a pink heart without Collectable");
         heartBehaviours.push_back(behaviour);
     }
     StartRoutine(StartLevel());
-    if (GData::canBoost && psBoost != nullptr) psBoost->Object().SetActive(true);
+    if (GData::canBoost && psBoost != nullptr)
+        psBoost->Object().SetActive(true);
 }
 
-void GameManager::OnDisable() { StopAllRoutines(); }
+void GameManager::OnDisable() {
+    StopAllRoutines();
+}
 
 void GameManager::AddHeart() {
     ++pinkHearts;
-    if (uI != nullptr) uI->UpdateHearts(pinkHearts);
+    if (uI != nullptr)
+        uI->UpdateHearts(pinkHearts);
 }
 
 void GameManager::NewRespawnPoint(SceneObject* newRespawn) {
@@ -75,36 +83,45 @@ void GameManager::NewRespawnPoint(SceneObject* newRespawn) {
     lastCPHearts = pinkHearts;
 }
 
-void GameManager::LevelLost() { StartRoutine(PlayerDeath()); }
+void GameManager::LevelLost() {
+    StartRoutine(PlayerDeath());
+}
 
 void GameManager::RespawnPlayer() {
     EventLog::Record("respawn", std::to_string(lastCPHearts));
     StartRoutine(TriggerRespawn());
     pinkHearts = lastCPHearts;
-    if (uI != nullptr) uI->UpdateHearts(lastCPHearts);
+    if (uI != nullptr)
+        uI->UpdateHearts(lastCPHearts);
     GiftShield();
     for (std::size_t i = 0; i < pHearts.size(); ++i) {
         SceneObject* heart = pHearts[i];
         heart->SetActive(true);
         SetActiveIfAny(heart->Child(0), true);
-        if (heartBehaviours[i] != nullptr) heartBehaviours[i]->ResetPostion();
+        if (heartBehaviours[i] != nullptr)
+            heartBehaviours[i]->ResetPostion();
     }
-    if (permaSave) return;
+    if (permaSave)
+        return;
     if (corazonNegro != nullptr) {
         corazonNegro->SetActive(true);
         SetActiveIfAny(corazonNegro->Child(0), true);
     }
     temporalBHsave = false;
-    if (currentLevel >= 1 && currentLevel <= 9) BHstate[static_cast<std::size_t>(currentLevel - 1)] = false;
+    if (currentLevel >= 1 && currentLevel <= 9)
+        BHstate[static_cast<std::size_t>(currentLevel - 1)] = false;
     BHCanvas();
 }
 
 void GameManager::GiftShield() {
     ++deads;
-    if (deads < maxDeadsForShield) return;
-    if (GData::shieldCount > 0) return;
+    if (deads < maxDeadsForShield)
+        return;
+    if (GData::shieldCount > 0)
+        return;
     ++GData::shieldCount;
-    if (uI != nullptr) uI->UpdateButtons();
+    if (uI != nullptr)
+        uI->UpdateButtons();
     deads = 0;
     EventLog::Record("shield", "gift");
 }
@@ -123,14 +140,17 @@ void GameManager::ClearProjectiles() {
     SceneObject::FindAllWithTag("Torpedo", found);
     const std::size_t torpedoes = found.size();
     SceneObject::FindAllWithTag("Missile", found);
-    for (std::size_t i = 0; i < torpedoes; ++i) found[i]->SetActive(false);
-    for (std::size_t i = torpedoes; i < found.size(); ++i) found[i]->SetActive(false);
+    for (std::size_t i = 0; i < torpedoes; ++i)
+        found[i]->SetActive(false);
+    for (std::size_t i = torpedoes; i < found.size(); ++i)
+        found[i]->SetActive(false);
 }
 
 void GameManager::BHCanvas() {
     for (int id = 0; id <= 8; ++id) {
         const auto slot = static_cast<std::size_t>(id);
-        if (slot >= corazonesN.size() || corazonesN[slot] == nullptr) continue;
+        if (slot >= corazonesN.size() || corazonesN[slot] == nullptr)
+            continue;
         const bool* stored = BlackHeartFlag(id);
         corazonesN[slot]->SetActive((stored != nullptr && *stored) || BHstate[slot]);
     }
@@ -138,27 +158,36 @@ void GameManager::BHCanvas() {
 
 void GameManager::BhSave() {
     for (int id = 0; id <= 8; ++id) {
-        if (!BHstate[static_cast<std::size_t>(id)]) continue;
-        if (bool* stored = BlackHeartFlag(id)) *stored = true;
+        if (!BHstate[static_cast<std::size_t>(id)])
+            continue;
+        if (bool* stored = BlackHeartFlag(id))
+            *stored = true;
     }
 }
 
 void GameManager::GuardarCorazones() {
     const LevelFields* fields = LevelFieldsFor(currentLevel);
-    if (fields == nullptr) return;
-    if (pinkHearts >= totalPinkHeartsInLevel) *fields->allHearts = true;
-    if (!levelIncontador) return;
+    if (fields == nullptr)
+        return;
+    if (pinkHearts >= totalPinkHeartsInLevel)
+        *fields->allHearts = true;
+    if (!levelIncontador)
+        return;
     // Only a level whose own trial is running records a time.
     SceneObject* timerObject = SceneObject::Find("Modo Cronometro");
-    const CronometroMode* timer = timerObject != nullptr ? timerObject->GetComponent<CronometroMode>() : nullptr;
-    if (timer == nullptr) return;
+    const CronometroMode* timer =
+        timerObject != nullptr ? timerObject->GetComponent<CronometroMode>() : nullptr;
+    if (timer == nullptr)
+        return;
     *fields->timeTrial = true;
-    if (IsBetterTime(timer->startTime, *fields->time)) *fields->time = timer->startTime;
+    if (IsBetterTime(timer->startTime, *fields->time))
+        *fields->time = timer->startTime;
     EventLog::Record("timetrial", std::to_string(*fields->time));
 }
 
 void GameManager::GuardarLevel(int level) {
-    if (const LevelFields* fields = LevelFieldsFor(level)) *fields->complete = true;
+    if (const LevelFields* fields = LevelFieldsFor(level))
+        *fields->complete = true;
 }
 
 Routine GameManager::StartLevel() {
@@ -175,17 +204,20 @@ Routine GameManager::StartLevel() {
     player->deathAction.Add([this] { LevelLost(); });
     player->finishAction.Add([this] { FinishLevel(); });
     for (Collectable* heart : heartBehaviours) {
-        if (heart != nullptr) heart->SetOriginalTransform();
+        if (heart != nullptr)
+            heart->SetOriginalTransform();
     }
     player->PlayerStart();
     respawnPoint = SceneObject::FindWithTag("FirstSpawn");
     trackedRespawn = respawnPoint;
     respawnHandle = respawnPoint != nullptr ? respawnPoint->Handle() : ObjectHandle();
-    if (respawnPoint == nullptr) Log::Error("level", Object().Path(), "#GameManager: no object tagged FirstSpawn");
+    if (respawnPoint == nullptr)
+        Log::Error("level", Object().Path(), "#GameManager: no object tagged FirstSpawn");
 }
 
 Routine GameManager::PlayerDeath() {
-    if (player != nullptr) player->PlayerStop();
+    if (player != nullptr)
+        player->PlayerStop();
     EndCannons();
     StopHearts();
     co_await Seconds(0.5);
@@ -194,31 +226,41 @@ Routine GameManager::PlayerDeath() {
     co_await Seconds(1.0);
     SetActiveIfAny(fadeOut, false);
     ClearProjectiles();
-    if (uI != nullptr) SetActiveIfAny(uI->levelLostScreen, true);
+    if (uI != nullptr)
+        SetActiveIfAny(uI->levelLostScreen, true);
 }
 
 Routine GameManager::TriggerRespawn() {
-    if (uI != nullptr) SetActiveIfAny(uI->levelLostScreen, false);
-    if (psNormal != nullptr) psNormal->Stop();
-    if (psBoost != nullptr) psBoost->Stop();
+    if (uI != nullptr)
+        SetActiveIfAny(uI->levelLostScreen, false);
+    if (psNormal != nullptr)
+        psNormal->Stop();
+    if (psBoost != nullptr)
+        psBoost->Stop();
     SceneObject* target = RespawnTarget();
-    if (player != nullptr && target != nullptr) player->ResetPosition(target->Position(), target->EulerAngles());
-    if (psBoost != nullptr) psBoost->Play();
-    if (psNormal != nullptr) psNormal->Play();
+    if (player != nullptr && target != nullptr)
+        player->ResetPosition(target->Position(), target->EulerAngles());
+    if (psBoost != nullptr)
+        psBoost->Play();
+    if (psNormal != nullptr)
+        psNormal->Play();
     SceneObject* fadeIn = uI != nullptr ? uI->fadeIn : nullptr;
     SetActiveIfAny(fadeIn, true);
     co_await Seconds(1.0);
     SetActiveIfAny(fadeIn, false);
-    if (player != nullptr) player->PlayerStart();
+    if (player != nullptr)
+        player->PlayerStart();
 }
 
 Routine GameManager::EndLevel() {
-    if (player != nullptr) player->PlayerStop();
+    if (player != nullptr)
+        player->PlayerStop();
     SceneObject* fadeOut = uI != nullptr ? uI->fadeOut : nullptr;
     SetActiveIfAny(fadeOut, true);
     co_await Seconds(1.0);
     SetActiveIfAny(fadeOut, false);
-    if (uI != nullptr) uI->EndLevelUI();
+    if (uI != nullptr)
+        uI->EndLevelUI();
     SceneObject* fadeIn = uI != nullptr ? uI->fadeIn : nullptr;
     SetActiveIfAny(fadeIn, true);
     co_await Seconds(1.0);
@@ -227,7 +269,8 @@ Routine GameManager::EndLevel() {
 
 void GameManager::StopHearts() {
     for (Collectable* heart : heartBehaviours) {
-        if (heart != nullptr) heart->StopAllRoutines();
+        if (heart != nullptr)
+            heart->StopAllRoutines();
     }
 }
 
@@ -235,15 +278,19 @@ void GameManager::EndCannons() {
     found.clear();
     SceneObject::FindAllWithTag("Cañon", found);
     for (SceneObject* cannon : found) {
-        if (VillainCannon* behaviour = cannon->GetComponent<VillainCannon>()) behaviour->EndCanon();
+        if (VillainCannon* behaviour = cannon->GetComponent<VillainCannon>())
+            behaviour->EndCanon();
     }
 }
 
 SceneObject* GameManager::RespawnTarget() const {
-    if (respawnPoint != trackedRespawn) return respawnPoint;  // set from outside; trusted as given
-    if (SceneObject* alive = respawnHandle.Get()) return alive;
+    if (respawnPoint != trackedRespawn)
+        return respawnPoint;  // set from outside; trusted as given
+    if (SceneObject* alive = respawnHandle.Get())
+        return alive;
     if (respawnPoint != nullptr) {
-        Log::Error("level", Object().Path(), "#GameManager: the respawn point was destroyed; using FirstSpawn");
+        Log::Error("level", Object().Path(),
+                   "#GameManager: the respawn point was destroyed; using FirstSpawn");
     }
     return SceneObject::FindWithTag("FirstSpawn");
 }

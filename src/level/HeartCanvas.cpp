@@ -6,6 +6,7 @@
 void HeartCanvas::OnFrame() {
     const bool stored[3] = {GData::firstBHearth, GData::secondBHearth, GData::thirdBHearth};
     for (std::size_t i = 0; i < 3 && i < corazones.size(); ++i) {
-        if (stored[i] && corazones[i] != nullptr) corazones[i]->SetActive(true);
+        if (stored[i] && corazones[i] != nullptr)
+            corazones[i]->SetActive(true);
     }
 }

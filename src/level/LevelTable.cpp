@@ -30,7 +30,8 @@ const std::array<LevelFields, 9> levels = {{
 }  // namespace
 
 const LevelFields* LevelFieldsFor(int sceneIndex) {
-    if (sceneIndex < 1 || sceneIndex > 9) return nullptr;
+    if (sceneIndex < 1 || sceneIndex > 9)
+        return nullptr;
     return &levels[static_cast<std::size_t>(sceneIndex - 1)];
 }
 

@@ -12,12 +12,15 @@
 namespace {
 
 void SetActiveIfAny(SceneObject* object, bool active) {
-    if (object != nullptr) object->SetActive(active);
+    if (object != nullptr)
+        object->SetActive(active);
 }
 
 }  // namespace
 
-void UIManager::OnFirstFrame() { scene = &Engine::Current().ActiveScene(); }
+void UIManager::OnFirstFrame() {
+    scene = &Engine::Current().ActiveScene();
+}
 
 void UIManager::InitializeUI() {
     SetActiveIfAny(fadeIn, false);
@@ -27,7 +30,8 @@ void UIManager::InitializeUI() {
 }
 
 void UIManager::UpdateHearts(int hearts) {
-    if (heartsObtained != nullptr) heartsObtained->SetText(std::to_string(hearts));
+    if (heartsObtained != nullptr)
+        heartsObtained->SetText(std::to_string(hearts));
 }
 
 void UIManager::UpdateButtons() {
@@ -50,13 +54,17 @@ void UIManager::UpdateButtons() {
 }
 
 void UIManager::DoFade(int id) {
-    if (id == 0) SetActiveIfAny(fadeIn, true);
-    if (id == 1) SetActiveIfAny(fadeOut, true);
+    if (id == 0)
+        SetActiveIfAny(fadeIn, true);
+    if (id == 1)
+        SetActiveIfAny(fadeOut, true);
 }
 
 void UIManager::EndFade(int id) {
-    if (id == 0) SetActiveIfAny(fadeIn, false);
-    if (id == 1) SetActiveIfAny(fadeOut, false);
+    if (id == 0)
+        SetActiveIfAny(fadeIn, false);
+    if (id == 1)
+        SetActiveIfAny(fadeOut, false);
 }
 
 void UIManager::EndLevelUI() {
@@ -64,17 +72,23 @@ void UIManager::EndLevelUI() {
     ActivateDialog();
 }
 
-void UIManager::LevelLostUI(bool activate) { SetActiveIfAny(levelLostScreen, activate); }
+void UIManager::LevelLostUI(bool activate) {
+    SetActiveIfAny(levelLostScreen, activate);
+}
 
 void UIManager::ActivateDialog() {
     const int index = SceneIndex();
     for (int k = 1; k <= 6; ++k) {
         const bool* stored = BlackHeartFlag(k - 1);
-        const bool found = (stored != nullptr && *stored) || GameManager::BHstate[static_cast<std::size_t>(k - 1)];
-        if (!found || index != k) continue;
+        const bool found =
+            (stored != nullptr && *stored) || GameManager::BHstate[static_cast<std::size_t>(k - 1)];
+        if (!found || index != k)
+            continue;
         SetActiveIfAny(dialogBut, true);
-        if (k == 3 && GData::AllHeartsCap1()) finalLevel = true;
-        if (k == 6 && GData::AllHeartsCap2()) finalLevel = true;
+        if (k == 3 && GData::AllHeartsCap1())
+            finalLevel = true;
+        if (k == 6 && GData::AllHeartsCap2())
+            finalLevel = true;
     }
 }
 

@@ -4,12 +4,16 @@
 #include "platform/core/SceneObject.h"
 #include "progress/GData.h"
 
-void pruebaboton::OnCreate() { scene = &Engine::Current().ActiveScene(); }
+void pruebaboton::OnCreate() {
+    scene = &Engine::Current().ActiveScene();
+}
 
 void pruebaboton::ActivateDialog() {
-    if (scene != nullptr && GData::AllHeartsCap1() && scene->Index() == 3) finalLevel = true;
+    if (scene != nullptr && GData::AllHeartsCap1() && scene->Index() == 3)
+        finalLevel = true;
 }
 
 void pruebaboton::BlackHeart() {
-    if (finalLevel && kissBut != nullptr) kissBut->SetActive(true);
+    if (finalLevel && kissBut != nullptr)
+        kissBut->SetActive(true);
 }

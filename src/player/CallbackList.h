@@ -13,7 +13,8 @@ public:
         // By index over the count at the start, so a callback that adds another cannot
         // invalidate the walk.
         const std::size_t count = callbacks.size();
-        for (std::size_t i = 0; i < count; ++i) callbacks[i]();
+        for (std::size_t i = 0; i < count; ++i)
+            callbacks[i]();
     }
     [[nodiscard]] std::size_t Count() const { return callbacks.size(); }
 

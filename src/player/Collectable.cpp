@@ -6,12 +6,17 @@
 #include "platform/core/Time.h"
 #include "platform/effects/ParticleEffect.h"
 
-void Collectable::OnDisable() { StopAllRoutines(); }
+void Collectable::OnDisable() {
+    StopAllRoutines();
+}
 
-void Collectable::TakeHeart() { StartRoutine(PlayerTake()); }
+void Collectable::TakeHeart() {
+    StartRoutine(PlayerTake());
+}
 
 void Collectable::TriggerMagneto(float mForce, SceneObject* player) {
-    if (player == nullptr) return;
+    if (player == nullptr)
+        return;
     StartRoutine(AtraccionMagneto(mForce, player->Handle()));
 }
 
@@ -26,11 +31,14 @@ void Collectable::ResetPostion() {
 }
 
 Routine Collectable::PlayerTake() {
-    if (ps != nullptr) ps->Play();
+    if (ps != nullptr)
+        ps->Play();
     SceneObject* sound = SceneObject::Find("cathheart");
     audioClip = sound != nullptr ? sound->GetComponent<SoundSource>() : nullptr;
-    if (audioClip == nullptr) Log::Error("player", Object().Path(), "#Collectable: no sound on an object named cathheart");
-    if (SceneObject* visible = Object().Child(0)) visible->SetActive(false);
+    if (audioClip == nullptr)
+        Log::Error("player", Object().Path(), "#Collectable: no sound on an object named cathheart");
+    if (SceneObject* visible = Object().Child(0))
+        visible->SetActive(false);
     float clipSeconds = 0.0f;
     if (audioClip != nullptr) {
         audioClip->Play();

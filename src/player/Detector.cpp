@@ -12,7 +12,8 @@ void Detector::OnFirstFrame() {
     dSpeed = rig != nullptr ? rig->GetComponent<RotateAxisZ>() : nullptr;
     mSpeed = rig != nullptr ? rig->GetComponent<MoveAhead>() : nullptr;
     if (dSpeed == nullptr || mSpeed == nullptr) {
-        Log::Error("player", Object().Path(), "#Detector: no object named Player with MoveAhead and RotateAxisZ");
+        Log::Error("player", Object().Path(),
+                   "#Detector: no object named Player with MoveAhead and RotateAxisZ");
     }
     isRunning = true;
 }
@@ -35,20 +36,26 @@ void Detector::StopThis() {
     derechaBool = false;
 }
 
-void Detector::RestartThis() { isRunning = true; }
+void Detector::RestartThis() {
+    isRunning = true;
+}
 
 void Detector::TouchRule() {
-    if (Input::TouchCount() == 0) return;
+    if (Input::TouchCount() == 0)
+        return;
     const Touch touch = Input::GetTouch(0);
-    if (touch.phase != TouchPhase::Began) return;
+    if (touch.phase != TouchPhase::Began)
+        return;
     const float x = touch.position.x;
     if (x > screenCenterX) {
-        if (derecha) return;
+        if (derecha)
+            return;
         ReverseLateral();
         derecha = true;
         izquierda = false;
     } else if (x < screenCenterX) {
-        if (izquierda) return;
+        if (izquierda)
+            return;
         ReverseLateral();
         izquierda = true;
         derecha = false;
@@ -57,19 +64,23 @@ void Detector::TouchRule() {
 
 void Detector::KeyRule() {
     if (Input::KeyDown(Key::D)) {
-        if (derecha) return;
+        if (derecha)
+            return;
         ReverseLateral();
-        if (mSpeed != nullptr) mSpeed->speed = mSpeed->speed / reductor;
+        if (mSpeed != nullptr)
+            mSpeed->speed = mSpeed->speed / reductor;
         derecha = true;
         izquierda = false;
     } else if (Input::KeyDown(Key::A) && !izquierda) {
         ReverseLateral();
-        if (mSpeed != nullptr) mSpeed->speed = mSpeed->speed / reductor;
+        if (mSpeed != nullptr)
+            mSpeed->speed = mSpeed->speed / reductor;
         izquierda = true;
         derecha = false;
     }
 }
 
 void Detector::ReverseLateral() {
-    if (dSpeed != nullptr) dSpeed->speed = dSpeed->speed / -3.0f;
+    if (dSpeed != nullptr)
+        dSpeed->speed = dSpeed->speed / -3.0f;
 }

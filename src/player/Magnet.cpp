@@ -7,7 +7,9 @@
 
 void Magnet::OnTriggerContact(Collider& other) {
     Collectable* heart = other.Object().GetComponent<Collectable>();
-    if (heart == nullptr) return;
-    if (!GData::canUseMagnet && !devMagnet) return;
+    if (heart == nullptr)
+        return;
+    if (!GData::canUseMagnet && !devMagnet)
+        return;
     heart->TriggerMagneto(magnetForce, &Object());
 }

@@ -3,7 +3,9 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 
-void MoveAhead::OnFirstFrame() { baseSpeed = speed; }
+void MoveAhead::OnFirstFrame() {
+    baseSpeed = speed;
+}
 
 void MoveAhead::MoveAh() {
     if (speed < baseSpeed) {
@@ -14,4 +16,6 @@ void MoveAhead::MoveAh() {
     Object().Translate(glm::vec3(0.0f, 0.0f, speed * Time::PhysicsStep()), Space::World);
 }
 
-void MoveAhead::ResetSpeed() { speed = baseSpeed; }
+void MoveAhead::ResetSpeed() {
+    speed = baseSpeed;
+}

@@ -24,7 +24,8 @@ namespace {
 // The whole number 0..8 that a black heart's id names exactly, or -1.
 int BlackHeartIndex(float id) {
     for (int i = 0; i <= 8; ++i) {
-        if (id == static_cast<float>(i)) return i;
+        if (id == static_cast<float>(i))
+            return i;
     }
     return -1;
 }
@@ -34,14 +35,16 @@ int BlackHeartIndex(float id) {
 void PlayerComponent::OnCreate() {
     SceneObject* gm = SceneObject::Find("GM");
     data = gm != nullptr ? gm->GetComponent<GData>() : nullptr;
-    if (data == nullptr) Log::Error("player", Object().Path(), "#PlayerComponent: no GData on an object named GM");
+    if (data == nullptr)
+        Log::Error("player", Object().Path(), "#PlayerComponent: no GData on an object named GM");
     SceneObject* model = SceneObject::Find("MC2");
     mcYEAAAAAAAAAH = model != nullptr ? model->GetComponent<Animator>() : nullptr;
     if (mcYEAAAAAAAAAH == nullptr) {
         Log::Error("player", Object().Path(), "#PlayerComponent: no Animator on an object named MC2");
     }
     bCol = Object().GetComponent<CapsuleCollider>();
-    if (bCol == nullptr) Log::Error("player", Object().Path(), "#PlayerComponent: no CapsuleCollider");
+    if (bCol == nullptr)
+        Log::Error("player", Object().Path(), "#PlayerComponent: no CapsuleCollider");
 }
 
 void PlayerComponent::OnTriggerContact(Collider& other) {
@@ -49,7 +52,8 @@ void PlayerComponent::OnTriggerContact(Collider& other) {
     GameManager* game = Game();
 
     if (touched.CompareTag("Black Heart")) {
-        if (Collectable* heart = touched.GetComponent<Collectable>()) heart->TakeHeart();
+        if (Collectable* heart = touched.GetComponent<Collectable>())
+            heart->TakeHeart();
         const BlackHeart* blackHeart = touched.GetComponent<BlackHeart>();
         const int index = blackHeart != nullptr ? BlackHeartIndex(blackHeart->id) : -1;
         if (index >= 0) {
@@ -79,7 +83,8 @@ void PlayerComponent::OnTriggerContact(Collider& other) {
         return;
     }
     if (touched.CompareTag("Cronometro")) {
-        if (Cronometro* trigger = touched.GetComponent<Cronometro>()) trigger->CronoMode();
+        if (Cronometro* trigger = touched.GetComponent<Cronometro>())
+            trigger->CronoMode();
         return;
     }
     if (touched.GetComponent<CheckPoint>() != nullptr && game != nullptr && game->temporalBHsave) {
@@ -88,7 +93,8 @@ void PlayerComponent::OnTriggerContact(Collider& other) {
 }
 
 void PlayerComponent::PlayerStart() {
-    if (bCol != nullptr) bCol->SetEnabled(true);
+    if (bCol != nullptr)
+        bCol->SetEnabled(true);
     isRunning = true;
     move = Object().GetComponentInParent<MoveAhead>();
     rotateComponent = Object().GetComponentInParent<RotateAxisZ>();
@@ -104,8 +110,10 @@ void PlayerComponent::PlayerStart() {
 
 void PlayerComponent::PlayerStop() {
     isRunning = false;
-    if (rotateComponent != nullptr) rotateComponent->ResetSpeed();
-    if (move != nullptr) move->ResetSpeed();
+    if (rotateComponent != nullptr)
+        rotateComponent->ResetSpeed();
+    if (move != nullptr)
+        move->ResetSpeed();
     Detector::StopThis();
 }
 
@@ -114,12 +122,15 @@ void PlayerComponent::ResetPosition(glm::vec3 pos, glm::vec3 rot) {
         rig->SetPosition(pos);
         rig->SetEulerAngles(rot);
     }
-    if (mcYEAAAAAAAAAH != nullptr) mcYEAAAAAAAAAH->SetTrigger("Correr");
+    if (mcYEAAAAAAAAAH != nullptr)
+        mcYEAAAAAAAAAH->SetTrigger("Correr");
 }
 
 void PlayerComponent::TakeHit() {
-    if (bCol != nullptr) bCol->SetEnabled(false);
-    if (SoundSource* crash = Object().GetComponent<SoundSource>()) crash->Play();
+    if (bCol != nullptr)
+        bCol->SetEnabled(false);
+    if (SoundSource* crash = Object().GetComponent<SoundSource>())
+        crash->Play();
     if (mcYEAAAAAAAAAH != nullptr) {
         mcYEAAAAAAAAAH->SetBool("Full", false);
         mcYEAAAAAAAAAH->SetTrigger("Chocar");
@@ -129,8 +140,10 @@ void PlayerComponent::TakeHit() {
 
 Routine PlayerComponent::WhileRunning() {
     while (isRunning) {
-        if (move != nullptr) move->MoveAh();
-        if (rotateComponent != nullptr) rotateComponent->Move();
+        if (move != nullptr)
+            move->MoveAh();
+        if (rotateComponent != nullptr)
+            rotateComponent->Move();
         co_await NextPhysicsStep();
     }
 }

@@ -1,7 +1,8 @@
 #include "player/RotateAxisZ.h"
 
-#include <algorithm>
 #include <cmath>
+
+#include <algorithm>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -12,7 +13,8 @@
 
 void RotateAxisZ::OnCreate() {
     forward = Object().GetComponent<MoveAhead>();
-    if (center == nullptr) Log::Error("player", Object().Path(), "#RotateAxisZ: no center; turning about the origin");
+    if (center == nullptr)
+        Log::Error("player", Object().Path(), "#RotateAxisZ: no center; turning about the origin");
 }
 
 void RotateAxisZ::Move() {
@@ -24,8 +26,10 @@ void RotateAxisZ::Move() {
 
     const bool left = Detector::izquierdaBool;
     const bool right = Detector::derechaBool;
-    if (left) speed -= Time::PhysicsStep() * rotSpeed;
-    if (right) speed += Time::PhysicsStep() * rotSpeed;
+    if (left)
+        speed -= Time::PhysicsStep() * rotSpeed;
+    if (right)
+        speed += Time::PhysicsStep() * rotSpeed;
     // The boost reads the frame time as the engine reports it now: the step time inside a
     // physics step, the frame's time in the step that runs inside PlayerStart.
     if ((left || right) && GData::canBoost && forward != nullptr) {
@@ -33,4 +37,6 @@ void RotateAxisZ::Move() {
     }
 }
 
-void RotateAxisZ::ResetSpeed() { speed = 0.0f; }
+void RotateAxisZ::ResetSpeed() {
+    speed = 0.0f;
+}

@@ -5,7 +5,8 @@
 #include "platform/render/Camera.h"
 
 void Test::OnFrame() {
-    if (camara == nullptr) return;
+    if (camara == nullptr)
+        return;
     if (Input::MouseHeld(MouseButton::Left)) {
         camara->Object().Translate(glm::vec3(0.0f, 0.0f, velocity), Space::Self);
     } else if (Input::MouseHeld(MouseButton::Right)) {

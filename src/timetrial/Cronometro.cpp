@@ -13,10 +13,13 @@ void Cronometro::OnCreate() {
 
 void Cronometro::CronoMode() {
     GameManager::levelIncontador = true;
-    if (cronometro != nullptr) cronometro->SetActive(true);
-    if (contador != nullptr) contador->SetActive(false);
+    if (cronometro != nullptr)
+        cronometro->SetActive(true);
+    if (contador != nullptr)
+        contador->SetActive(false);
     for (const ObjectHandle& handle : checkpointHandles) {
-        if (SceneObject* checkpoint = handle.Get()) checkpoint->SetActive(false);
+        if (SceneObject* checkpoint = handle.Get())
+            checkpoint->SetActive(false);
     }
     EventLog::Record("timetrial", "start");
     SceneObject::Destroy(Object());

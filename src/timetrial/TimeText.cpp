@@ -8,7 +8,8 @@ namespace {
 // floor(value) in decimal digits. Adding 0 turns a negative zero into "0"; a value that
 // is not finite has no digits to show and reads 0.
 void AppendWhole(std::string& out, double value) {
-    if (!std::isfinite(value)) value = 0.0;
+    if (!std::isfinite(value))
+        value = 0.0;
     char digits[48];
     std::snprintf(digits, sizeof digits, "%.0f", std::floor(value) + 0.0);
     out += digits;
@@ -17,9 +18,11 @@ void AppendWhole(std::string& out, double value) {
 }  // namespace
 
 std::string TimeText(float seconds) {
-    if (!std::isfinite(seconds)) return "0:0";
+    if (!std::isfinite(seconds))
+        return "0:0";
     const double t = seconds;
-    return TimeText(static_cast<float>(std::floor(t / 60.0)), static_cast<float>(std::floor(std::fmod(t, 60.0))));
+    return TimeText(static_cast<float>(std::floor(t / 60.0)),
+                    static_cast<float>(std::floor(std::fmod(t, 60.0))));
 }
 
 std::string TimeText(float minutes, float seconds) {

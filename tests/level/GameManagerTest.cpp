@@ -32,7 +32,8 @@ void Continue(LevelScene& level, const std::string& moves, SceneObject& wall) {
                 level.scene.Frames(1);
                 break;
             case 'c': {
-                CheckPoint& checkpoint = level.AddCheckPoint(100.0f + static_cast<float>(level.gm->pinkHearts));
+                CheckPoint& checkpoint =
+                    level.AddCheckPoint(100.0f + static_cast<float>(level.gm->pinkHearts));
                 checkpoint.OnTriggerContact(*level.capsule);
                 level.scene.Frames(1);
                 break;
@@ -61,18 +62,19 @@ TEST_F(GameManagerTest, HeartCountFollowsCheckpointsDeathsAndRespawns) {
     const Case cases[] = {
         {"", 0, 0, "0"},
         {"hhh", 3, 0, "3"},
-        {"hhhd", 3, 0, "3"},                          // a death alone changes no count
-        {"hhhdr", 0, 0, "0"},                         // no checkpoint yet: back to 0
-        {"hhhhhhhhhhchhhdr", 10, 10, "10"},           // ten, checkpoint, three more, death
-        {"hhchhhhhhhhhhcdr", 12, 12, "12"},           // the later checkpoint's count wins
-        {"hhchdrhhhdr", 2, 2, "2"},                   // hearts after a respawn are lost again
+        {"hhhd", 3, 0, "3"},                 // a death alone changes no count
+        {"hhhdr", 0, 0, "0"},                // no checkpoint yet: back to 0
+        {"hhhhhhhhhhchhhdr", 10, 10, "10"},  // ten, checkpoint, three more, death
+        {"hhchhhhhhhhhhcdr", 12, 12, "12"},  // the later checkpoint's count wins
+        {"hhchdrhhhdr", 2, 2, "2"},          // hearts after a respawn are lost again
         {"hhchdrhhhchdr", 5, 5, "5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "moves \"" << c.moves << "\"");
         ResetStatics();
         LevelScene level;
-        for (int i = 0; i < 20; ++i) level.AddPinkHeart();
+        for (int i = 0; i < 20; ++i)
+            level.AddPinkHeart();
         Play(level, c.moves);
         EXPECT_EQ(level.gm->pinkHearts, c.pinkHearts);
         EXPECT_EQ(level.gm->lastCPHearts, c.lastCPHearts);
@@ -82,7 +84,8 @@ TEST_F(GameManagerTest, HeartCountFollowsCheckpointsDeathsAndRespawns) {
 
 TEST_F(GameManagerTest, RespawnBringsBackEveryPinkHeartAtItsPlace) {
     LevelScene level;
-    for (int i = 0; i < 5; ++i) level.AddPinkHeart({1.0f * static_cast<float>(i), 5.0f, 900.0f});
+    for (int i = 0; i < 5; ++i)
+        level.AddPinkHeart({1.0f * static_cast<float>(i), 5.0f, 900.0f});
     Play(level, "hhhch");
     // A pull moved the last heart away before it was taken.
     level.pinkHearts[3]->SetPosition({3.0f, 3.0f, 3.0f});
@@ -100,7 +103,8 @@ TEST_F(GameManagerTest, RespawnBringsBackEveryPinkHeartAtItsPlace) {
 
 TEST_F(GameManagerTest, DeathBeforeAnyCheckpointRespawnsAtFirstSpawn) {
     LevelScene level;
-    for (int i = 0; i < 3; ++i) level.AddPinkHeart();
+    for (int i = 0; i < 3; ++i)
+        level.AddPinkHeart();
     level.firstSpawn->SetPosition({0.0f, 0.0f, 4.0f});
     level.firstSpawn->SetEulerAngles({0.0f, 0.0f, 30.0f});
     Play(level, "hhd");
@@ -288,7 +292,8 @@ TEST_F(GameManagerTest, GiftShieldAfterTheHeldOneIsUsed) {
 TEST_F(GameManagerTest, FinishBanksTheHeartsAndShowsTheEndScreen) {
     GData::totalCorazones = 7;
     LevelScene level;
-    for (int i = 0; i < 25; ++i) level.AddPinkHeart();
+    for (int i = 0; i < 25; ++i)
+        level.AddPinkHeart();
     SceneObject& torpedo = level.scene.Add("Torpedo");
     torpedo.SetTag("Torpedo");
     SceneObject& missile = level.scene.Add("Missile");
@@ -402,10 +407,18 @@ TEST_F(GameManagerTest, GuardarLevelRecordsTheLevelItIsGiven) {
         bool* flag;  // null: nothing changes
     };
     const Case cases[] = {
-        {1, &GData::level1Complete},   {2, &GData::level2Complete},   {3, &GData::level3Complete},
-        {4, &GData::level1CompleteC2}, {5, &GData::level2CompleteC2}, {6, &GData::level3CompleteC2},
-        {7, &GData::level1CompleteC3}, {8, &GData::level2CompleteC3}, {9, &GData::level3CompleteC3},
-        {0, nullptr},                  {10, nullptr},                 {-3, nullptr},
+        {1, &GData::level1Complete},
+        {2, &GData::level2Complete},
+        {3, &GData::level3Complete},
+        {4, &GData::level1CompleteC2},
+        {5, &GData::level2CompleteC2},
+        {6, &GData::level3CompleteC2},
+        {7, &GData::level1CompleteC3},
+        {8, &GData::level2CompleteC3},
+        {9, &GData::level3CompleteC3},
+        {0, nullptr},
+        {10, nullptr},
+        {-3, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "GuardarLevel(" << c.level << ")");
@@ -431,9 +444,9 @@ TEST_F(GameManagerTest, GuardarCorazonesRecordsAllHeartsByTheLoadedLevel) {
         bool expected;
     };
     const Case cases[] = {
-        {2, 30, &GData::level2TotalHC, true},   {2, 31, &GData::level2TotalHC, true},
-        {2, 29, &GData::level2TotalHC, false},  {1, 30, &GData::level1TotalHC, true},
-        {4, 30, &GData::level1TotalHC2, true},  {9, 30, &GData::level3TotalHC3, true},
+        {2, 30, &GData::level2TotalHC, true},  {2, 31, &GData::level2TotalHC, true},
+        {2, 29, &GData::level2TotalHC, false}, {1, 30, &GData::level1TotalHC, true},
+        {4, 30, &GData::level1TotalHC2, true}, {9, 30, &GData::level3TotalHC3, true},
         {7, 0, &GData::level1TotalHC3, false},
     };
     for (const Case& c : cases) {
@@ -469,12 +482,9 @@ TEST_F(GameManagerTest, TimeTrialKeepsTheFastestFinish) {
         float expected;
     };
     const Case cases[] = {
-        {"first finish records", 0.0f, 80.5f, 80.5f},
-        {"slower run keeps the record", 75.5f, 80.5f, 75.5f},
-        {"faster run replaces it", 75.5f, 70.0f, 70.0f},
-        {"equal run keeps it", 75.5f, 75.5f, 75.5f},
-        {"NaN never replaces", 75.5f, nan, 75.5f},
-        {"NaN never records a first time", 0.0f, nan, 0.0f},
+        {"first finish records", 0.0f, 80.5f, 80.5f},    {"slower run keeps the record", 75.5f, 80.5f, 75.5f},
+        {"faster run replaces it", 75.5f, 70.0f, 70.0f}, {"equal run keeps it", 75.5f, 75.5f, 75.5f},
+        {"NaN never replaces", 75.5f, nan, 75.5f},       {"NaN never records a first time", 0.0f, nan, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

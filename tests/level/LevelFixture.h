@@ -60,7 +60,8 @@ protected:
         const auto samples = static_cast<std::uint32_t>(seconds * rate);
         std::ofstream out(folder + "/" + relative, std::ios::binary | std::ios::trunc);
         auto bytes = [&out](std::uint32_t value, int count) {
-            for (int i = 0; i < count; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xffu));
+            for (int i = 0; i < count; ++i)
+                out.put(static_cast<char>((value >> (8 * i)) & 0xffu));
         };
         out << "RIFF";
         bytes(36 + samples, 4);
@@ -74,7 +75,8 @@ protected:
         bytes(8, 2);
         out << "data";
         bytes(samples, 4);
-        for (std::uint32_t i = 0; i < samples; ++i) out.put(static_cast<char>(0x80));
+        for (std::uint32_t i = 0; i < samples; ++i)
+            out.put(static_cast<char>(0x80));
     }
 
     static void ResetStatics() {
@@ -90,8 +92,10 @@ protected:
     [[nodiscard]] static std::vector<std::string> ChangedFields() {
         std::vector<std::string> changed;
         for (const auto& [name, value] : GData::FieldsForReport()) {
-            if (value == "false") continue;
-            if (value != "true" && std::strtod(value.c_str(), nullptr) == 0.0 && value.find('N') == std::string::npos) {
+            if (value == "false")
+                continue;
+            if (value != "true" && std::strtod(value.c_str(), nullptr) == 0.0 &&
+                value.find('N') == std::string::npos) {
                 continue;
             }
             changed.push_back(name);
@@ -132,7 +136,8 @@ public:
         ui->nextBut = &Hidden("NextButton", ui->endLevelScreen);
         ui->uibut.shield1 = &Hidden("Shield1", &uiObject);
         ui->uibut.shield2 = &Hidden("Shield2", &uiObject);
-        for (int i = 0; i < 9; ++i) gm->corazonesN.push_back(&Hidden("BH icon " + std::to_string(i), &uiObject));
+        for (int i = 0; i < 9; ++i)
+            gm->corazonesN.push_back(&Hidden("BH icon " + std::to_string(i), &uiObject));
         gm->uI = ui;
 
         axis = &scene.Add("Axis");
@@ -244,7 +249,8 @@ public:
     [[nodiscard]] int VisiblePinkHearts() const {
         int visible = 0;
         for (SceneObject* heart : pinkHearts) {
-            if (heart->IsActive() && heart->Child(0)->IsActive()) ++visible;
+            if (heart->IsActive() && heart->Child(0)->IsActive())
+                ++visible;
         }
         return visible;
     }

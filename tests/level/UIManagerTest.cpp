@@ -30,7 +30,7 @@ TEST_F(UIManagerTest, ShieldButtonsFollowTheShieldsHeld) {
         bool shield1, shield2;
     };
     const Case cases[] = {
-        {0, true, true, false, false}, {1, false, true, true, false}, {2, true, false, false, true},
+        {0, true, true, false, false},  {1, false, true, true, false}, {2, true, false, false, true},
         {3, true, false, true, false},  // any other count leaves both as they were
         {-1, false, true, false, true},
     };
@@ -54,7 +54,10 @@ TEST_F(UIManagerTest, FadeOperationsSwitchOnlyTheirOverlay) {
         bool fadeIn, fadeOut;
     };
     const Case cases[] = {
-        {true, 0, true, false}, {true, 1, false, true}, {true, 2, false, false}, {true, -1, false, false},
+        {true, 0, true, false},
+        {true, 1, false, true},
+        {true, 2, false, false},
+        {true, -1, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "DoFade(" << c.id << ")");
@@ -86,10 +89,10 @@ TEST_F(UIManagerTest, EndOfLevelDialogByLevelAndBlackHearts) {
     struct Case {
         const char* name;
         int sceneIndex;
-        bool pickedThisRun;     // BHstate of this level's id
-        int storedOfChapter;    // black-heart flags stored before the finish: 0..3 of this chapter
+        bool pickedThisRun;   // BHstate of this level's id
+        int storedOfChapter;  // black-heart flags stored before the finish: 0..3 of this chapter
         bool dialog;
-        bool kissAfterDialog;   // BlackHeart() then shows kiss, else next
+        bool kissAfterDialog;  // BlackHeart() then shows kiss, else next
     };
     const Case cases[] = {
         {"level 2, picked, not stored", 2, true, 0, true, false},
@@ -108,7 +111,8 @@ TEST_F(UIManagerTest, EndOfLevelDialogByLevelAndBlackHearts) {
         bool* flags[3][3] = {{&GData::firstBHearth, &GData::secondBHearth, &GData::thirdBHearth},
                              {&GData::firstBHearthC2, &GData::secondBHearthC2, &GData::thirdBHearthC2},
                              {&GData::firstBHearthC3, &GData::secondBHearthC3, &GData::thirdBHearthC3}};
-        for (int i = 0; i < c.storedOfChapter; ++i) *flags[chapter][i] = true;
+        for (int i = 0; i < c.storedOfChapter; ++i)
+            *flags[chapter][i] = true;
         GameManager::BHstate[static_cast<std::size_t>(c.sceneIndex - 1)] = c.pickedThisRun;
         LevelScene level(c.sceneIndex);
         level.scene.Start();

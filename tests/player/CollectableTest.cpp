@@ -43,9 +43,11 @@ TEST_F(CollectableTest, MagnetPullsOnlyWhenSwitchedOnOrEnabledForDevelopment) {
         bool devMagnet;
         bool pulled;
     };
-    const Case cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+    const Case cases[] = {
+        {false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "canUseMagnet " << c.canUseMagnet << ", devMagnet " << c.devMagnet);
+        SCOPED_TRACE(testing::Message()
+                     << "canUseMagnet " << c.canUseMagnet << ", devMagnet " << c.devMagnet);
         ResetStatics();
         GData::canUseMagnet = c.canUseMagnet;
         Hearts h;

@@ -27,14 +27,20 @@ struct Steering {
     void Frame(const std::string& input) {
         InputState& in = scene.GetEngine().Input();
         for (char c : input) {
-            if (c == 'L') in.TouchDown(nextTouch++, {100.0f, 300.0f});
-            if (c == 'R') in.TouchDown(nextTouch++, {900.0f, 300.0f});
-            if (c == 'C') in.TouchDown(nextTouch++, {500.0f, 300.0f});
-            if (c == 'A') in.KeyPressed(Key::A);
-            if (c == 'D') in.KeyPressed(Key::D);
+            if (c == 'L')
+                in.TouchDown(nextTouch++, {100.0f, 300.0f});
+            if (c == 'R')
+                in.TouchDown(nextTouch++, {900.0f, 300.0f});
+            if (c == 'C')
+                in.TouchDown(nextTouch++, {500.0f, 300.0f});
+            if (c == 'A')
+                in.KeyPressed(Key::A);
+            if (c == 'D')
+                in.KeyPressed(Key::D);
         }
         scene.Frames(1);
-        for (int id = 0; id < nextTouch; ++id) in.TouchUp(id, {0.0f, 0.0f});
+        for (int id = 0; id < nextTouch; ++id)
+            in.TouchUp(id, {0.0f, 0.0f});
         scene.Frames(1);  // lifts every finger between frames of the table
     }
 
@@ -90,7 +96,7 @@ TEST_F(DetectorTest, OnlyTheFirstFingerComingDownCounts) {
     s.scene.Frames(1);
     EXPECT_TRUE(Detector::izquierdaBool);
     s.rotate->speed = 60.0f;
-    s.scene.Frames(3);  // held: nothing more
+    s.scene.Frames(3);                  // held: nothing more
     in.TouchDown(2, {900.0f, 300.0f});  // a second finger while the first is held
     s.scene.Frames(1);
     EXPECT_TRUE(Detector::izquierdaBool);

@@ -34,7 +34,8 @@ TEST(FollowCamera, CameraTestMovesAlongItsViewWhileAButtonIsHeld) {
         bool primary, secondary;
         float z;  // after 3 frames
     };
-    const Case cases[] = {{false, false, 0.0f}, {true, false, 1.5f}, {false, true, -1.5f}, {true, true, 1.5f}};
+    const Case cases[] = {
+        {false, false, 0.0f}, {true, false, 1.5f}, {false, true, -1.5f}, {true, true, 1.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "primary " << c.primary << ", secondary " << c.secondary);
         TestScene scene;

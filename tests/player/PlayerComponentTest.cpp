@@ -30,14 +30,16 @@ TEST_F(PlayerComponentTest, ContactsAreInterpretedByWhatTheyTouch) {
     };
     const Case cases[] = {
         {"pink heart", "PinkHeart", true, false, false, false, false, "heart;", true, false},
-        {"untagged collectable counts as a heart", "", true, false, false, false, false, "heart;", true, false},
+        {"untagged collectable counts as a heart", "", true, false, false, false, false, "heart;", true,
+         false},
         {"wall", "Muralla", false, true, false, false, false, "hit;death;", false, false},
         {"finish line", "FinishLine", false, false, false, false, true, "finish;", true, false},
         {"checkpoint with a black heart held", "", false, false, true, false, true, "", true, true},
         {"checkpoint with nothing held", "", false, false, true, false, false, "", true, false},
         {"time-trial trigger", "Cronometro", false, false, false, true, false, "", true, false},
         {"collectable wins over a hazard", "", true, true, false, false, false, "heart;", true, false},
-        {"hazard wins over the finish tag", "FinishLine", false, true, false, false, false, "hit;death;", false, false},
+        {"hazard wins over the finish tag", "FinishLine", false, true, false, false, false, "hit;death;",
+         false, false},
         {"anything else", "Decor", false, false, false, false, false, "", true, false},
     };
     for (const Case& c : cases) {
@@ -56,8 +58,10 @@ TEST_F(PlayerComponentTest, ContactsAreInterpretedByWhatTheyTouch) {
             level.scene.Add("Look", &other);
             other.Attach<Collectable>();
         }
-        if (c.hazard) other.Attach<JournalHazard>().journal = &journal;
-        if (c.checkpoint) other.Attach<CheckPoint>();
+        if (c.hazard)
+            other.Attach<JournalHazard>().journal = &journal;
+        if (c.checkpoint)
+            other.Attach<CheckPoint>();
         SceneObject* timer = nullptr;
         if (c.cronometro) {
             timer = &level.Hidden("Timer", nullptr);

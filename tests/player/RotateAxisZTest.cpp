@@ -91,8 +91,9 @@ TEST_F(MovementTest, LateralSpeedRampsByTheFlagsAndIsClampedBeforeTheTurn) {
         Detector::izquierdaBool = c.left;
         Detector::derechaBool = c.right;
         r.Step();
-        EXPECT_NEAR(r.rig->EulerAngles().z > 180.0f ? r.rig->EulerAngles().z - 360.0f : r.rig->EulerAngles().z, c.turned,
-                    1e-3f);
+        EXPECT_NEAR(
+            r.rig->EulerAngles().z > 180.0f ? r.rig->EulerAngles().z - 360.0f : r.rig->EulerAngles().z,
+            c.turned, 1e-3f);
         EXPECT_NEAR(r.rotate->speed, c.after, 1e-4f);
     }
 }
@@ -100,7 +101,8 @@ TEST_F(MovementTest, LateralSpeedRampsByTheFlagsAndIsClampedBeforeTheTurn) {
 TEST_F(MovementTest, PositiveTurnCarriesTheCharacterFromTheBottomTowardsPlusX) {
     Rig r;
     r.rotate->speed = 50.0f;
-    for (int i = 0; i < 90; ++i) r.Step();  // 90 degrees
+    for (int i = 0; i < 90; ++i)
+        r.Step();  // 90 degrees
     EXPECT_NEAR(r.character->Position().x, 5.0f, 1e-3f);
     EXPECT_NEAR(r.character->Position().y, 0.0f, 1e-3f);
     EXPECT_NEAR(r.rig->Position().x, 0.0f, 1e-4f) << "the rig stays on the axis";
@@ -119,7 +121,8 @@ TEST_F(MovementTest, TurnAboutAnAxisAwayFromTheRig) {
     Rig r;
     r.axis->SetPosition({0.0f, 5.0f, 100.0f});  // only the axis line matters, not its z
     r.rotate->speed = 50.0f;
-    for (int i = 0; i < 180; ++i) r.Step();  // half a turn about (0, 5)
+    for (int i = 0; i < 180; ++i)
+        r.Step();  // half a turn about (0, 5)
     EXPECT_NEAR(r.rig->Position().x, 0.0f, 1e-3f);
     EXPECT_NEAR(r.rig->Position().y, 10.0f, 1e-3f);
 }
@@ -132,7 +135,8 @@ TEST_F(MovementTest, BoostRaisesForwardSpeedWhileSteeringUpToTheCap) {
     };
     const Case cases[] = {{true, true, 30.0f}, {false, true, 20.0f}, {true, false, 20.0f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.boost ? "boost" : "no boost") << (c.steering ? ", steering" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << (c.boost ? "boost" : "no boost") << (c.steering ? ", steering" : ""));
         ResetStatics();
         GData::canBoost = c.boost;
         Rig r;

@@ -31,21 +31,27 @@ Json ParseOrFail(const std::string& text, const std::string& what) {
 // Runs a command, returning its exit status and standard output.
 int RunCommand(const std::string& command, std::string* output = nullptr) {
     FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return -1;
+    if (pipe == nullptr)
+        return -1;
     std::string text;
     char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        text += buffer;
     const int status = pclose(pipe);
-    if (output != nullptr) *output = text;
+    if (output != nullptr)
+        *output = text;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+std::string Quoted(const std::string& s) {
+    return "'" + s + "'";
+}
 
 class Level1Scenario : public testing::Test {
 protected:
     void SetUp() override {
-        data = testing::TempDir() + "heartrun-level1-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+        data = testing::TempDir() + "heartrun-level1-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(data);
         expect = ParseOrFail(ReadFile(Source + "/tests/scenario/level1_expect.json"), "level1_expect.json");
@@ -56,8 +62,9 @@ protected:
     Json Play(const std::string& script) {
         const std::string report = data + "/" + script + ".report.json";
         const std::string command = Quoted(Binary) + " --headless --scene 1 --script " +
-                                    Quoted(Source + "/tests/scenario/" + script) + " --data-dir " + Quoted(data) +
-                                    " --assets " + Quoted(Source + "/assets") + " --report " + Quoted(report);
+                                    Quoted(Source + "/tests/scenario/" + script) + " --data-dir " +
+                                    Quoted(data) + " --assets " + Quoted(Source + "/assets") + " --report " +
+                                    Quoted(report);
         const int status = RunCommand(command);
         EXPECT_EQ(status, 0) << "reproduce with: " << command;
         return ParseOrFail(ReadFile(report), script + "'s report");
@@ -73,7 +80,8 @@ protected:
     static std::vector<Json> Events(const Json& report, const std::string& kind) {
         std::vector<Json> found;
         for (const Json& event : report["events"]) {
-            if (event["kind"] == kind) found.push_back(event);
+            if (event["kind"] == kind)
+                found.push_back(event);
         }
         return found;
     }
@@ -146,11 +154,13 @@ TEST_F(Level1Scenario, DeathAtAWallRetriesFromTheLastCheckpointWithItsHeartCount
 
     int heartsAtCheckpoint = 0;
     for (const Json& event : Events(report, "heart")) {
-        if (event["t"].get<double>() < checkpoint) ++heartsAtCheckpoint;
+        if (event["t"].get<double>() < checkpoint)
+            ++heartsAtCheckpoint;
     }
     EXPECT_EQ(heartsAtCheckpoint, expect["deathHearts"].get<int>());
     EXPECT_EQ(Events(report, "respawn")[0]["detail"], std::to_string(heartsAtCheckpoint));
-    EXPECT_EQ(report["final"]["pinkHearts"], heartsAtCheckpoint) << "hearts taken after the checkpoint are lost";
+    EXPECT_EQ(report["final"]["pinkHearts"], heartsAtCheckpoint)
+        << "hearts taken after the checkpoint are lost";
     const Json& store = report["final"]["progress"];
     EXPECT_EQ(store["level1Complete"], false);
     EXPECT_EQ(store["totalCorazones"], 0) << "nothing is banked without a finish";
@@ -194,6 +204,9 @@ TEST_F(Level1Scenario, SameScriptGivesTheSameRun) {
 
 TEST(Level1Files, CommittedLevelMatchesItsGeneratorAndPassesTheSceneCheck) {
     std::string output;
-    EXPECT_EQ(RunCommand("python3 " + Quoted(Source + "/tools/make_level1.py") + " --check", &output), 0) << output;
-    EXPECT_EQ(RunCommand(Quoted(Binary) + " --check-scenes --assets " + Quoted(Source + "/assets"), &output), 0) << output;
+    EXPECT_EQ(RunCommand("python3 " + Quoted(Source + "/tools/make_level1.py") + " --check", &output), 0)
+        << output;
+    EXPECT_EQ(RunCommand(Quoted(Binary) + " --check-scenes --assets " + Quoted(Source + "/assets"), &output),
+              0)
+        << output;
 }

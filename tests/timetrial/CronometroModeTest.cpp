@@ -53,9 +53,17 @@ TEST(TimeText, MinutesAndSecondsWithoutLeadingZeros) {
         const char* text;
     };
     const Case cases[] = {
-        {0.0f, "0:0"},     {65.0f, "1:5"},     {59.9f, "0:59"},       {60.0f, "1:0"},
-        {600.0f, "10:0"},  {3599.5f, "59:59"}, {3600.0f, "60:0"},     {0.02f, "0:0"},
-        {119.99f, "1:59"}, {7322.4f, "122:2"}, {std::numeric_limits<float>::quiet_NaN(), "0:0"},
+        {0.0f, "0:0"},
+        {65.0f, "1:5"},
+        {59.9f, "0:59"},
+        {60.0f, "1:0"},
+        {600.0f, "10:0"},
+        {3599.5f, "59:59"},
+        {3600.0f, "60:0"},
+        {0.02f, "0:0"},
+        {119.99f, "1:59"},
+        {7322.4f, "122:2"},
+        {std::numeric_limits<float>::quiet_NaN(), "0:0"},
         {std::numeric_limits<float>::infinity(), "0:0"},
     };
     for (const Case& c : cases) {
@@ -74,7 +82,8 @@ TEST_F(TimeTrialTest, TouchingTheTriggerStartsTheModeOnce) {
     EXPECT_TRUE(GameManager::levelIncontador);
     EXPECT_TRUE(t.timerObject->IsActive());
     EXPECT_FALSE(t.contador->IsActive());
-    for (SceneObject* checkpoint : t.trigger->checkpoints) EXPECT_FALSE(checkpoint->IsActive());
+    for (SceneObject* checkpoint : t.trigger->checkpoints)
+        EXPECT_FALSE(checkpoint->IsActive());
     const ObjectHandle gate = t.triggerObject->Handle();
     t.level.scene.Frames(1);
     EXPECT_FALSE(gate.IsAlive()) << "the trigger is gone";
@@ -99,7 +108,8 @@ TEST_F(TimeTrialTest, TimerCountsFromThePhysicsStepAndStandsStillWhileACanvasSho
     t.level.Touch(*t.triggerObject);
     t.level.scene.Frames(1);
     const float first = t.timer->startTime;
-    EXPECT_NEAR(first, Time::PhysicsStep() + 1.0f / 60.0f, 1e-5f) << "the first frame sets, the same frame counts";
+    EXPECT_NEAR(first, Time::PhysicsStep() + 1.0f / 60.0f, 1e-5f)
+        << "the first frame sets, the same frame counts";
     t.level.scene.Run(65.0);
     EXPECT_EQ(t.timer->timer->Text(), "1:5");
     t.canvas1->SetActive(true);
@@ -123,8 +133,8 @@ TEST_F(TimeTrialTest, RecordedTimeIsShownByLevel) {
         const char* best;
     };
     const Case cases[] = {
-        {1, &GData::level1TimeC, 75.5f, "1:15"},     {5, &GData::level2TimeC2, 3599.5f, "59:59"},
-        {9, &GData::level3TimeC3, 600.0f, "10:0"},   {2, &GData::level2TimeC, 0.0f, "0:0"},
+        {1, &GData::level1TimeC, 75.5f, "1:15"},   {5, &GData::level2TimeC2, 3599.5f, "59:59"},
+        {9, &GData::level3TimeC3, 600.0f, "10:0"}, {2, &GData::level2TimeC, 0.0f, "0:0"},
         {0, &GData::level1TimeC, 75.5f, "0:0"},  // not a level
     };
     for (const Case& c : cases) {
