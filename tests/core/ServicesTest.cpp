@@ -53,6 +53,28 @@ TEST(Files, FailedReplaceLeavesTheOldFileAndSaysWhy) {
     }
 }
 
+namespace {
+std::vector<std::string> replacedPaths;
+void RecordReplaced(const std::string& path) { replacedPaths.push_back(path); }
+}  // namespace
+
+// The browser backend syncs saves to lasting storage from this hook, so it must hear of
+// every save that landed and of none that failed.
+TEST(Files, ReplacedHookHearsOfEachSuccessfulReplaceOnly) {
+    TempFolder folder;
+    const std::string file = folder.path + "/Saved.data";
+    replacedPaths.clear();
+    Files::SetReplacedHook(RecordReplaced);
+    ASSERT_TRUE(Files::AtomicReplace(file, Bytes("first")).IsOk());
+    Files::InjectFaultForTesting(Files::Fault::Rename);
+    EXPECT_FALSE(Files::AtomicReplace(file, Bytes("lost")).IsOk());
+    EXPECT_FALSE(Files::AtomicReplace("/nonexistent-folder/x/Saved.data", Bytes("x")).IsOk());
+    ASSERT_TRUE(Files::AtomicReplace(file, Bytes("second")).IsOk());
+    Files::SetReplacedHook(nullptr);
+    ASSERT_TRUE(Files::AtomicReplace(file, Bytes("third")).IsOk());
+    EXPECT_EQ(replacedPaths, (std::vector<std::string>{file, file}));
+}
+
 TEST(Files, ReplaceIntoAMissingFolderFails) {
     EXPECT_FALSE(Files::AtomicReplace("/nonexistent-folder/x/Saved.data", Bytes("x")).IsOk());
     EXPECT_FALSE(Files::ReadAll("/nonexistent-folder/x/Saved.data").IsOk());

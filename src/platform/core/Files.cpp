@@ -14,6 +14,7 @@
 namespace {
 
 Files::Fault injectedFault = Files::Fault::None;
+Files::ReplacedHook replacedHook = nullptr;
 
 std::string Describe(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
@@ -112,7 +113,10 @@ Status Files::AtomicReplace(const std::string& path, const std::vector<std::uint
         ::fsync(dir);
         ::close(dir);
     }
+    if (replacedHook != nullptr) replacedHook(path);
     return Status::Ok();
 }
+
+void Files::SetReplacedHook(ReplacedHook hook) { replacedHook = hook; }
 
 void Files::InjectFaultForTesting(Fault fault) { injectedFault = fault; }

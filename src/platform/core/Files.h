@@ -17,6 +17,11 @@ public:
     [[nodiscard]] static Status AtomicReplace(const std::string& path, const std::vector<std::uint8_t>& bytes);
     [[nodiscard]] static Status CreateFolders(const std::string& path);
 
+    // Called with the path after every AtomicReplace that succeeded. A backend whose files
+    // reach lasting storage only when told (the browser's) sets it; none by default.
+    using ReplacedHook = void (*)(const std::string& path);
+    static void SetReplacedHook(ReplacedHook hook);
+
     // Test hook: the next AtomicReplace calls fail at the given stage, as a full disk would.
     enum class Fault { None, Write, Sync, Rename };
     static void InjectFaultForTesting(Fault fault);

@@ -49,7 +49,8 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
 void RoutineScheduler::Resume(std::uint32_t index) {
     slots[index].running = true;
     slots[index].wait = Wait::None;
-    const Routine::Handle frame = slots[index].frame;
+    // Not const: the web toolchain's coroutine handle resumes and destroys only when mutable.
+    Routine::Handle frame = slots[index].frame;
     frame.resume();
     // Slots may have grown while the routine ran; index again.
     Slot& slot = slots[index];
@@ -145,7 +146,7 @@ void RoutineScheduler::Collect() {
         }
         // Take the frame out first: destroying it runs local destructors, which may stop
         // other routines and touch the slots.
-        const Routine::Handle frame = slot.frame;
+        Routine::Handle frame = slot.frame;
         slot.frame = {};
         slot.inUse = false;
         slot.owner = nullptr;

@@ -1,0 +1,156 @@
+// The browser's run of the game, behind the same entry points as the desktop's window: the
+// app calls RunWindowed once its engine and first scene are set up, and the browser then
+// calls one frame per display refresh.
+
+#include <cstdio>
+#include <memory>
+
+#include <emscripten/emscripten.h>
+
+#include "platform/audio/al/AlMixer.h"
+#include "platform/backend/FrameLoop.h"
+#include "platform/backend/sdl/MediaRun.h"
+#include "platform/backend/web/WebSaves.h"
+#include "platform/backend/web/WebSession.h"
+#include "platform/core/App.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/render/gl/GlRenderer.h"
+
+namespace {
+
+// Everything the frame callback needs; it lives until the page goes away.
+struct WebRun {
+    explicit WebRun(Engine& e) : engine(e) {}
+
+    Engine& engine;
+    WebSession session;
+    GlRenderer renderer;
+    AlMixer mixer;
+    std::unique_ptr<FrameLoop> loop;
+    bool ended = false;
+};
+
+WebRun* running = nullptr;
+
+EM_JS(void, heartrun_report_state, (const char* state, const char* detail), {
+    const status = Module.heartrunState || (Module.heartrunState = {});
+    status.state = UTF8ToString(state);
+    status.detail = UTF8ToString(detail);
+    if (Module.onHeartrunState) Module.onHeartrunState(status.state, status.detail);
+});
+
+// Browsers keep sound off until a gesture; the mixer opens inside the first one.
+void StartSound(void* user) {
+    auto* run = static_cast<WebRun*>(user);
+    const Status sound = run->mixer.Open();
+    if (!sound) {
+        Log::Warning("audio", sound.Error());
+        return;
+    }
+    run->engine.AddOutput(run->mixer);
+}
+
+void End(WebRun& run) {
+    run.ended = true;
+    emscripten_cancel_main_loop();
+    run.engine.RemoveOutput(run.mixer);
+    run.engine.RemoveOutput(run.renderer);
+    // The quit notice saved; the save must still reach IndexedDB.
+    WebSaves::Sync();
+    heartrun_report_state("ended", "");
+}
+
+void Frame(void* user) {
+    auto* run = static_cast<WebRun*>(user);
+    if (run->ended) return;
+    if (run->session.Closing()) {
+        // A closed tab is a quit: behaviours hear of it (and save) before the page goes.
+        App::Quit();
+        run->engine.NotifyQuit();
+        End(*run);
+        return;
+    }
+    run->loop->Step(run->session.SizeChanged(), run->session.DrawableWidth(), run->session.DrawableHeight());
+    if (App::QuitRequested()) End(*run);
+}
+
+}  // namespace
+
+int RunWindowed(Engine& engine, const MediaOptions& options) {
+    WebSaves::Install();
+    auto* run = new WebRun(engine);  // kept for the page's life: the browser calls back into it
+    const Status opened = run->session.Open("#canvas", engine.Input());
+    if (!opened) {
+        Log::Error("window", opened.Error());
+        heartrun_report_state("error", opened.Error().c_str());
+        return 1;
+    }
+    const Status ready = run->renderer.Initialize(GlslTarget::WebGl2);
+    if (!ready) {
+        Log::Error("render", ready.Error());
+        heartrun_report_state("error", ready.Error().c_str());
+        return 1;
+    }
+    run->renderer.SetSurfaceSize(run->session.DrawableWidth(), run->session.DrawableHeight());
+    engine.Input().SetDisplaySize(run->session.DrawableWidth(), run->session.DrawableHeight());
+    engine.AddOutput(run->renderer);
+    run->session.SetFirstGestureAction(StartSound, run);
+    run->loop = std::make_unique<FrameLoop>(engine, run->renderer, &WebSession::WallSeconds, options.stats);
+    running = run;
+    heartrun_report_state("running", "");
+    // The browser's refresh paces the frames. This never returns: main's stack, and the
+    // engine on it, stay as they are while the page lives.
+    emscripten_set_main_loop_arg(Frame, run, 0, EM_TRUE);
+    return 0;
+}
+
+int RunScreenshot(Engine&, const MediaOptions&, const std::string&, const std::function<int()>&) {
+    Log::Error("screenshot", "screenshots are taken by the desktop program, not in the browser");
+    return 1;
+}
+
+// What the page and its tests read or do, called from JavaScript.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE double heartrun_web_frames() {
+    return running != nullptr ? static_cast<double>(running->engine.FrameCount()) : 0.0;
+}
+
+EMSCRIPTEN_KEEPALIVE int heartrun_web_scene() {
+    return running != nullptr ? running->engine.ActiveScene().Index() : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE double heartrun_web_frame_ms() {
+    return running != nullptr && running->loop ? running->loop->MeanCpuMilliseconds() : 0.0;
+}
+
+EMSCRIPTEN_KEEPALIVE double heartrun_web_fps() {
+    return running != nullptr && running->loop ? running->loop->FramesPerSecond() : 0.0;
+}
+
+EMSCRIPTEN_KEEPALIVE int heartrun_web_sound() { return running != nullptr && running->mixer.IsOpen() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE int heartrun_web_display_width() { return Input::DisplayWidth(); }
+EMSCRIPTEN_KEEPALIVE int heartrun_web_display_height() { return Input::DisplayHeight(); }
+
+// A press of the interface button on the object of that name, as a script's `press` does;
+// 0 when the active scene has no such object.
+EMSCRIPTEN_KEEPALIVE int heartrun_web_press(const char* objectName) {
+    if (running == nullptr || objectName == nullptr) return 0;
+    SceneObject* object = running->engine.ActiveScene().Find(objectName);
+    if (object == nullptr) return 0;
+    running->engine.QueuePress(*object);
+    return 1;
+}
+
+// 1 when the active scene has an active object of that name (what the player can see).
+EMSCRIPTEN_KEEPALIVE int heartrun_web_object_active(const char* objectName) {
+    if (running == nullptr || objectName == nullptr) return 0;
+    SceneObject* object = running->engine.ActiveScene().Find(objectName);
+    return object != nullptr && object->IsActive() ? 1 : 0;
+}
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// Saves in the browser live in a folder backed by IndexedDB (mounted and loaded before the
+// program starts, see heartrun-pre.js). Writes land in memory first; this copies them to
+// IndexedDB after every file replaced in that folder, so a closed tab loses nothing saved.
+class WebSaves {
+public:
+    // The mounted folder; App::DataFolder() points here on the web.
+    static constexpr const char* Folder = "/heartrun";
+    // Hooks into Files so every replaced file under Folder is synced.
+    static void Install();
+    // Starts a sync now (one runs at a time; requests meanwhile make one more afterwards).
+    static void Sync();
+};

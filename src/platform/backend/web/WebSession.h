@@ -1,0 +1,60 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "platform/core/Result.h"
+
+class InputState;
+
+// The page's canvas as the game's surface: a WebGL2 context on it, and the browser's touch,
+// mouse, key and resize events turned into the engine's input as they arrive (between
+// frames, so each lands in the next frame's input stage).
+class WebSession {
+public:
+    WebSession() = default;
+    WebSession(const WebSession&) = delete;
+    WebSession& operator=(const WebSession&) = delete;
+    ~WebSession();
+
+    // `canvas` is a CSS selector, e.g. "#canvas".
+    [[nodiscard]] Status Open(const char* canvas, InputState& input);
+    [[nodiscard]] int DrawableWidth() const { return drawableWidth; }
+    [[nodiscard]] int DrawableHeight() const { return drawableHeight; }
+    [[nodiscard]] bool SizeChanged() { return std::exchange(sizeChanged, false); }
+    // Once the page was told to close (the window's close counterpart).
+    [[nodiscard]] bool Closing() const { return closing; }
+    // Called once, inside the first user gesture (a tap, click or key): browsers let sound
+    // start only from one.
+    void SetFirstGestureAction(void (*action)(void*), void* user) {
+        gestureAction = action;
+        gestureUser = user;
+    }
+    // Seconds from a monotonic clock.
+    [[nodiscard]] static double WallSeconds();
+
+    // Event plumbing, called by the browser through the toolchain's callbacks.
+    void OnTouches(int eventType, const void* event);
+    void OnMouse(int eventType, const void* event);
+    void OnKey(const void* event);
+    void OnCloseRequest() { closing = true; }
+    void RefreshSize();
+
+private:
+    [[nodiscard]] int TouchId(long finger);
+    void FirstGesture();
+
+    const char* canvasSelector = "#canvas";
+    InputState* input = nullptr;
+    int context = 0;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    double cssWidth = 0.0;
+    double cssHeight = 0.0;
+    bool sizeChanged = false;
+    bool mouseTouching = false;
+    bool closing = false;
+    void (*gestureAction)(void*) = nullptr;
+    void* gestureUser = nullptr;
+    std::vector<long> fingers;  // browser touch identifiers, index + 1 is the touch id
+};

@@ -1,0 +1,26 @@
+// Runs before the program: mounts the saves folder on IndexedDB and loads what is stored
+// there before main starts (the save is read when the first scene is built), points the
+// program's data folder at it, and takes command-line arguments from the page's address
+// (?arg=--scene&arg=3).
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function () {
+    Module.heartrunSaves = { busy: false, again: false, synced: 0, failed: 0, loaded: false, lastError: '' };
+    var folder = '/heartrun';
+    FS.mkdir(folder);
+    FS.mount(IDBFS, {}, folder);
+    ENV['HEARTRUN_DATA_DIR'] = folder;
+    addRunDependency('heartrun-saves');
+    FS.syncfs(true, function (error) {
+        if (error) {
+            // Storage may be refused (private mode); the game still plays, saving in memory.
+            Module.heartrunSaves.lastError = String(error);
+            console.error('heartrun: cannot load saves from IndexedDB: ' + error);
+        } else {
+            Module.heartrunSaves.loaded = true;
+        }
+        removeRunDependency('heartrun-saves');
+    });
+});
+if (typeof location !== 'undefined' && !Module['arguments']) {
+    Module['arguments'] = new URLSearchParams(location.search).getAll('arg');
+}
