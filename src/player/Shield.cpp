@@ -65,7 +65,9 @@ void Shield::SphereCast() {
 Routine Shield::DoThing(ObjectHandle struck) {
     c_R = true;
     GData::shieldCount = GData::shieldCount - 1;
-    EventLog::Record("shield");
+    // The report names what the shield saved the character from.
+    const SceneObject* saved = struck.Get();
+    EventLog::Record("shield", saved == nullptr ? "" : saved->Tag().empty() ? saved->Name() : saved->Tag());
     if (shieldSource != nullptr)
         shieldSource->Play();
     if (SceneObject* ui = SceneObject::Find("UI Manager")) {

@@ -114,7 +114,8 @@ TEST(Shield, TwoShieldsTwoObstaclesInOneWindowCostOne) {
     EXPECT_TRUE(rig.sound->IsPlaying() || rig.sound->PlayCount() == 1u);
     EXPECT_TRUE(rig.icon1->IsActiveSelf()) << "the icons follow the count";
     EXPECT_FALSE(rig.icon2->IsActiveSelf());
-    EXPECT_EQ(EventLog::Count("shield"), 1);
+    ASSERT_EQ(EventLog::Count("shield"), 1);
+    EXPECT_EQ(EventLog::All().back().detail, "Torpedo") << "the report names what the shield saved from";
 
     rig.Run(0.3);
     mine.SetActive(true);
