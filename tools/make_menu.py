@@ -36,7 +36,7 @@ CHAPTERS = [
 ]
 
 TIPS = [
-    "Touch the left or right half of the screen to steer.\nOn a keyboard, use A and D.",
+    "Touch the left or right half of the screen\nto steer. On a keyboard, use A and D.",
     "Pink hearts are banked when you reach the finish line.\nSpend them in the shop.",
     "Every level hides one black heart.\nCross a checkpoint after taking it to keep it.",
     "A shield takes one hit for you.\nYou can hold two at a time.",
@@ -187,105 +187,108 @@ def back_button(name, there):
 
 
 def screen_title(name, value):
-    return text(name, value, rect((0.5, 0.13), (900, 80)), 60, WHITE, shadow=[0.3, 0.05, 0.2, 0.5])
+    return text(name, value, rect((0.5, 0.12), (620, 70)), 50, WHITE, shadow=[0.3, 0.05, 0.2, 0.5])
 
 
-def chapter_card(c):
+# Screens hold three rows that stretch with the display, so the same menu reads on a phone held
+# upright (a reference screen of 720 x 1280) and on a wide window (1280 x 720). Each row keeps
+# its texts on the left, its badges in the middle and its control on the right.
+def row(name, i, children, color=CARD):
+    top = 0.21 + 0.25 * i
+    return obj(name, [rect((0.04, top), (0, 0), anchor_max=(0.96, top + 0.23)), image(color, corner=28)], children)
+
+
+def row_texts(prefix, title, subtitle, left=28, title_size=40):
+    return [
+        text(prefix + "Title", title, rect((0, 0.5), (300, 50), position=(left, -20), pivot=(0, 0.5)), title_size,
+             DARK_TEXT, align=-1, shadow=NO_SHADOW),
+        text(prefix + "Subtitle", subtitle, rect((0, 0.5), (300, 34), position=(left, 24), pivot=(0, 0.5)), 26,
+             SOFT_TEXT, align=-1, shadow=NO_SHADOW),
+    ]
+
+
+def right(size, x=-24):
+    return rect((1, 0.5), size, position=(x, 0), pivot=(1, 0.5))
+
+
+def chapter_row(c):
     number, theme = CHAPTERS[c - 1]
     prefix = "Chapter%d" % c
-    x = [0.2, 0.5, 0.8][c - 1]
     panel = "Chapter%dPanel" % c
-    open_bindings = [
-        call("GM#MainMenuLoadState", "Chapter%d" % c),
-        screen(panel),
-    ]
+    open_bindings = [call("GM#MainMenuLoadState", "Chapter%d" % c), screen(panel)]
     kids = [
-        text(prefix + "Number", number, rect((0.5, 0), (320, 60), position=(0, 26), pivot=(0.5, 0)), 44, DARK_TEXT,
-             shadow=NO_SHADOW),
-        text(prefix + "Theme", theme, rect((0.5, 0), (320, 40), position=(0, 84), pivot=(0.5, 0)), 28, SOFT_TEXT,
-             shadow=NO_SHADOW),
         icon(prefix + "Emblem", "heart", [PINK_HEART, [0.55, 0.35, 0.8, 1], [0.3, 0.2, 0.45, 1]][c - 1],
-             rect((0.5, 0), (100, 100), position=(0, 132), pivot=(0.5, 0))),
-        # The secret level, shown once the chapter's three black hearts are stored; its badges
+             rect((0, 0.5), (76, 76), position=(66, 0))),
+    ] + row_texts(prefix, number, theme, left=124, title_size=36) + [
+        # The secret level, shown once the chapter's three black hearts are stored, with its badges
         # for every level's all-hearts and time-trial results.
-        obj(prefix + "Secret", [rect((0.5, 1), (300, 56), position=(0, -124), pivot=(0.5, 1)),
-                                image([0.2, 0.1, 0.25, 0.9], corner=28)], [
-            icon(prefix + "SecretStar", "star", GOLD, rect((0, 0.5), (40, 40), position=(30, 0))),
-            text(prefix + "SecretLabel", "Secret level", rect((0, 0), (160, 56), position=(54, 0), pivot=(0, 0)),
-                 24, WHITE, align=-1, shadow=NO_SHADOW),
-            icon(prefix + "SecretFullClear", "heart", PINK_HEART, rect((1, 0.5), (36, 36), position=(-68, 0)),
+        obj(prefix + "Secret", [right((150, 60), x=-214), image([0.2, 0.1, 0.25, 0.9], corner=30)], [
+            icon(prefix + "SecretStar", "star", GOLD, rect((0, 0.5), (40, 40), position=(32, 0))),
+            icon(prefix + "SecretFullClear", "heart", PINK_HEART, rect((0, 0.5), (34, 34), position=(76, 0)),
                  active=False),
-            clock(prefix + "SecretCronometro", rect((1, 0.5), (36, 36), position=(-26, 0)), active=False),
+            clock(prefix + "SecretCronometro", rect((0, 0.5), (34, 34), position=(118, 0)), active=False),
         ], active=False),
     ]
     if c == 1:
-        kids.append(button("Chapter1Button", "OPEN", rect((0.5, 1), (220, 72), position=(0, -36), pivot=(0.5, 1)),
-                           PINK, open_bindings))
+        kids.append(button("Chapter1Button", "OPEN", right((170, 80)), PINK, open_bindings))
     else:
-        kids.append(obj(prefix + "Locked", [rect((0.5, 1), (300, 100), position=(0, -20), pivot=(0.5, 1))], [
-            padlock(prefix + "Padlock", rect((0.5, 0), (70, 70), pivot=(0.5, 0))),
-            text(prefix + "LockedHint", "Finish chapter %d to open" % (c - 1),
-                 rect((0.5, 1), (300, 30), pivot=(0.5, 1)), 22, SOFT_TEXT, shadow=NO_SHADOW),
+        kids.append(obj(prefix + "Locked", [right((180, 110), x=-20)], [
+            padlock(prefix + "Padlock", rect((0.5, 0), (64, 64), pivot=(0.5, 0), position=(0, 6))),
+            text(prefix + "LockedHint", "Finish chapter %d" % (c - 1), rect((0.5, 1), (180, 30), pivot=(0.5, 1)),
+                 22, SOFT_TEXT, shadow=NO_SHADOW),
         ]))
-        kids.append(button(prefix + "Button", "OPEN", rect((0.5, 1), (220, 72), position=(0, -36), pivot=(0.5, 1)),
-                           PINK, open_bindings, active=False))
-    return obj(prefix + "Card", [rect((x, 0.55), (340, 420)), image(CARD, corner=32)], kids)
+        kids.append(button(prefix + "Button", "OPEN", right((170, 80)), PINK, open_bindings, active=False))
+    return row(prefix + "Card", c - 1, kids)
 
 
 def chapter_select():
     return obj("ChapterSelect", [fill()], [
         screen_title("ChapterSelectTitle", "Choose a chapter"),
-        chapter_card(1),
-        chapter_card(2),
-        chapter_card(3),
+        chapter_row(1),
+        chapter_row(2),
+        chapter_row(3),
         back_button("ChapterSelectBackButton", "TitleScreen"),
     ], active=False)
 
 
-def level_card(c, n):
+BADGES = [
+    ("AllHearts", lambda nm, r, on: icon(nm, "heart", PINK_HEART, r, active=on)),
+    ("BlackHeart", lambda nm, r, on: icon(nm, "heart", BLACK_HEART, r, active=on)),
+    ("TimeTrial", lambda nm, r, on: clock(nm, r, active=on)),
+]
+
+
+def level_row(c, n):
     scene = 3 * (c - 1) + n
     prefix = "Level%d" % scene
-    x = [0.2, 0.5, 0.8][n - 1]
     slots = []
     earned = []
-    for i, (kind, build) in enumerate([
-        ("AllHearts", lambda nm, r, on: icon(nm, "heart", PINK_HEART, r, active=on)),
-        ("BlackHeart", lambda nm, r, on: icon(nm, "heart", BLACK_HEART, r, active=on)),
-        ("TimeTrial", lambda nm, r, on: clock(nm, r, active=on)),
-    ]):
-        r = rect((0.5, 1), (52, 52), position=((i - 1) * 72, -36), pivot=(0.5, 1))
-        slot = icon(prefix + kind + "Slot", "circle", GHOST, r)
-        slots.append(slot)
-        earned.append(build(prefix + kind, rect((0.5, 1), (52, 52), position=((i - 1) * 72, -36), pivot=(0.5, 1)),
-                            False))
-    kids = [
-        text(prefix + "Title", "Level %d" % n, rect((0.5, 0), (280, 56), position=(0, 24), pivot=(0.5, 0)), 40,
-             DARK_TEXT, shadow=NO_SHADOW),
-        text(prefix + "Subtitle", "%d-%d" % (c, n), rect((0.5, 0), (280, 34), position=(0, 78), pivot=(0.5, 0)), 26,
-             SOFT_TEXT, shadow=NO_SHADOW),
-        obj(prefix + "Locked", [rect((0.5, 0.5), (220, 120), position=(0, 10))], [
-            padlock(prefix + "Padlock", rect((0.5, 0.5), (80, 80), position=(0, -14))),
-            text(prefix + "LockedHint", "Locked", rect((0.5, 1), (220, 30), pivot=(0.5, 1)), 22, SOFT_TEXT,
+    for i, (kind, build) in enumerate(BADGES):
+        place = lambda: rect((0.5, 0.5), (52, 52), position=((i - 1) * 64, 0))
+        slots.append(icon(prefix + kind + "Slot", "circle", GHOST, place()))
+        earned.append(build(prefix + kind, place(), False))
+    kids = row_texts(prefix, "Level %d" % n, "%d-%d" % (c, n)) + slots + earned + [
+        obj(prefix + "Locked", [right((170, 110))], [
+            padlock(prefix + "Padlock", rect((0.5, 0), (64, 64), pivot=(0.5, 0), position=(0, 6))),
+            text(prefix + "LockedHint", "Locked", rect((0.5, 1), (170, 30), pivot=(0.5, 1)), 22, SOFT_TEXT,
                  shadow=NO_SHADOW),
         ], active=n != 1),
-        button(prefix + "Button", "PLAY", rect((0.5, 0.5), (200, 84), position=(0, 10)), PINK, [
+        button(prefix + "Button", "PLAY", right((170, 80)), PINK, [
             screen("LoadingPanel"),
             call("LM#LevelManager", "WaitforAnim", scene),
-        ], caption_size=44, active=n == 1),
-    ] + slots + earned
-    return obj(prefix + "Card", [rect((x, 0.56), (320, 380)), image(CARD, corner=32)], kids)
+        ], caption_size=40, active=n == 1),
+    ]
+    return row(prefix + "Card", n - 1, kids)
 
 
 def chapter_panel(c):
     number, theme = CHAPTERS[c - 1]
     panel = "Chapter%dPanel" % c
     return obj(panel, [fill()], [
-        screen_title("Chapter%dPanelTitle" % c, "%s  -  %s" % (number, theme)),
-        level_card(c, 1),
-        level_card(c, 2),
-        level_card(c, 3),
-        text("Chapter%dPanelHint" % c, "Badges: every pink heart  -  the black heart  -  time trial",
-             rect((0.5, 1), (1000, 40), position=(0, -34), pivot=(0.5, 1)), 24, [1, 0.9, 0.96, 0.85]),
+        screen_title("Chapter%dPanelTitle" % c, "%s: %s" % (number, theme)),
+        level_row(c, 1),
+        level_row(c, 2),
+        level_row(c, 3),
         back_button("Chapter%dBackButton" % c, "ChapterSelect"),
     ], active=False)
 
@@ -309,66 +312,57 @@ def switch(name, on, r, active):
     ], active=active)
 
 
-def shop_card(index, name, title, description, icon_obj, button_obj):
-    x = [0.2, 0.5, 0.8][index]
-    return obj(name + "Card", [rect((x, 0.56), (340, 420)), image(CARD, corner=32)], [
-        text(name + "Title", title, rect((0.5, 0), (320, 56), position=(0, 22), pivot=(0.5, 0)), 40, DARK_TEXT,
-             shadow=NO_SHADOW),
+def shop_row(index, name, title, description, icon_obj, button_obj):
+    return row(name + "Card", index, [
         icon_obj,
-        text(name + "Description", description, rect((0.5, 0.5), (300, 80), position=(0, 40)), 22, SOFT_TEXT,
-             wrap=True, shadow=NO_SHADOW),
+        text(name + "Title", title, rect((0, 0.5), (230, 44), position=(128, -30), pivot=(0, 0.5)), 34, DARK_TEXT,
+             align=-1, shadow=NO_SHADOW),
+        text(name + "Description", description, rect((0, 0.5), (230, 64), position=(128, 24), pivot=(0, 0.5)), 20,
+             SOFT_TEXT, align=-1, wrap=True, shadow=NO_SHADOW),
         button_obj,
     ])
 
 
 def shop_screen():
-    buy_rect = lambda: rect((0.5, 1), (280, 96), position=(0, -24), pivot=(0.5, 1))
-    shield_button = obj("BuyShieldButton", [buy_rect(), image([0.94, 0.92, 0.97, 1], corner=28),
+    buy_rect = lambda: right((270, 88))
+    look = [0.94, 0.92, 0.97, 1]
+    shield_button = obj("BuyShieldButton", [buy_rect(), image(look, corner=28),
                                             {"type": "Button", "onPress": [call("GM#MainMenuLoadState", "BuyShield")]}], [
-        price_tag("ShieldPrice", 20, rect((0, 0.5), (110, 44), position=(70, 0))),
-        obj("ShieldNone", [rect((1, 0.5), (130, 60), position=(-74, 0))], [
-            icon("ShieldNoneA", "shield", GHOST, rect((0.3, 0.5), (48, 48))),
-            icon("ShieldNoneB", "shield", GHOST, rect((0.7, 0.5), (48, 48))),
-        ]),
-        obj("ShieldOne", [rect((1, 0.5), (130, 60), position=(-74, 0))], [
-            icon("ShieldOneA", "shield", SHIELD, rect((0.3, 0.5), (48, 48))),
-            icon("ShieldOneB", "shield", GHOST, rect((0.7, 0.5), (48, 48))),
-        ], active=False),
-        obj("ShieldTwo", [rect((1, 0.5), (130, 60), position=(-74, 0))], [
-            icon("ShieldTwoA", "shield", SHIELD, rect((0.3, 0.5), (48, 48))),
-            icon("ShieldTwoB", "shield", SHIELD, rect((0.7, 0.5), (48, 48))),
-        ], active=False),
+        price_tag("ShieldPrice", 20, rect((0, 0.5), (100, 44), position=(64, 0))),
+    ] + [
+        obj("Shield" + state, [rect((1, 0.5), (120, 60), position=(-70, 0))], [
+            icon("Shield%sA" % state, "shield", SHIELD if held >= 1 else GHOST, rect((0.3, 0.5), (46, 46))),
+            icon("Shield%sB" % state, "shield", SHIELD if held >= 2 else GHOST, rect((0.7, 0.5), (46, 46))),
+        ], active=held == 0)
+        for held, state in ((0, "None"), (1, "One"), (2, "Two"))
     ])
 
-    def toggle_button(name, operation, price):
-        return obj(name, [buy_rect(), image([0.94, 0.92, 0.97, 1], corner=28),
-                          {"type": "Button", "onPress": [call("GM#MainMenuLoadState", operation)]}], [
-            switch(name.replace("Buy", "").replace("Button", "") + "Off", False,
-                   rect((1, 0.5), (120, 52), position=(-76, 0)), True),
-            switch(name.replace("Buy", "").replace("Button", "") + "On", True,
-                   rect((1, 0.5), (120, 52), position=(-76, 0)), False),
-            price_tag(name.replace("Buy", "").replace("Button", "") + "Price", price,
-                      rect((0, 0.5), (124, 44), position=(76, 0))),
+    def toggle_button(good, operation, price):
+        return obj("Buy%sButton" % good, [buy_rect(), image(look, corner=28),
+                                          {"type": "Button", "onPress": [call("GM#MainMenuLoadState", operation)]}], [
+            switch(good + "Off", False, rect((1, 0.5), (112, 52), position=(-72, 0)), True),
+            switch(good + "On", True, rect((1, 0.5), (112, 52), position=(-72, 0)), False),
+            price_tag(good + "Price", price, rect((0, 0.5), (116, 44), position=(72, 0))),
         ])
 
-    magnet_icon = obj("MagnetIcon", [rect((0.5, 0.5), (120, 120), position=(0, -60))], [
-        icon("MagnetArc", "ring", [0.9, 0.25, 0.3, 1], rect((0.5, 0.45), (110, 110))),
-        obj("MagnetGap", [rect((0.5, 0.78), (60, 60)), image(CARD)]),
-        obj("MagnetTipLeft", [rect((0.5, 0.8), (22, 24), position=(-44, 0)), image([0.8, 0.82, 0.86, 1])]),
-        obj("MagnetTipRight", [rect((0.5, 0.8), (22, 24), position=(44, 0)), image([0.8, 0.82, 0.86, 1])]),
-    ])
-    boost_icon = obj("BoostIcon", [rect((0.5, 0.5), (120, 120), position=(0, -60))], [
-        icon("BoostStar", "star", GOLD, rect((0.5, 0.5), (110, 110))),
+    red = [0.9, 0.25, 0.3, 1]
+    steel = [0.8, 0.82, 0.86, 1]
+    magnet_icon = obj("MagnetIcon", [rect((0, 0.5), (90, 90), position=(68, 0))], [
+        obj("MagnetTop", [rect((0.5, 0.2), (84, 30)), image(red, corner=15)]),
+        obj("MagnetLeft", [rect((0.5, 0.5), (26, 58), position=(-29, 8)), image(red, corner=6)]),
+        obj("MagnetRight", [rect((0.5, 0.5), (26, 58), position=(29, 8)), image(red, corner=6)]),
+        obj("MagnetTipLeft", [rect((0.5, 0.9), (26, 16), position=(-29, 0)), image(steel, corner=4)]),
+        obj("MagnetTipRight", [rect((0.5, 0.9), (26, 16), position=(29, 0)), image(steel, corner=4)]),
     ])
     return obj("ShopScreen", [fill()], [
         screen_title("ShopTitle", "Shop"),
-        shop_card(0, "Shield", "Shield", "Takes one hit for you. Hold up to two.",
-                  icon("ShieldIcon", "shield", SHIELD, rect((0.5, 0.5), (110, 110), position=(0, -60))),
-                  shield_button),
-        shop_card(1, "Magnet", "Magnet", "Pulls nearby hearts to you. Buy once, tap to switch.",
-                  magnet_icon, toggle_button("BuyMagnetButton", "BuyMagnet", 300)),
-        shop_card(2, "Boost", "Speed boost", "Steer faster. Buy once, tap to switch.",
-                  boost_icon, toggle_button("BuyBoostButton", "BuyBoost", 500)),
+        shop_row(0, "Shield", "Shield", "Takes one hit for you. Hold up to two.",
+                 icon("ShieldIcon", "shield", SHIELD, rect((0, 0.5), (84, 84), position=(68, 0))), shield_button),
+        shop_row(1, "Magnet", "Magnet", "Pulls nearby hearts to you. Buy once, then tap to switch.",
+                 magnet_icon, toggle_button("Magnet", "BuyMagnet", 300)),
+        shop_row(2, "Boost", "Speed boost", "Steer faster. Buy once, then tap to switch.",
+                 icon("BoostIcon", "star", GOLD, rect((0, 0.5), (84, 84), position=(68, 0))),
+                 toggle_button("Boost", "BuyBoost", 500)),
         back_button("ShopBackButton", "TitleScreen"),
     ], active=False)
 
@@ -388,10 +382,10 @@ def loading_panel():
                                  "consejoText": ref(SCREENS + "/LoadingPanel/TipCard/TipText#TextLabel")}], [
         icon("LoadingHeart", "heart", PINK_HEART, rect((0.5, 0.3), (140, 140))),
         text("LoadingTitle", "Loading...", rect((0.5, 0.45), (600, 70)), 52, WHITE),
-        obj("TipCard", [rect((0.5, 0.7), (900, 180)), image([1, 1, 1, 0.1], corner=28)], [
+        obj("TipCard", [rect((0.06, 0.7), (0, 200), anchor_max=(0.94, 0.7)), image([1, 1, 1, 0.1], corner=28)], [
             text("TipHeader", "TIP", rect((0.5, 0), (200, 40), position=(0, 18), pivot=(0.5, 0)), 26, GOLD,
                  shadow=NO_SHADOW),
-            text("TipText", "", rect((0.5, 0.5), (840, 110), position=(0, 16)), 30, WHITE, wrap=True),
+            text("TipText", "", rect((0, 0.5), (-60, 120), position=(0, 18), anchor_max=(1, 0.5)), 26, WHITE, wrap=True),
         ]),
     ], active=False)
 
