@@ -1,0 +1,37 @@
+#include "app/RunBinary.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string FixturePath(const std::string& relative) {
+    return std::string(HEARTRUN_SOURCE_DIR) + "/tests/fixtures/" + relative;
+}
+
+BinaryRun RunHeartrun(const std::string& arguments) {
+    BinaryRun run;
+    std::string pattern = testing::TempDir() + "heartrun-run-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "cannot make a folder for the run";
+        return run;
+    }
+    run.folder = pattern;
+    const std::string command = std::string("cd '") + run.folder + "' && HOME='" + run.folder + "' '" + HEARTRUN_BINARY +
+                                "' " + arguments + " > out.txt 2> err.txt < /dev/null";
+    const int status = std::system(command.c_str());
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadWholeFile(run.folder + "/out.txt");
+    run.err = ReadWholeFile(run.folder + "/err.txt");
+    return run;
+}
