@@ -736,6 +736,17 @@ def main():
     resume_lines.append("%.2f quit" % resume_quit)
     files[os.path.join("tests", "scenario", "level1_resume.script")] = "\n".join(resume_lines) + "\n"
 
+    menu_lines = list(death_lines[:-2])
+    menu_lines[0] = "# Level 1: as level1_death.script, but Menu on the level-lost screen: save, then the menu."
+    menu_lines += ["%.2f press MenuButton" % retry_time, "%.2f quit" % (retry_time + 1.0)]
+    files[os.path.join("tests", "scenario", "level1_menu.script")] = "\n".join(menu_lines) + "\n"
+
+    dialog_lines = list(finish_lines[:-2])
+    dialog_lines[0] = "# Level 1 to the finish with its black heart: the dialog button, then Next (Kiss stays hidden)."
+    dialog_lines += ["%.2f press DialogButton" % continue_time, "%.2f press KissButton" % (continue_time + 0.5),
+                     "%.2f press NextButton" % (continue_time + 1.0), "%.2f quit" % (continue_time + 2.0)]
+    files[os.path.join("tests", "scenario", "level1_dialog.script")] = "\n".join(dialog_lines) + "\n"
+
     trial_continue = round(NOW[trial_finish_frame] + 3.5, 2)
     trial_lines = script_lines(trial_presses, [
         "Level 1 as a time trial: left through the clock gate, then round the walls to the finish.",
@@ -752,6 +763,7 @@ def main():
         "deathTime": round(NOW[death_run.frame_at(death_gate[0] - 0.9)], 3),
         "deathHearts": death_hearts,
         "retryTime": retry_time,
+        "continueTime": continue_time,
         "resumeDeathTime": round(retry_time + 1.0 + (next_closed[0] - res_z - 0.9) / BASE_SPEED, 3),
         "trialStartTime": round(NOW[trial_start_frame], 3),
         "trialTime": round(NOW[trial_finish_frame] - NOW[trial_start_frame], 3),

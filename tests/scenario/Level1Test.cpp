@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,45 @@ TEST_F(Level1Scenario, TimeTrialRecordsItsTimeAndSwitchesCheckpointsOff) {
     EXPECT_EQ(saved["level1TLC"], true);
     EXPECT_NEAR(saved["level1TC"].get<double>(), trialTime, 0.1);
     EXPECT_EQ(saved["level1C"], true);
+}
+
+TEST_F(Level1Scenario, BlackHeartDialogLeadsToNextWhichRecordsAndSaves) {
+    const Json report = Play("level1_dialog.script");
+    const double pressed = expect["continueTime"].get<double>();
+    std::vector<double> saves;
+    for (const Json& event : Events(report, "save"))
+        saves.push_back(event["t"].get<double>());
+    // The dialog button only swaps itself for Next (Kiss stays hidden on this level: its
+    // press is dropped); Next records and saves.
+    int savesAtTheDialog = 0;
+    int savesAtNext = 0;
+    for (double t : saves) {
+        if (std::abs(t - pressed) < 0.05)
+            ++savesAtTheDialog;
+        if (std::abs(t - (pressed + 1.0)) < 0.05)
+            ++savesAtNext;
+    }
+    EXPECT_EQ(savesAtTheDialog, 0);
+    EXPECT_EQ(savesAtNext, 1);
+    const Json saved = SaveFile();
+    EXPECT_EQ(saved["level1C"], true);
+    EXPECT_EQ(saved["b1h"], true);
+}
+
+TEST_F(Level1Scenario, MenuButtonSavesThenGoesToTheMenu) {
+    const Json report = Play("level1_menu.script");
+    const std::vector<Json> scenes = Events(report, "scene");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(scenes[1]["detail"], "0");
+    const double left = scenes[1]["t"].get<double>();
+    bool savedFirst = false;
+    for (const Json& event : Events(report, "save")) {
+        if (std::abs(event["t"].get<double>() - left) < 0.05)
+            savedFirst = true;
+    }
+    EXPECT_TRUE(savedFirst) << "the press saves before the scene change";
+    EXPECT_EQ(report["final"]["scene"], 0);
+    EXPECT_EQ(SaveFile()["level1T"], true) << "the tutorial was reached and saved";
 }
 
 TEST_F(Level1Scenario, SameScriptGivesTheSameRun) {
