@@ -20,6 +20,8 @@ struct HandleTable {
     std::vector<std::uint32_t> free;
 };
 
+std::uint64_t anyTransformVersion = 1;
+
 HandleTable& Handles() {
     static HandleTable table;
     return table;
@@ -120,7 +122,10 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldTransform) {
     RefreshActive(parent == nullptr || parent->activeInHierarchy);
 }
 
+std::uint64_t SceneObject::AnyTransformVersion() { return anyTransformVersion; }
+
 void SceneObject::MarkTransformDirty() {
+    ++anyTransformVersion;
     worldDirty = true;
     ++transformVersion;
     for (SceneObject* child : children) child->MarkTransformDirty();

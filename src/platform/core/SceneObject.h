@@ -90,6 +90,9 @@ public:
     [[nodiscard]] glm::vec3 InverseTransformPoint(glm::vec3 world) const;
     // Bumped whenever this object's world transform may have changed (also by an ancestor).
     [[nodiscard]] std::uint64_t TransformVersion() const { return transformVersion; }
+    // Bumped whenever any object's transform changes: lets a query skip its per-object
+    // checks when nothing has moved since it last looked.
+    [[nodiscard]] static std::uint64_t AnyTransformVersion();
 
     void Translate(glm::vec3 offset, Space space = Space::Self);
     // Euler angles (degrees) about the world axes or the object's own axes.

@@ -374,7 +374,15 @@ struct PhysicsWorld::Impl {
     // statics) cost a version check and keep their place in the broadphase's resting tree.
     // Shape fields changed in place (a growing radius, a trigger flag) are read only when
     // `readShapes` is set: at each step, not at each query.
+    std::uint64_t syncedAnyVersion = 0;
+    std::size_t syncedLiveCount = 0;
+
     int Sync(bool readShapes) {
+        // A query right after another, with nothing moved in between, has nothing to sync.
+        const std::uint64_t anyVersion = SceneObject::AnyTransformVersion();
+        if (!readShapes && anyVersion == syncedAnyVersion && live.size() == syncedLiveCount) return 0;
+        syncedAnyVersion = anyVersion;
+        syncedLiveCount = live.size();
         // Two tight passes rather than one: the checks of many colliders then overlap in
         // memory, which matters far more than the work of each.
         changed.clear();
