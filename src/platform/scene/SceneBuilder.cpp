@@ -892,6 +892,8 @@ void SceneBuilder::ReadBindings(const Json& value, void* slot, const std::string
 }
 
 void SceneBuilder::Resolve(Scene& scene) {
+    // Resolving creates no objects, so the roots are gathered once, not once per reference.
+    const std::vector<SceneObject*> roots = pending.empty() ? std::vector<SceneObject*>() : scene.Roots();
     for (const auto& entryPointer : pending) {
         const Pending& entry = *entryPointer;
         const Context& context = entry.context;
@@ -901,7 +903,7 @@ void SceneBuilder::Resolve(Scene& scene) {
         if (absolute && mode == Mode::CheckTemplate) continue;  // names the scene a copy will join
         SceneObject* object = nullptr;
         if (absolute) {
-            object = path == "." ? nullptr : scene.FindByPath(path);
+            object = path == "." ? nullptr : FindAmong(roots, path);
         } else {
             object = FindBelow(*context.base, path);
         }
