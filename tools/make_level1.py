@@ -558,7 +558,7 @@ def interface():
         ]),
     ], active=False)
     record = [call("GM#GameManager", "GuardarCorazones"), call("GM#GameManager", "GuardarLevel", SCENE_INDEX),
-              call("GM#GameManager", "BhSave"), call("GM#GData", "SaveGame")]
+              call("GM#GameManager", "BhSave"), call("GM#GData", "SaveGame"), call("LM#LevelManager", "Level", 0)]
     end = obj("EndLevelScreen", [full(), image(DIM), {"type": "Fader", "from": 0, "to": 1, "seconds": 0.25}], [
         obj("Panel", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (680, 500)), image(PANEL, radius=32)], [
             obj("Title", [rect((0.5, 0), (0.5, 0), (0, 36), (600, 80), pivot=(0.5, 0)),

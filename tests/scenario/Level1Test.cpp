@@ -113,8 +113,8 @@ TEST_F(Level1Scenario, SteeredRunFinishesAndContinueSavesTheResults) {
     EXPECT_GE(Events(report, "save").size(), 2u) << "the tutorial trigger and Continue";
 
     const Json& final = report["final"];
-    EXPECT_EQ(final["scene"], 1);
-    EXPECT_EQ(final["pinkHearts"], hearts);
+    EXPECT_EQ(final["scene"], 0) << "Continue records, saves and leaves for the menu";
+    EXPECT_EQ(Events(report, "finish")[0]["detail"], std::to_string(hearts));
     const Json& store = final["progress"];
     EXPECT_EQ(store["totalCorazones"], hearts);
     EXPECT_EQ(store["level1Complete"], true);
