@@ -28,6 +28,7 @@ void RemoveOne(std::vector<CameraHook>& hooks, CameraHook hook) {
 
 struct Candidate {
     std::uint64_t key = 0;
+    std::uint64_t order = 0;
     float depth = 0.0f;
     const MeshRenderer* renderer = nullptr;
 };
@@ -69,8 +70,10 @@ void RenderPipeline::RenderCameras(Scene& scene, RenderContext context, IRenderD
     for (Camera* camera : Registry<Camera>::All()) {
         if (camera->IsLive() && &camera->Object().OwnerScene() == &scene) cameras.push_back(camera);
     }
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Insertion sort: stable, in place and allocation-free for the few cameras there are.
+    for (std::size_t i = 1; i < cameras.size(); ++i) {
+        for (std::size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j) std::swap(cameras[j], cameras[j - 1]);
+    }
     const float aspect = context.height > 0 ? static_cast<float>(context.width) / static_cast<float>(context.height)
                                             : 16.0f / 9.0f;
     CameraFrame& frame = FrameScratch();
@@ -110,15 +113,18 @@ void RenderPipeline::BuildCameraFrame(Scene& scene, Camera& camera, CameraFrame&
         }
         const glm::vec3 centre = (min + max) * 0.5f;
         const float depth = -(out.view * glm::vec4(centre, 1.0f)).z;
-        candidates.push_back({BatchKey(*renderer), depth, renderer});
+        candidates.push_back({BatchKey(*renderer), renderer->Object().CreationOrder(), depth, renderer});
     }
     out.visible = static_cast<int>(candidates.size());
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    // A total order (creation order breaks ties) keeps every run's draw order the same
+    // without the temporary buffer a stable sort allocates.
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         const bool aTransparent = (a.key >> 40) != 0;
         const bool bTransparent = (b.key >> 40) != 0;
         if (aTransparent != bTransparent) return !aTransparent;
-        if (aTransparent) return a.depth > b.depth;
-        return a.key < b.key;
+        if (aTransparent && a.depth != b.depth) return a.depth > b.depth;
+        if (!aTransparent && a.key != b.key) return a.key < b.key;
+        return a.order < b.order;
     });
 
     for (const Candidate& c : candidates) {

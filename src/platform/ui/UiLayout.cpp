@@ -53,8 +53,12 @@ void UiLayout::Build(const Scene& scene, int displayWidth, int displayHeight, st
     for (const Canvas* canvas : Registry<Canvas>::All()) {
         if (canvas->IsLive() && &canvas->Object().OwnerScene() == &scene) canvases.push_back(canvas);
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // Insertion sort: stable and allocation-free for the few canvases there are.
+    for (std::size_t i = 1; i < canvases.size(); ++i) {
+        for (std::size_t j = i; j > 0 && canvases[j]->sortOrder < canvases[j - 1]->sortOrder; --j) {
+            std::swap(canvases[j], canvases[j - 1]);
+        }
+    }
     ScreenRect screen;
     screen.max = glm::vec2(static_cast<float>(displayWidth), static_cast<float>(displayHeight));
     for (const Canvas* canvas : canvases) {

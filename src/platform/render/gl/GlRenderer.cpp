@@ -567,6 +567,8 @@ void GlRenderer::DrawInterface(const Scene& scene) {
     glEnable(GL_DEPTH_TEST);
 }
 
+void GlRenderer::Finish() const { glFinish(); }
+
 std::vector<std::uint8_t> GlRenderer::ReadPixels() const {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

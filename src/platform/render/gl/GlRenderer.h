@@ -48,6 +48,8 @@ public:
     void DrawCamera(const CameraFrame& frame) override;
 
     [[nodiscard]] const RenderStats& Stats() const { return stats; }
+    // Waits until the GL has drawn everything asked so far (benchmarks).
+    void Finish() const;
     // What was last drawn, RGBA rows from the top.
     [[nodiscard]] std::vector<std::uint8_t> ReadPixels() const;
 
