@@ -1,8 +1,8 @@
 // A level section under fire: 200 pooled projectiles in flight (100 torpedoes, 50 homing
 // missiles, 50 mines thrown by the villain), the villain steering away from walls with its
-// four rays, and the character running with its shield looking ahead. Prints the CPU time
-// per frame and the heap allocations per frame once the rings are built and every ring has
-// turned over, counting ours and those the collision library makes through its allocator.
+// four rays, and the character in the middle of it. Prints the CPU time per frame and the
+// heap allocations per frame once the rings are built and every ring has turned over,
+// counting ours and those the collision library makes through its own allocator.
 #include <LinearMath/btAlignedAllocator.h>
 #include <chrono>
 #include <cmath>
@@ -31,7 +31,6 @@
 #include "platform/scene/ObjectTemplate.h"
 #include "platform/scene/TemplateLibrary.h"
 #include "platform/scene/TypeRegistry.h"
-#include "player/MoveAhead.h"
 #include "player/Shield.h"
 #include "progress/GData.h"
 #include "support/AllocationCounter.h"
@@ -50,16 +49,16 @@ void CountedFree(void* memory) {
 }
 
 // Fires the launchers at the rates that keep each ring in flight: a ring of n projectiles
-// living t seconds is relaunched one projectile every t / n seconds.
+// living t seconds, fired k at a time, gets a volley every k t / n seconds.
 class Barrage final : public Behaviour {
 public:
-    SpawnTorpedos* torpedoes = nullptr;  // one launch point each
-    SpawnTorpedos* missiles = nullptr;
-    MinaSpawn* mines = nullptr;  // ten targets per throw
+    SpawnTorpedos* torpedoes = nullptr;  // volleys of five
+    SpawnTorpedos* missiles = nullptr;   // volleys of five
+    MinaSpawn* mines = nullptr;          // ten targets per throw
     // A little slower than the lifetimes, so a projectile has ended when its turn comes again.
-    double torpedoEvery = 6.05 / 100.0;
-    double missileEvery = 2.02 / 50.0;
-    double throwEvery = 2.8 / 5.0;
+    double torpedoEvery = 5.0 * 6.05 / 100.0;
+    double missileEvery = 5.0 * 2.02 / 50.0;
+    double throwEvery = 10.0 * 2.8 / 50.0;
 
     void OnFrame() override {
         const double now = Time::Now();
@@ -121,10 +120,9 @@ int main() {
     SceneObject& boom = Add(scene, "BOOM", glm::vec3(0.0f));
     boom.Attach<SoundSource>();
 
-    // The character runs along +Z, far enough beside the barrage that nothing hits it; the
-    // missiles still home on it.
+    // The character stands in the barrage, as at a respawn point: torpedoes cross it and
+    // missiles home on it, but without a PlayerComponent its contacts change nothing.
     SceneObject& rig = Add(scene, "Player", glm::vec3(0.0f, -3.0f, 0.0f));
-    rig.Attach<MoveAhead>().speed = 10.0f;
     rig.Attach<Body>();
     SceneObject& character = Add(scene, "Character", glm::vec3(0.0f, -3.0f, 0.0f), glm::vec3(0.0f), &rig);
     character.SetTag("Player");
@@ -140,16 +138,18 @@ int main() {
                   {"Missile", Template(library, "Missile"), 50},
                   {"Mine", Template(library, "Mine"), 50}};
 
-    SceneObject& torpedoLaunch =
-        Add(scene, "Torpedo Launch", glm::vec3(40.0f, 0.0f, 0.0f), glm::vec3(0, -90, 0));
+    // Volleys come down five lanes from ahead of the villain, across the character's path.
     auto& torpedoes = Add(scene, "Torpedo Launcher", glm::vec3(0.0f)).Attach<SpawnTorpedos>();
     torpedoes.theTag = "Torpedo0";
-    torpedoes.spawnPoints = {&torpedoLaunch};
-    SceneObject& missileLaunch =
-        Add(scene, "Missile Launch", glm::vec3(-40.0f, 10.0f, 0.0f), glm::vec3(0, 90, 0));
     auto& missiles = Add(scene, "Missile Launcher", glm::vec3(0.0f)).Attach<SpawnTorpedos>();
     missiles.theTag = "Missile";
-    missiles.spawnPoints = {&missileLaunch};
+    for (int i = 0; i < 5; ++i) {
+        const float x = 4.0f * static_cast<float>(i - 2);
+        torpedoes.spawnPoints.push_back(
+            &Add(scene, "Torpedo Launch", glm::vec3(x, -3.0f, 25.0f), glm::vec3(0.0f, 180.0f, 0.0f)));
+        missiles.spawnPoints.push_back(
+            &Add(scene, "Missile Launch", glm::vec3(x, 8.0f, 25.0f), glm::vec3(0.0f, 180.0f, 0.0f)));
+    }
 
     // The villain with its four ray origins around it and walls for them to see.
     SceneObject& villain = Add(scene, "Villain", glm::vec3(0.0f, 4.0f, 30.0f));
