@@ -120,12 +120,12 @@ def ref(path):
 
 
 def button(name, caption, r, color, bindings, caption_size=40, caption_color=WHITE, corner=None, children=None,
-           active=True):
+           active=True, extra=None):
     h = r["size"][1]
     kids = [text(name + "Caption", caption, fill(), caption_size, caption_color, shadow=NO_SHADOW)] if caption else []
     kids += children or []
     return obj(name, [r, image(color, corner=corner if corner is not None else h / 2),
-                      {"type": "Button", "onPress": bindings}], kids, active=active)
+                      {"type": "Button", "onPress": bindings}] + (extra or []), kids, active=active)
 
 
 def icon(name, shape, color, r, active=True, children=None, outline=None, outline_width=0):
@@ -176,7 +176,7 @@ def title_screen():
         ]),
         button("QuitButton", "QUIT", rect((0.5, 0.86), (220, 64)), [1, 1, 1, 0.22], [
             call("LM#LevelManager", "Quit"),
-        ], caption_size=32),
+        ], caption_size=32, extra=[{"type": "DesktopOnly"}]),
     ])
 
 

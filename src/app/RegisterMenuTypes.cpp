@@ -2,6 +2,7 @@
 #include "menu/Botones.h"
 #include "menu/BotonesList.h"
 #include "menu/Consejos.h"
+#include "menu/DesktopOnly.h"
 #include "menu/Level.h"
 #include "menu/LevelManager.h"
 #include "menu/Logro.h"
@@ -72,4 +73,5 @@ void RegisterMenuTypes(TypeRegistry& registry) {
         .Field("consejos", &Consejos::consejos)
         .Field("consejoText", &Consejos::consejoText);
     registry.Component<MenuScreens>("MenuScreens").Operation("Show", &MenuScreens::Show);
+    registry.Component<DesktopOnly>("DesktopOnly");
 }

@@ -31,6 +31,13 @@ std::string FromEnvironment() {
 void App::Quit() { State().quitRequested = true; }
 bool App::QuitRequested() { return State().quitRequested; }
 void App::ClearQuitRequest() { State().quitRequested = false; }
+bool App::CanQuit() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
 bool App::IsPlaying() { return State().playing; }
 void App::SetPlaying(bool playing) { State().playing = playing; }
 

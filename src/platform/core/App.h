@@ -12,6 +12,9 @@ public:
     [[nodiscard]] static bool QuitRequested();
     static void ClearQuitRequest();
 
+    // Whether the program may end itself: a browser tab cannot, so a quit control means nothing there.
+    [[nodiscard]] static bool CanQuit();
+
     [[nodiscard]] static bool IsPlaying();
     static void SetPlaying(bool playing);
 
