@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= debug
 
-.PHONY: deps configure build play test test-debug test-asan bench fuzz shots web format clean
+.PHONY: deps configure build play test test-debug test-asan bench fuzz shots web format clean web-deps test-web
 
 deps:
 	@scripts/install-deps.sh
@@ -18,7 +18,8 @@ build: configure
 play: build
 	./build/$(BUILD_TYPE)/heartrun $(ARGS)
 
-test: test-debug test-asan
+# The browser test joins `make test` only when the web build is enabled: HEARTRUN_WEB=1.
+test: test-debug test-asan $(if $(filter 1,$(HEARTRUN_WEB)),test-web)
 
 test-debug: deps build/debug/build.ninja
 	cmake --build --preset debug -j $(JOBS)
@@ -49,6 +50,26 @@ shots: build
 	    SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./build/$(BUILD_TYPE)/heartrun --scene $$n --seconds $(SHOT_SECONDS) \
 	        --data-dir build/shots/data --screenshot build/shots/scene$$n.png $(ARGS) || exit 1; \
 	done
+
+# The WebAssembly build: build-web/ holds index.html, heartrun.js, .wasm and .data (assets).
+# The toolchain's optimiser needs its node modules at -O2.
+WEB_BUILD := build-web
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+web-deps:
+	@scripts/install-web-deps.sh
+
+$(WEB_BUILD)/build.ninja: CMakeLists.txt | deps web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    -DHEARTRUN_TESTS=OFF -DHEARTRUN_BENCH=OFF -DHEARTRUN_MEDIA=OFF
+
+web: deps web-deps $(WEB_BUILD)/build.ninja
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Plays the web build in headless Chromium (playwright-core from npm, never its own browsers).
+test-web: web
+	cd web && { [ -f node_modules/playwright-core/package.json ] || npm ci --no-audit --no-fund; }
+	cd web && HEARTRUN_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) node --test test/play.test.mjs
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -18,13 +18,6 @@ target_compile_definitions(heartrun_web_media PRIVATE HEARTRUN_FONT_PATH="${HEAR
 
 target_link_libraries(heartrun PRIVATE heartrun_web_media)
 target_compile_definitions(heartrun PRIVATE HEARTRUN_WITH_MEDIA=1)
-# Another entry point for the same program, to try the backend before the app's own main
-# runs it (a developer's setting; empty for the real build).
-set(HEARTRUN_WEB_MAIN "" CACHE FILEPATH "Replaces src/app/main.cpp in the web program")
-if(HEARTRUN_WEB_MAIN)
-    set_property(TARGET heartrun PROPERTY SOURCES ${HEARTRUN_WEB_MAIN})
-endif()
-
 # The page loads heartrun.js, which fetches heartrun.wasm and heartrun.data (the assets).
 file(GLOB_RECURSE HEARTRUN_WEB_ASSETS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
 target_link_options(heartrun PRIVATE

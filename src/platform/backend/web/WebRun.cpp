@@ -19,6 +19,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/render/gl/GlRenderer.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiLayout.h"
 
 namespace {
 
@@ -152,5 +154,28 @@ EMSCRIPTEN_KEEPALIVE int heartrun_web_object_active(const char* objectName) {
     if (running == nullptr || objectName == nullptr) return 0;
     SceneObject* object = running->engine.ActiveScene().Find(objectName);
     return object != nullptr && object->IsActive() ? 1 : 0;
+}
+
+// One side of the on-screen rectangle of the active interface element on the object of that
+// name, in display pixels from the top-left (0 min x, 1 min y, 2 max x, 3 max y); -1 when
+// no such element is laid out. For tests that tap what a player would tap.
+EMSCRIPTEN_KEEPALIVE double heartrun_web_rect(const char* objectName, int side) {
+    if (running == nullptr || objectName == nullptr || side < 0 || side > 3) return -1.0;
+    std::vector<UiElement> elements;
+    UiLayout::Build(running->engine.ActiveScene(), Input::DisplayWidth(), Input::DisplayHeight(), elements);
+    for (const UiElement& element : elements) {
+        if (element.object == nullptr || element.object->Name() != objectName) continue;
+        const float sides[] = {element.rect.min.x, element.rect.min.y, element.rect.max.x, element.rect.max.y};
+        return sides[side];
+    }
+    return -1.0;
+}
+
+// The text of the label on the active object of that name ("" when there is none).
+EMSCRIPTEN_KEEPALIVE const char* heartrun_web_label(const char* objectName) {
+    if (running == nullptr || objectName == nullptr) return "";
+    SceneObject* object = running->engine.ActiveScene().Find(objectName);
+    const TextLabel* label = object != nullptr ? object->GetComponent<TextLabel>() : nullptr;
+    return label != nullptr ? label->Text().c_str() : "";
 }
 }

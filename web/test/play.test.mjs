@@ -1,0 +1,185 @@
+// Plays the web build in headless Chromium with touch, as a player on a phone would: the
+// page loads and draws the menu, taps move through the menu, a quit saves into IndexedDB
+// and the next visit reads that save back.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, statSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serve } from './serve.mjs';
+import { openBrowser } from './browser.mjs';
+import { decodePng, differingFraction, distinctColours } from './png.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const repo = resolve(here, '..', '..');
+const build = resolve(process.env.HEARTRUN_WEB_BUILD || join(repo, 'build-web'));
+const patience = { timeout: 60_000 };
+
+let server;
+
+before(async () => {
+  for (const file of ['index.html', 'heartrun.js', 'heartrun.wasm', 'heartrun.data']) {
+    assert.ok(existsSync(join(build, file)), `${join(build, file)} is missing: run make web first`);
+  }
+  server = await serve(build);
+});
+
+after(async () => {
+  await server?.close();
+});
+
+// Opens the game and waits for its first frames; fails with the page's own words if it
+// reports an error instead.
+async function startGame(browser, query = '') {
+  const { page } = browser;
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  await page.goto(server.url + query);
+  await page.waitForFunction(() => window.heartrun.state !== 'loading' && (window.heartrun.state !== 'running' || window.heartrun.frames() >= 10), null, patience);
+  const state = await page.evaluate(() => ({ state: heartrun.state, detail: heartrun.detail, log: heartrun.log.slice(-10) }));
+  assert.equal(state.state, 'running', `the game did not start: ${state.detail}\n${state.log.join('\n')}\n${problems.join('\n')}`);
+  return page;
+}
+
+async function waitFrames(page, count) {
+  const start = await page.evaluate(() => heartrun.frames());
+  await page.waitForFunction((n) => heartrun.frames() >= n, start + count, patience);
+}
+
+async function picture(page) {
+  return decodePng(await page.screenshot());
+}
+
+// Taps the middle of an interface element, found by its object's name.
+async function tap(page, name) {
+  const rect = await page.evaluate((n) => heartrun.rectOf(n), name);
+  assert.ok(rect, `${name} is not on screen`);
+  await page.touchscreen.tap(rect.x + rect.width / 2, rect.y + rect.height / 2);
+}
+
+test('the menu starts in the page and draws the title screen', async (t) => {
+  const browser = await openBrowser();
+  try {
+    const page = await startGame(browser);
+    await waitFrames(page, 5);
+    const shown = await page.evaluate(() => ({
+      scene: heartrun.scene(),
+      title: heartrun.isActive('TitleScreen'),
+      hearts: heartrun.label('HeartsLabel'),
+      width: Module._heartrun_web_display_width(),
+      css: innerWidth,
+      ratio: devicePixelRatio,
+    }));
+    assert.equal(shown.scene, 0);
+    assert.ok(shown.title, 'the title screen is not shown');
+    assert.equal(shown.hearts, '0', 'a new player has no banked hearts');
+    // The drawing buffer follows the device's pixel ratio.
+    assert.equal(shown.width, Math.round(shown.css * shown.ratio));
+    const image = await picture(page);
+    assert.ok(distinctColours(image) > 20, 'the canvas looks blank');
+    const figures = await page.evaluate(() => ({ loadMs: heartrun.loadMs, frameMs: heartrun.frameMs(), fps: heartrun.fps() }));
+    t.diagnostic(`wasm ${statSync(join(build, 'heartrun.wasm')).size} bytes, data ${statSync(join(build, 'heartrun.data')).size} bytes`);
+    t.diagnostic(`first frame ${figures.loadMs.toFixed(0)} ms after the page started; ${figures.frameMs.toFixed(2)} ms CPU per frame at ${figures.fps.toFixed(0)} fps`);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('taps move through the menu: play, then chapter one', async () => {
+  const browser = await openBrowser();
+  try {
+    const page = await startGame(browser);
+    await waitFrames(page, 5);
+    const title = await picture(page);
+
+    await tap(page, 'PlayButton');
+    await page.waitForFunction(() => heartrun.isActive('ChapterSelect'), null, patience);
+    assert.equal(await page.evaluate(() => heartrun.isActive('TitleScreen')), false);
+    await waitFrames(page, 3);
+    const chapters = await picture(page);
+    assert.ok(differingFraction(title, chapters) > 0.05, 'the screen did not change after the tap');
+
+    await tap(page, 'Chapter1Button');
+    await page.waitForFunction(() => heartrun.isActive('Chapter1Panel'), null, patience);
+    await waitFrames(page, 3);
+    assert.ok(differingFraction(chapters, await picture(page)) > 0.05, 'chapter one did not show');
+    // A tap anywhere else on the panel is not a press of a button behind it.
+    assert.equal(await page.evaluate(() => heartrun.isActive('ChapterSelect')), false);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('quitting saves into IndexedDB, and the next visit loads that save', async () => {
+  const browser = await openBrowser();
+  try {
+    const page = await startGame(browser);
+    await waitFrames(page, 5);
+    await tap(page, 'QuitButton');
+    await page.waitForFunction(() => heartrun.state === 'ended' && heartrun.saves().synced >= 1 && !heartrun.saves().busy, null, patience);
+    assert.equal((await page.evaluate(() => heartrun.saves())).failed, 0);
+    const written = await page.evaluate(() => Array.from(Module.FS.readFile('/heartrun/Saved.data')));
+    assert.ok(written.length > 0, 'the quit wrote no save');
+
+    // What IndexedDB itself holds, read the way any page script would.
+    const stored = await page.evaluate(() => new Promise((resolvePromise, reject) => {
+      const open = indexedDB.open('/heartrun');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const request = open.result.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get('/heartrun/Saved.data');
+        request.onerror = () => reject(request.error);
+        request.onsuccess = () => {
+          const contents = request.result && request.result.contents;
+          resolvePromise(contents ? Array.from(new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength)) : null);
+        };
+      };
+    }));
+    assert.deepEqual(stored, written, 'IndexedDB does not hold the save that was written');
+
+    // Same browser profile, a new visit: the save is there before the first scene is built.
+    await page.reload();
+    await page.waitForFunction(() => window.heartrun.state === 'running' && heartrun.frames() >= 5, null, patience);
+    const again = await page.evaluate(() => ({
+      loaded: heartrun.saves().loaded,
+      bytes: Array.from(Module.FS.readFile('/heartrun/Saved.data')),
+      missing: heartrun.log.some((line) => line.includes('Save file not found')),
+    }));
+    assert.ok(again.loaded);
+    assert.deepEqual(again.bytes, written);
+    assert.equal(again.missing, false, 'the game did not find its save on the second visit');
+  } finally {
+    await browser.close();
+  }
+});
+
+const levelScene = join(repo, 'assets', 'scenes', 'level1.json');
+test('a level starts from its menu button and runs while a touch steers', { skip: !existsSync(levelScene) && 'no level scene yet' }, async () => {
+  const browser = await openBrowser();
+  try {
+    const page = await startGame(browser);
+    await waitFrames(page, 5);
+    await tap(page, 'PlayButton');
+    await page.waitForFunction(() => heartrun.isActive('Chapter1Button') || heartrun.isActive('ChapterSelect'), null, patience);
+    await tap(page, 'Chapter1Button');
+    await page.waitForFunction(() => heartrun.isActive('Level1Button'), null, patience);
+    await tap(page, 'Level1Button');
+    await page.waitForFunction(() => heartrun.scene() === 1, null, patience);
+    await waitFrames(page, 2);
+    const before = await picture(page);
+
+    // Hold the right half of the screen, as a player steering right does.
+    const cdp = await browser.context.newCDPSession(page);
+    const size = page.viewportSize();
+    const point = { x: size.width * 0.8, y: size.height * 0.6, id: 1 };
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+    await waitFrames(page, 40);
+    const steering = await picture(page);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await waitFrames(page, 2);
+    assert.ok(differingFraction(before, steering) > 0.02, 'the level did not move on screen');
+    assert.equal(await page.evaluate(() => heartrun.state), 'running');
+    assert.equal(await page.evaluate(() => heartrun.scene()), 1);
+  } finally {
+    await browser.close();
+  }
+});
