@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <algorithm>
@@ -26,7 +27,8 @@ protected:
     void SetUp() override {
         folder = testing::TempDir() + "heartrun-menu-" +
                  testing::UnitTest::GetInstance()->current_test_suite()->name() + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name();
+                 testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                 std::to_string(getpid());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         App::SetDataFolder(folder);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -71,7 +72,7 @@ class MenuScenario : public testing::Test {
 protected:
     void SetUp() override {
         data = testing::TempDir() + "heartrun-menu-scenario-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name();
+               testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(getpid());
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(data);
         App::SetDataFolder(data);
