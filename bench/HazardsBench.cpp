@@ -96,8 +96,10 @@ SceneObject& Add(Scene& scene, const char* name, glm::vec3 position, glm::vec3 e
 int CountActive(const TorpedoPooler& pool) {
     int active = 0;
     for (const auto& [tag, ring] : pool.poolDictionary) {
-        for (std::size_t i = 0; i < ring.Size(); ++i)
-            active += ring.At(i)->IsActive() ? 1 : 0;
+        for (std::size_t i = 0; i < ring.Size(); ++i) {
+            const SceneObject* copy = ring.At(i);
+            active += copy != nullptr && copy->IsActive() ? 1 : 0;
+        }
     }
     return active;
 }

@@ -49,7 +49,7 @@ void TorpedoPooler::BuildRings() {
                 SceneObject& copy = pool.prefab->Instantiate(Object().OwnerScene(), nullptr, glm::vec3(0.0f),
                                                              glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
                 copy.SetActive(false);
-                ring.Append(&copy);
+                ring.Append(copy);
             }
         }
         poolDictionary.emplace(pool.tag, std::move(ring));
@@ -67,6 +67,15 @@ SceneObject* TorpedoPooler::SpawnFromPool(std::string_view tag, glm::vec3 positi
     }
     Ring& ring = found->second;
     SceneObject* projectile = ring.Front();
+    if (projectile == nullptr) {
+        ring.Rotate();
+        if (!warnedDestroyedCopy) {
+            Log::Warning("hazards", Object().Path(), ": a pooled copy under \"", tag,
+                         "\" was destroyed; its turns hand out nothing");
+            warnedDestroyedCopy = true;
+        }
+        return nullptr;
+    }
     projectile->SetActive(true);
     projectile->SetPosition(position);
     projectile->SetRotation(rotation);

@@ -10,9 +10,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/SceneObject.h"
 
 class ObjectTemplate;
-class SceneObject;
 
 // The level's projectile pool: copies each projectile template a fixed number of times on
 // its first frame and hands the copies out in strict rotation, never creating or
@@ -25,23 +25,24 @@ public:
         int size = 0;
     };
 
-    // A fixed-length first-in-first-out queue whose rotation never touches the heap.
+    // A fixed-length first-in-first-out queue whose rotation never touches the heap. It names
+    // its copies by handle: a copy that something destroyed reads as null.
     class Ring {
     public:
         void Reserve(std::size_t count) { items.reserve(count); }
-        void Append(SceneObject* item) { items.push_back(item); }
+        void Append(const SceneObject& item) { items.push_back(item.Handle()); }
         [[nodiscard]] bool IsEmpty() const { return items.empty(); }
         [[nodiscard]] std::size_t Size() const { return items.size(); }
-        [[nodiscard]] SceneObject* Front() const { return items[front]; }
+        [[nodiscard]] SceneObject* Front() const { return items[front].Get(); }
         // The front goes to the back.
         void Rotate() { front = (front + 1) % items.size(); }
         // In queue order, for inspection.
         [[nodiscard]] SceneObject* At(std::size_t index) const {
-            return items[(front + index) % items.size()];
+            return items[(front + index) % items.size()].Get();
         }
 
     private:
-        std::vector<SceneObject*> items;
+        std::vector<ObjectHandle> items;
         std::size_t front = 0;
     };
 
@@ -66,4 +67,5 @@ private:
     void BuildRings();
 
     bool ringsBuilt = false;
+    bool warnedDestroyedCopy = false;
 };

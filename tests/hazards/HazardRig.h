@@ -55,7 +55,7 @@ inline void AddRing(TorpedoPooler& pool, const std::string& tag, const std::vect
     TorpedoPooler::Ring ring;
     for (SceneObject* object : objects) {
         object->SetActive(false);
-        ring.Append(object);
+        ring.Append(*object);
     }
     pool.poolDictionary[tag] = ring;
 }

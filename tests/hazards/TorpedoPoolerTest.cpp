@@ -189,3 +189,21 @@ TEST(TorpedoPooler, BuildsItsRingsFromTemplatesOnItsFirstFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TorpedoPooler, ACopyDestroyedFromOutsideMakesItsTurnsAnswerNull) {
+    TestScene scene;
+    TorpedoPooler& pool = AddManualPool(scene);
+    const std::vector<SceneObject*> ring = AddRecorders(scene, "Shot", 2);
+    AddRing(pool, "Torpedo", ring);
+    SceneObject::Destroy(*ring[0]);
+    scene.Frames(1);
+    Log::ClearRing();
+    EXPECT_EQ(pool.SpawnFromPool("Torpedo", glm::vec3(0.0f), glm::quat(1, 0, 0, 0)), nullptr);
+    EXPECT_EQ(pool.SpawnFromPool("Torpedo", glm::vec3(0.0f), glm::quat(1, 0, 0, 0)), ring[1]);
+    EXPECT_EQ(pool.SpawnFromPool("Torpedo", glm::vec3(0.0f), glm::quat(1, 0, 0, 0)), nullptr);
+    EXPECT_EQ(Log::CountOf(LogLevel::Warning), 1u) << "warned once";
+}
+
+}  // namespace
