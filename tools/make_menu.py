@@ -108,6 +108,9 @@ def screen(name):
     return {"target": "Canvas/Screens#MenuScreens", "call": "Show", "arg": name}
 
 
+CLICK = {"target": "ClickSound#SoundSource", "call": "Play"}
+
+
 def call(target, operation, arg=None):
     b = {"target": target, "call": operation}
     if arg is not None:
@@ -122,6 +125,7 @@ def ref(path):
 def button(name, caption, r, color, bindings, caption_size=40, caption_color=WHITE, corner=None, children=None,
            active=True, extra=None):
     h = r["size"][1]
+    bindings = [CLICK] + bindings
     kids = [text(name + "Caption", caption, fill(), caption_size, caption_color, shadow=NO_SHADOW)] if caption else []
     kids += children or []
     return obj(name, [r, image(color, corner=corner if corner is not None else h / 2),
@@ -327,7 +331,7 @@ def shop_screen():
     buy_rect = lambda: right((270, 88))
     look = [0.94, 0.92, 0.97, 1]
     shield_button = obj("BuyShieldButton", [buy_rect(), image(look, corner=28),
-                                            {"type": "Button", "onPress": [call("GM#MainMenuLoadState", "BuyShield")]}], [
+                                            {"type": "Button", "onPress": [CLICK, call("GM#MainMenuLoadState", "BuyShield")]}], [
         price_tag("ShieldPrice", 20, rect((0, 0.5), (100, 44), position=(64, 0))),
     ] + [
         obj("Shield" + state, [rect((1, 0.5), (120, 60), position=(-70, 0))], [
@@ -339,7 +343,7 @@ def shop_screen():
 
     def toggle_button(good, operation, price):
         return obj("Buy%sButton" % good, [buy_rect(), image(look, corner=28),
-                                          {"type": "Button", "onPress": [call("GM#MainMenuLoadState", operation)]}], [
+                                          {"type": "Button", "onPress": [CLICK, call("GM#MainMenuLoadState", operation)]}], [
             switch(good + "Off", False, rect((1, 0.5), (112, 52), position=(-72, 0)), True),
             switch(good + "On", True, rect((1, 0.5), (112, 52), position=(-72, 0)), False),
             price_tag(good + "Price", price, rect((0, 0.5), (116, 44), position=(72, 0))),
@@ -464,6 +468,7 @@ def scene():
         "objects": [
             controller(),
             obj("LM", [{"type": "LevelManager"}]),
+            obj("ClickSound", [{"type": "SoundSource", "clip": "sounds/click.wav", "volume": 0.8}]),
             obj("Music", [{"type": "SoundSource", "clip": "sounds/menu_loop.wav", "loop": True,
                            "playOnActivate": True, "volume": 0.6}]),
             obj(CANVAS, [{"type": "Canvas", "referenceWidth": 1280, "referenceHeight": 720, "match": 0.5}], [
