@@ -71,5 +71,24 @@ TEST(ObjectTemplate, IsParsedOncePerLibrary) {
     const ObjectTemplate& b = library.Get("Spark");
     EXPECT_EQ(&a, &b);
     EXPECT_EQ(library.templates->Names(),
-              (std::vector<std::string>{"Broken", "Loop", "Nest", "Sleeper", "Spark"}));
+              (std::vector<std::string>{"Broken", "Loop", "Nest", "Seeker", "Sleeper", "Spark"}));
+}
+
+TEST(ObjectTemplate, ACopyFindsTheSceneItJoinsAndLogsAMissingTargetOnce) {
+    Library library;
+    TestScene test;
+    test.Frames(1);
+    const ObjectTemplate& seeker = library.Get("Seeker");  // its "/Beacon" cannot be checked alone
+
+    Log::ClearRing();
+    SceneObject& lost = seeker.Instantiate(test.GetScene(), nullptr, {}, glm::quat(1, 0, 0, 0));
+    static_cast<void>(seeker.Instantiate(test.GetScene(), nullptr, {}, glm::quat(1, 0, 0, 0)));
+    EXPECT_EQ(lost.GetComponent<Probe>()->target, nullptr);
+    EXPECT_EQ(Log::CountOf(LogLevel::Error), 1u);
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, SceneAssets() + "/templates/Seeker.json: /components/0/target/ref: "
+                                               "no object at \"/Beacon\" in the scene"));
+
+    SceneObject& beacon = test.Add("Beacon");
+    SceneObject& found = seeker.Instantiate(test.GetScene(), nullptr, {}, glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(found.GetComponent<Probe>()->target, &beacon);
 }
