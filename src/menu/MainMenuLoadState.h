@@ -11,8 +11,9 @@
 class GData;
 class TextLabel;
 
-// The main menu: the banked hearts, the chapter and level select and the shop. Its
-// operations only ever open levels and show badges; every visit starts from the scene's look.
+// The main menu: the banked hearts, the chapter and level select and the shop. Every visit
+// starts from the scene's look; the operations only open levels and show badges, except that a
+// level whose scene is not built yet is shown locked from the first frame on.
 class MainMenuLoadState final : public Behaviour {
 public:
     BotonesList listaBotones;
