@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "hazards/Muralla.h"
@@ -39,7 +40,8 @@ protected:
     void SetUp() override {
         folder = testing::TempDir() + "heartrun-level-" +
                  testing::UnitTest::GetInstance()->current_test_suite()->name() + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name();
+                 testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                 std::to_string(getpid());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         App::SetDataFolder(folder);

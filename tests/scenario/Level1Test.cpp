@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -52,7 +53,7 @@ class Level1Scenario : public testing::Test {
 protected:
     void SetUp() override {
         data = testing::TempDir() + "heartrun-level1-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name();
+               testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(getpid());
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(data);
         expect = ParseOrFail(ReadFile(Source + "/tests/scenario/level1_expect.json"), "level1_expect.json");
