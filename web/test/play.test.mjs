@@ -1,6 +1,6 @@
 // Plays the web build in headless Chromium with touch, as a player on a phone would: the
-// page loads and draws the menu, taps move through the menu, a quit saves into IndexedDB
-// and the next visit reads that save back.
+// page loads and draws the menu, taps move through the menu and into a level, touches steer,
+// saves reach IndexedDB and the next visit reads them back.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, statSync } from 'node:fs';
@@ -110,43 +110,45 @@ test('taps move through the menu: play, then chapter one', async () => {
   }
 });
 
-test('quitting saves into IndexedDB, and the next visit loads that save', async () => {
+// What IndexedDB itself holds as the save, read the way any page script would.
+function storedSave(page) {
+  return page.evaluate(() => new Promise((resolvePromise, reject) => {
+    const open = indexedDB.open('/heartrun');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const request = open.result.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get('/heartrun/Saved.data');
+      request.onerror = () => reject(request.error);
+      request.onsuccess = () => {
+        const contents = request.result && request.result.contents;
+        resolvePromise(contents ? Array.from(new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength)) : null);
+      };
+    };
+  }));
+}
+
+function savedInMemory(page) {
+  return page.evaluate(() => Module.FS.analyzePath('/heartrun/Saved.data').exists ? Array.from(Module.FS.readFile('/heartrun/Saved.data')) : null);
+}
+
+test('closing the tab saves into IndexedDB, and the next visit loads that save', async () => {
   const browser = await openBrowser();
   try {
-    const page = await startGame(browser);
-    await waitFrames(page, 5);
-    await tap(page, 'QuitButton');
-    await page.waitForFunction(() => heartrun.state === 'ended' && heartrun.saves().synced >= 1 && !heartrun.saves().busy, null, patience);
-    assert.equal((await page.evaluate(() => heartrun.saves())).failed, 0);
-    const written = await page.evaluate(() => Array.from(Module.FS.readFile('/heartrun/Saved.data')));
-    assert.ok(written.length > 0, 'the quit wrote no save');
-
-    // What IndexedDB itself holds, read the way any page script would.
-    const stored = await page.evaluate(() => new Promise((resolvePromise, reject) => {
-      const open = indexedDB.open('/heartrun');
-      open.onerror = () => reject(open.error);
-      open.onsuccess = () => {
-        const request = open.result.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get('/heartrun/Saved.data');
-        request.onerror = () => reject(request.error);
-        request.onsuccess = () => {
-          const contents = request.result && request.result.contents;
-          resolvePromise(contents ? Array.from(new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength)) : null);
-        };
-      };
-    }));
-    assert.deepEqual(stored, written, 'IndexedDB does not hold the save that was written');
+    const first = await startGame(browser);
+    assert.equal(await savedInMemory(first), null, 'a new profile already has a save');
+    await first.close({ runBeforeUnload: true });
 
     // Same browser profile, a new visit: the save is there before the first scene is built.
-    await page.reload();
-    await page.waitForFunction(() => window.heartrun.state === 'running' && heartrun.frames() >= 5, null, patience);
-    const again = await page.evaluate(() => ({
+    browser.page = await browser.context.newPage();
+    const again = await startGame(browser);
+    const shown = await again.evaluate(() => ({
       loaded: heartrun.saves().loaded,
-      bytes: Array.from(Module.FS.readFile('/heartrun/Saved.data')),
       missing: heartrun.log.some((line) => line.includes('Save file not found')),
     }));
-    assert.ok(again.loaded);
-    assert.deepEqual(again.bytes, written);
-    assert.equal(again.missing, false, 'the game did not find its save on the second visit');
+    assert.ok(shown.loaded);
+    assert.equal(shown.missing, false, 'the game did not find its save on the second visit');
+    const bytes = await savedInMemory(again);
+    assert.ok(bytes && bytes.length > 0, 'the closed tab left no save');
+    assert.deepEqual(await storedSave(again), bytes, 'IndexedDB does not hold the save the game read');
   } finally {
     await browser.close();
   }
@@ -179,6 +181,19 @@ test('a level starts from its menu button and runs while a touch steers', { skip
     assert.ok(differingFraction(before, steering) > 0.02, 'the level did not move on screen');
     assert.equal(await page.evaluate(() => heartrun.state), 'running');
     assert.equal(await page.evaluate(() => heartrun.scene()), 1);
+
+    // Run on without steering into the first wall; the level-lost screen's menu control
+    // saves, and that save reaches IndexedDB while the page stays open.
+    await page.waitForFunction(() => heartrun.isActive('MenuButton'), null, patience);
+    const syncsBefore = (await page.evaluate(() => heartrun.saves())).synced;
+    await tap(page, 'MenuButton');
+    await page.waitForFunction(() => heartrun.scene() === 0, null, patience);
+    await page.waitForFunction((n) => heartrun.saves().synced > n && !heartrun.saves().busy, syncsBefore, patience);
+    const saves = await page.evaluate(() => heartrun.saves());
+    assert.equal(saves.failed, 0, saves.lastError);
+    const bytes = await savedInMemory(page);
+    assert.ok(bytes && bytes.length > 0);
+    assert.deepEqual(await storedSave(page), bytes);
   } finally {
     await browser.close();
   }

@@ -66,16 +66,18 @@ void End(WebRun& run) {
     heartrun_report_state("ended", "");
 }
 
+// A closed tab is a quit: behaviours hear of it (and save) before the page goes.
+void CloseRequested(void* user) {
+    auto* run = static_cast<WebRun*>(user);
+    if (run->ended) return;
+    App::Quit();
+    run->engine.NotifyQuit();
+    End(*run);
+}
+
 void Frame(void* user) {
     auto* run = static_cast<WebRun*>(user);
     if (run->ended) return;
-    if (run->session.Closing()) {
-        // A closed tab is a quit: behaviours hear of it (and save) before the page goes.
-        App::Quit();
-        run->engine.NotifyQuit();
-        End(*run);
-        return;
-    }
     run->loop->Step(run->session.SizeChanged(), run->session.DrawableWidth(), run->session.DrawableHeight());
     if (App::QuitRequested()) End(*run);
 }
@@ -101,6 +103,7 @@ int RunWindowed(Engine& engine, const MediaOptions& options) {
     engine.Input().SetDisplaySize(run->session.DrawableWidth(), run->session.DrawableHeight());
     engine.AddOutput(run->renderer);
     run->session.SetFirstGestureAction(StartSound, run);
+    run->session.SetCloseAction(CloseRequested, run);
     run->loop = std::make_unique<FrameLoop>(engine, run->renderer, &WebSession::WallSeconds, options.stats);
     running = run;
     heartrun_report_state("running", "");
@@ -132,6 +135,11 @@ EMSCRIPTEN_KEEPALIVE double heartrun_web_frame_ms() {
 
 EMSCRIPTEN_KEEPALIVE double heartrun_web_fps() {
     return running != nullptr && running->loop ? running->loop->FramesPerSecond() : 0.0;
+}
+
+// The page is being hidden for good (pagehide): the same as a closed tab.
+EMSCRIPTEN_KEEPALIVE void heartrun_web_page_closing() {
+    if (running != nullptr) running->session.OnCloseRequest();
 }
 
 EMSCRIPTEN_KEEPALIVE int heartrun_web_sound() { return running != nullptr && running->mixer.IsOpen() ? 1 : 0; }

@@ -152,6 +152,12 @@ void WebSession::FirstGesture() {
     action(gestureUser);
 }
 
+void WebSession::OnCloseRequest() {
+    if (closeAction == nullptr) return;
+    void (*action)(void*) = std::exchange(closeAction, nullptr);
+    action(closeUser);
+}
+
 void WebSession::OnTouches(int eventType, const void* raw) {
     const auto* event = static_cast<const EmscriptenTouchEvent*>(raw);
     const double toPixelsX = cssWidth > 0.0 ? drawableWidth / cssWidth : 1.0;

@@ -22,8 +22,12 @@ public:
     [[nodiscard]] int DrawableWidth() const { return drawableWidth; }
     [[nodiscard]] int DrawableHeight() const { return drawableHeight; }
     [[nodiscard]] bool SizeChanged() { return std::exchange(sizeChanged, false); }
-    // Once the page was told to close (the window's close counterpart).
-    [[nodiscard]] bool Closing() const { return closing; }
+    // Called once when the page is being closed or left (the window's close counterpart);
+    // the page may be gone before another frame, so the action runs right there.
+    void SetCloseAction(void (*action)(void*), void* user) {
+        closeAction = action;
+        closeUser = user;
+    }
     // Called once, inside the first user gesture (a tap, click or key): browsers let sound
     // start only from one.
     void SetFirstGestureAction(void (*action)(void*), void* user) {
@@ -37,7 +41,7 @@ public:
     void OnTouches(int eventType, const void* event);
     void OnMouse(int eventType, const void* event);
     void OnKey(const void* event);
-    void OnCloseRequest() { closing = true; }
+    void OnCloseRequest();
     void RefreshSize();
 
 private:
@@ -53,7 +57,8 @@ private:
     double cssHeight = 0.0;
     bool sizeChanged = false;
     bool mouseTouching = false;
-    bool closing = false;
+    void (*closeAction)(void*) = nullptr;
+    void* closeUser = nullptr;
     void (*gestureAction)(void*) = nullptr;
     void* gestureUser = nullptr;
     std::vector<long> fingers;  // browser touch identifiers, index + 1 is the touch id

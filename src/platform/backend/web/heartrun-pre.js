@@ -24,3 +24,9 @@ Module['preRun'].push(function () {
 if (typeof location !== 'undefined' && !Module['arguments']) {
     Module['arguments'] = new URLSearchParams(location.search).getAll('arg');
 }
+// Phones may drop a page without beforeunload; pagehide comes first there.
+if (typeof window !== 'undefined') {
+    window.addEventListener('pagehide', function () {
+        if (Module['_heartrun_web_page_closing']) Module['_heartrun_web_page_closing']();
+    });
+}
