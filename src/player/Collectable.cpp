@@ -35,8 +35,10 @@ Routine Collectable::PlayerTake() {
         ps->Play();
     SceneObject* sound = SceneObject::Find("cathheart");
     audioClip = sound != nullptr ? sound->GetComponent<SoundSource>() : nullptr;
-    if (audioClip == nullptr)
+    if (audioClip == nullptr && !reportedNoSound) {
+        reportedNoSound = true;
         Log::Error("player", Object().Path(), "#Collectable: no sound on an object named cathheart");
+    }
     if (SceneObject* visible = Object().Child(0))
         visible->SetActive(false);
     float clipSeconds = 0.0f;

@@ -27,4 +27,6 @@ public:
 private:
     Routine PlayerTake();
     Routine AtraccionMagneto(float force, ObjectHandle target);
+
+    bool reportedNoSound = false;  // a missing pick-up sound is logged once, not at every pick-up
 };
