@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include <algorithm>
+
 #include "menu/SceneAvailability.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -183,9 +185,11 @@ void MainMenuLoadState::LockUnbuiltLevels() {
 void MainMenuLoadState::BuyShield() {
     if (GData::totalCorazones < ShieldPrice)
         return;
-    if (GData::shieldCount > 1)
+    // A negative count (an edited save) holds no shield: a purchase must leave one in hand.
+    const int held = std::max(GData::shieldCount, 0);
+    if (held > 1)
         return;
-    GData::shieldCount += 1;
+    GData::shieldCount = held + 1;
     GData::totalCorazones -= ShieldPrice;
     ShieldCanvas();
     ShowHearts();

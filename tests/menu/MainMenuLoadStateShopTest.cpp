@@ -26,6 +26,8 @@ TEST_F(Shop, ShieldCostsTwentyHeartsAndAtMostTwoAreHeld) {
         {"no hearts", 0, 0, 0, 0, false},
         {"a gift shield held counts: one more can be bought", 100, 1, 80, 2, true},
         {"two held", 1000, 2, 1000, 2, false},
+        {"more than two from an edited save", 1000, 5, 1000, 5, false},
+        {"a negative count from an edited save buys one shield, not none", 50, -3, 30, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,6 +53,8 @@ TEST_F(Shop, ShieldCostsTwentyHeartsAndAtMostTwoAreHeld) {
             EXPECT_EQ(saved->shieldCount, c.heldAfter);
         }
         const ShopShield& look = menu.menu->shopshield;
+        if (c.heldAfter > 2)
+            continue;  // no look for such a count: the scene's stays
         EXPECT_EQ(look.botonInactivo->IsActiveSelf(), c.heldAfter == 0);
         EXPECT_EQ(look.botonActivo->IsActiveSelf(), c.heldAfter == 1);
         EXPECT_EQ(look.botonActivo2->IsActiveSelf(), c.heldAfter == 2);
