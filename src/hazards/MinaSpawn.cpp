@@ -29,12 +29,12 @@ Routine MinaSpawn::SpawnMine() {
         co_return;
     }
     // The throw keeps the villain it found at its own firing, whatever later firings find.
-    SceneObject* thrower = villain;
-    const ObjectHandle throwerHandle = thrower->Handle();
-    if (auto* animator = thrower->GetComponentInChildren<Animator>())
+    const ObjectHandle thrower = villain->Handle();
+    if (auto* animator = villain->GetComponentInChildren<Animator>())
         animator->SetTrigger("Atacar");
     co_await Seconds(ThrowDelaySeconds);
-    if (!throwerHandle.IsAlive())
+    const SceneObject* from = thrower.Get();
+    if (from == nullptr)
         co_return;
     TorpedoPooler* pool = TorpedoPooler::Instance;
     if (pool == nullptr) {
@@ -42,7 +42,7 @@ Routine MinaSpawn::SpawnMine() {
         co_return;
     }
     for (SceneObject* target : objsMinas) {
-        SceneObject* projectile = pool->SpawnFromPool(theTag, thrower->Position(), thrower->Rotation());
+        SceneObject* projectile = pool->SpawnFromPool(theTag, from->Position(), from->Rotation());
         if (projectile == nullptr)
             continue;
         auto* mine = projectile->GetComponent<Mine>();

@@ -56,13 +56,12 @@ Routine Missile::Propulsor() {
     // The target is chosen once per launch; a target that goes away ends the homing.
     SceneObject* found = SceneObject::FindWithTag("Player");
     const ObjectHandle target = found != nullptr ? found->Handle() : ObjectHandle();
-    const float minDistance2 = minDistance * minDistance;
     for (;;) {
         SceneObject* t = target.Get();
         if (t == nullptr)
             break;
         const glm::vec3 goal = t->Position();
-        if (glm::distance2(self.Position(), goal) <= minDistance2)
+        if (glm::distance(self.Position(), goal) <= minDistance)
             break;
         self.SetPosition(MoveTowards(self.Position(), goal, speed * Time::Frame()));
         // Facing a point it already sits on has no direction; keep the heading then.
