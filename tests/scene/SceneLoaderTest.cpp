@@ -6,6 +6,7 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"
 #include "scene/TestTypes.h"
 #include "support/TestScene.h"
@@ -94,6 +95,13 @@ TEST(SceneLoader, SetsFieldsOfEveryKind) {
     EXPECT_EQ(p.tunings[0].marker, nullptr);
     EXPECT_FLOAT_EQ(p.tunings[1].gain, 4.5f);
     EXPECT_EQ(p.tunings[1].marker, hub);
+
+    // An engine component, with a flag written through its setter.
+    const BoxCollider* box = other->GetComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->IsEnabled());
+    EXPECT_TRUE(box->isTrigger);
+    EXPECT_EQ(box->size, glm::vec3(1, 2, 3));
 
     ASSERT_EQ(p.onDone.size(), 1u);
     EXPECT_EQ(p.onDone[0].description, "Other#Probe.Add(2)");

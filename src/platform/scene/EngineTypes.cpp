@@ -11,20 +11,24 @@
 void RegisterEngineTypes(TypeRegistry& registry) {
     registry.Component<BoxCollider>("BoxCollider")
         .Field("isTrigger", &BoxCollider::isTrigger)
+        .Setter("enabled", &BoxCollider::SetEnabled)
         .Field("center", &BoxCollider::center)
         .Field("size", &BoxCollider::size);
     registry.Component<SphereCollider>("SphereCollider")
         .Field("isTrigger", &SphereCollider::isTrigger)
+        .Setter("enabled", &SphereCollider::SetEnabled)
         .Field("center", &SphereCollider::center)
         .Field("radius", &SphereCollider::radius);
     registry.Component<CapsuleCollider>("CapsuleCollider")
         .Field("isTrigger", &CapsuleCollider::isTrigger)
+        .Setter("enabled", &CapsuleCollider::SetEnabled)
         .Field("center", &CapsuleCollider::center)
         .Field("radius", &CapsuleCollider::radius)
         .Field("height", &CapsuleCollider::height)
         .Field("direction", &CapsuleCollider::direction);
     registry.Component<MeshCollider>("MeshCollider")
         .Field("isTrigger", &MeshCollider::isTrigger)
+        .Setter("enabled", &MeshCollider::SetEnabled)
         .Field("vertices", &MeshCollider::vertices)
         .Field("indices", &MeshCollider::indices)
         .Field("mesh", &MeshCollider::mesh);

@@ -482,8 +482,21 @@ void SceneBuilder::BuildComponent(SceneObject& object, const Json& json, const s
             Fail(context, fieldPath, "unknown field " + Quoted(it.key()) + " of " + typeName);
             continue;
         }
-        ReadValue(*it, *field->type, field->rule, field->address(owner), fieldPath, context, &component, field);
+        WriteField(*it, *field, owner, fieldPath, context, &component, field);
     }
+}
+
+void SceneBuilder::WriteField(const Json& value, const FieldInfo& field, void* owner, const std::string& path,
+                              const Context& context, const Component* component, const FieldInfo* topField) {
+    if (field.setBool) {
+        if (!value.is_boolean()) {
+            Fail(context, path, "expected true or false, got " + Describe(value));
+            return;
+        }
+        field.setBool(owner, value.get<bool>());
+        return;
+    }
+    ReadValue(value, *field.type, field.rule, field.address(owner), path, context, component, topField);
 }
 
 void SceneBuilder::ApplyOverrides(SceneObject& root, const Json& set, const std::string& path,
@@ -535,8 +548,7 @@ void SceneBuilder::ApplyOverrides(SceneObject& root, const Json& set, const std:
         std::erase_if(pending, [&](const std::unique_ptr<Pending>& p) {
             return p->owner == component && p->field == field;
         });
-        ReadValue(*it, *field->type, field->rule, field->address(type->fromComponent(*component)), entryPath, context,
-                  component, field);
+        WriteField(*it, *field, type->fromComponent(*component), entryPath, context, component, field);
     }
 }
 
@@ -719,7 +731,7 @@ void SceneBuilder::ReadRecord(const Json& value, const TypeInfo& type, void* rec
             Fail(context, fieldPath, "unknown field " + Quoted(it.key()) + " of " + type.name);
             continue;
         }
-        ReadValue(*it, *member->type, member->rule, member->address(record), fieldPath, context, owner, field);
+        WriteField(*it, *member, record, fieldPath, context, owner, field);
     }
 }
 

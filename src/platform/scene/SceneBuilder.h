@@ -67,6 +67,8 @@ private:
                         const Context& context);
     void ApplyOverrides(SceneObject& root, const nlohmann::json& set, const std::string& path,
                         const Context& context);
+    void WriteField(const nlohmann::json& value, const FieldInfo& field, void* owner, const std::string& path,
+                    const Context& context, const Component* component, const FieldInfo* topField);
     void ReadValue(const nlohmann::json& value, const ValueType& type, FieldRule rule, void* slot,
                    const std::string& path, const Context& context, const Component* owner,
                    const FieldInfo* field);

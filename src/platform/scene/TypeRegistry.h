@@ -73,6 +73,7 @@ struct FieldInfo {
     FieldRule rule = FieldRule::None;
     const ValueType* type = nullptr;
     std::function<void*(void*)> address;  // owner (the registered type) -> member
+    std::function<void(void*, bool)> setBool;  // instead of `address`: a flag written through a setter
 };
 
 enum class ArgKind { None, Int, Bool, Float, String };
@@ -266,6 +267,18 @@ public:
         field.rule = rule;
         field.type = &SceneValueTypeOf<M>();
         field.address = [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); };
+        info->fields.push_back(std::move(field));
+        return *this;
+    }
+
+    // A scene-configured flag kept behind a setter (a collider's enabled flag, say).
+    template <class C>
+    TypeBuilder& Setter(std::string key, void (C::*setter)(bool)) {
+        static_assert(std::is_base_of_v<C, T>, "the setter belongs to another type");
+        FieldInfo field;
+        field.key = std::move(key);
+        field.type = &SceneValueTypeOf<bool>();
+        field.setBool = [setter](void* owner, bool value) { (static_cast<T*>(owner)->*setter)(value); };
         info->fields.push_back(std::move(field));
         return *this;
     }
