@@ -451,10 +451,10 @@ def level_scene(main, trial, gate_list, hearts):
     ], position=[0, 0, 0]))
 
     objects.append(obj("Main Camera", [
-        {"type": "Camera", "fieldOfView": 70, "farClip": 320, "fogStart": 80, "fogEnd": 300,
+        {"type": "Camera", "fieldOfView": 80, "farClip": 320, "fogStart": 80, "fogEnd": 300,
          "clearColor": [0.2, 0.08, 0.22, 1.0]},
         {"type": "FollowCamera", "player": ref("Player/PivotCamera")},
-    ], position=[0, 0.5, -11], tag="MainCamera"))
+    ], position=[0, 0.5, -14], tag="MainCamera"))
 
     sections = []
     length = 100.0
