@@ -3,10 +3,22 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
+
+BinaryRun::BinaryRun(BinaryRun&& other) noexcept
+    : exitCode(other.exitCode), out(std::move(other.out)), err(std::move(other.err)), folder(std::move(other.folder)) {
+    other.folder.clear();
+}
+
+BinaryRun::~BinaryRun() {
+    if (folder.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
 
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
