@@ -39,6 +39,7 @@ public:
     // Draws the engine's active scene at Width × Height and reads the picture back.
     [[nodiscard]] Picture Render(Engine& engine);
     [[nodiscard]] GlRenderer& Renderer() { return renderer; }
+    [[nodiscard]] SdlSession& Session() { return session; }
 
 private:
     OffscreenGl();

@@ -79,23 +79,36 @@ double Brightness(const Picture& p, glm::ivec4 region) {
 }
 
 int Area(glm::ivec4 r) { return (r.z - r.x) * (r.w - r.y); }
+
+// Runs the screenshot command; the picture, or an empty one with the reason in `why`.
+Picture Screenshot(const std::filesystem::path& folder, const std::string& name, const std::string& environment,
+                   const std::string& arguments, std::string& why) {
+    const auto png = folder / (name + ".png");
+    const std::string command = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + environment + " " + HEARTRUN_BINARY +
+                                " " + arguments + " --data-dir " + (folder / "data").string() + " --window " +
+                                std::to_string(ShotWidth) + "x" + std::to_string(ShotHeight) + " --screenshot " +
+                                png.string() + " > " + (folder / (name + ".log")).string() + " 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        why = "failed: " + command;
+        return {};
+    }
+    int width = 0;
+    int height = 0;
+    Result<std::vector<std::uint8_t>> read = ReadPng(png.string(), width, height);
+    if (!read) {
+        why = read.Error();
+        return {};
+    }
+    return Picture{width, height, std::move(read.Value())};
+}
 }  // namespace
 
 TEST(SceneShot, TheScreenshotCommandDrawsLevelOneWithItsCounterAndRunner) {
     const auto folder = TempFolder("level1");
-    const auto png = folder / "level1.png";
-    const std::string command = std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ") + HEARTRUN_BINARY +
-                                " --scene 1 --seconds 2 --data-dir " + (folder / "data").string() + " --window " +
-                                std::to_string(ShotWidth) + "x" + std::to_string(ShotHeight) + " --screenshot " +
-                                png.string() + " > " + (folder / "log.txt").string() + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    int width = 0;
-    int height = 0;
-    Result<std::vector<std::uint8_t>> read = ReadPng(png.string(), width, height);
-    ASSERT_TRUE(read.IsOk()) << read.Error();
-    ASSERT_EQ(width, ShotWidth);
-    ASSERT_EQ(height, ShotHeight);
-    const Picture shot{width, height, *read};
+    std::string why;
+    const Picture shot = Screenshot(folder, "level1", "", "--scene 1 --seconds 2", why);
+    ASSERT_EQ(shot.width, ShotWidth) << why;
+    ASSERT_EQ(shot.height, ShotHeight);
 
     LevelOne level(folder / "data");
     level.holder.Run(2.0);
@@ -168,5 +181,17 @@ TEST(SceneShot, TheLevelLostScreenShowsItsPanelTitleAndRetryButtonOverADimmedWor
     const glm::ivec4 above(0, 0, ShotWidth, std::max(1, static_cast<int>(panel->min.y) - 10));
     EXPECT_LT(Brightness(screen, above), Brightness(running, above) * 0.75);
     EXPECT_GT(screen.CountDifferent(running, above, 3), Area(above) / 2);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SceneShot, TheWebGlShaderDialectOnGlEsDrawsTheSamePicture) {
+    const auto folder = TempFolder("gles");
+    std::string why;
+    const Picture desktop = Screenshot(folder, "desktop", "", "--scene 1 --seconds 1.5", why);
+    ASSERT_EQ(desktop.width, ShotWidth) << why;
+    const Picture gles = Screenshot(folder, "gles", "HEARTRUN_GLES=1", "--scene 1 --seconds 1.5", why);
+    ASSERT_EQ(gles.width, ShotWidth) << why;
+    const glm::ivec4 whole(0, 0, ShotWidth, ShotHeight);
+    EXPECT_LT(gles.CountDifferent(desktop, whole, 12), Area(whole) / 100);
     std::filesystem::remove_all(folder);
 }

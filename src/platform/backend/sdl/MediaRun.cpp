@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/audio/al/AlMixer.h"
 #include "platform/backend/sdl/SdlSession.h"
@@ -13,6 +14,14 @@
 #include "platform/render/gl/GlRenderer.h"
 
 namespace {
+MediaOptions WithEnvironment(MediaOptions options) {
+    const char* gles = std::getenv("HEARTRUN_GLES");
+    if (gles != nullptr && std::string(gles) == "1") options.gles = true;
+    return options;
+}
+
+GlslTarget TargetOf(const MediaOptions& options) { return options.gles ? GlslTarget::WebGl2 : GlslTarget::Desktop; }
+
 // One displayed frame of the windowed game; the web backend runs the same steps from the
 // browser's frame callback.
 class WindowedLoop {
@@ -67,7 +76,8 @@ private:
 };
 }  // namespace
 
-int RunWindowed(Engine& engine, const MediaOptions& options) {
+int RunWindowed(Engine& engine, const MediaOptions& asked) {
+    const MediaOptions options = WithEnvironment(asked);
     SdlSession session;
     const Status opened = session.Open(options, false);
     if (!opened) {
@@ -75,7 +85,7 @@ int RunWindowed(Engine& engine, const MediaOptions& options) {
         return 1;
     }
     GlRenderer renderer;
-    const Status ready = renderer.Initialize(GlslTarget::Desktop);
+    const Status ready = renderer.Initialize(TargetOf(options));
     if (!ready) {
         Log::Error("render", ready.Error());
         return 1;
@@ -95,8 +105,9 @@ int RunWindowed(Engine& engine, const MediaOptions& options) {
     return 0;
 }
 
-int RunScreenshot(Engine& engine, const MediaOptions& options, const std::string& pngPath,
+int RunScreenshot(Engine& engine, const MediaOptions& asked, const std::string& pngPath,
                   const std::function<int()>& runFrames) {
+    const MediaOptions options = WithEnvironment(asked);
     SdlSession session;
     const Status opened = session.Open(options, true);
     if (!opened) {
@@ -104,7 +115,7 @@ int RunScreenshot(Engine& engine, const MediaOptions& options, const std::string
         return 1;
     }
     GlRenderer renderer;
-    const Status ready = renderer.Initialize(GlslTarget::Desktop);
+    const Status ready = renderer.Initialize(TargetOf(options));
     if (!ready) {
         Log::Error("render", ready.Error());
         return 1;

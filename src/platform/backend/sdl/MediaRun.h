@@ -11,6 +11,9 @@ struct MediaOptions {
     bool fullscreen = false;
     bool stats = false;  // print frame time, draw calls and triangles
     std::string title = "heartrun";
+    // An OpenGL ES 3.0 context with the WebGL2 shader dialect, to check on the desktop what the
+    // browser build will run. Also switched on by HEARTRUN_GLES=1 in the environment.
+    bool gles = false;
 };
 
 // Opens the window (GL 3.3 core, vsync, sound) and runs the engine's frames with the real

@@ -28,6 +28,29 @@ bool MapKey(SDL_Scancode code, Key& key) {
     }
 }
 
+SDL_Scancode ScancodeOf(Key key) {
+    switch (key) {
+        case Key::A: return SDL_SCANCODE_A;
+        case Key::D: return SDL_SCANCODE_D;
+        case Key::Left: return SDL_SCANCODE_LEFT;
+        case Key::Right: return SDL_SCANCODE_RIGHT;
+        case Key::Up: return SDL_SCANCODE_UP;
+        case Key::Down: return SDL_SCANCODE_DOWN;
+        case Key::Space: return SDL_SCANCODE_SPACE;
+        case Key::Enter: return SDL_SCANCODE_RETURN;
+        case Key::Escape: return SDL_SCANCODE_ESCAPE;
+        default: return SDL_SCANCODE_UNKNOWN;
+    }
+}
+
+Uint8 SdlButtonOf(MouseButton button) {
+    switch (button) {
+        case MouseButton::Right: return SDL_BUTTON_RIGHT;
+        case MouseButton::Middle: return SDL_BUTTON_MIDDLE;
+        default: return SDL_BUTTON_LEFT;
+    }
+}
+
 bool MapButton(Uint8 button, MouseButton& out) {
     switch (button) {
         case SDL_BUTTON_LEFT: out = MouseButton::Left; return true;
@@ -55,9 +78,9 @@ Status SdlSession::Open(const MediaOptions& options, bool offscreen) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Status::Fail(std::string("SDL video: ") + SDL_GetError());
     videoStarted = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, offscreen ? 0 : 1);
@@ -76,16 +99,14 @@ Status SdlSession::Open(const MediaOptions& options, bool offscreen) {
     if (made == nullptr) return Status::Fail(std::string("SDL window: ") + SDL_GetError());
     window = made;
     SDL_GLContext gl = SDL_GL_CreateContext(made);
-    if (gl == nullptr) return Status::Fail(std::string("GL 3.3 core context: ") + SDL_GetError());
-    context = gl;
-    if (epoxy_gl_version() < 33) return Status::Fail("the GL context is older than 3.3");
-    if (!offscreen && SDL_GL_SetSwapInterval(-1) != 0) (void)SDL_GL_SetSwapInterval(1);
-    if (offscreen) {
-        windowWidth = drawableWidth = options.width;
-        windowHeight = drawableHeight = options.height;
-    } else {
-        RefreshSize();
+    if (gl == nullptr) {
+        return Status::Fail(std::string(options.gles ? "GL ES 3.0 context: " : "GL 3.3 core context: ") + SDL_GetError());
     }
+    context = gl;
+    if (!options.gles && epoxy_gl_version() < 33) return Status::Fail("the GL context is older than 3.3");
+    if (options.gles && (epoxy_is_desktop_gl() || epoxy_gl_version() < 30)) return Status::Fail("no GL ES 3.0 context");
+    if (!offscreen && SDL_GL_SetSwapInterval(-1) != 0) (void)SDL_GL_SetSwapInterval(1);
+    RefreshSize();
     return Status::Ok();
 }
 
@@ -167,6 +188,44 @@ bool SdlSession::PumpEvents(InputState& input) {
     }
     input.SetDisplaySize(drawableWidth, drawableHeight);
     return open;
+}
+
+void SdlSession::Push(const SyntheticEvent& e) {
+    SDL_Event event{};
+    const int x = static_cast<int>(e.position.x);
+    const int y = static_cast<int>(e.position.y);
+    switch (e.kind) {
+        case SyntheticEvent::Kind::MouseDown:
+        case SyntheticEvent::Kind::MouseUp:
+            event.type = e.kind == SyntheticEvent::Kind::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event.button.button = SdlButtonOf(e.button);
+            event.button.state = e.kind == SyntheticEvent::Kind::MouseDown ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = x;
+            event.button.y = y;
+            break;
+        case SyntheticEvent::Kind::MouseMove:
+            event.type = SDL_MOUSEMOTION;
+            event.motion.x = x;
+            event.motion.y = y;
+            break;
+        case SyntheticEvent::Kind::FingerDown:
+        case SyntheticEvent::Kind::FingerMove:
+        case SyntheticEvent::Kind::FingerUp:
+            event.type = e.kind == SyntheticEvent::Kind::FingerDown   ? SDL_FINGERDOWN
+                         : e.kind == SyntheticEvent::Kind::FingerMove ? SDL_FINGERMOTION
+                                                                      : SDL_FINGERUP;
+            event.tfinger.fingerId = e.finger;
+            event.tfinger.x = e.position.x;
+            event.tfinger.y = e.position.y;
+            break;
+        case SyntheticEvent::Kind::KeyDown:
+            event.type = SDL_KEYDOWN;
+            event.key.keysym.scancode = ScancodeOf(e.key);
+            event.key.state = SDL_PRESSED;
+            break;
+        case SyntheticEvent::Kind::Close: event.type = SDL_QUIT; break;
+    }
+    SDL_PushEvent(&event);
 }
 
 void SdlSession::Swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window)); }

@@ -6,8 +6,21 @@
 
 #include "platform/core/Result.h"
 
+#include <glm/glm.hpp>
+
+#include "platform/input/Input.h"
+
 struct MediaOptions;
-class InputState;
+
+// What a device would send, for tests of the event translation: queued as real SDL events.
+struct SyntheticEvent {
+    enum class Kind { MouseDown, MouseMove, MouseUp, FingerDown, FingerMove, FingerUp, KeyDown, Close };
+    Kind kind = Kind::MouseDown;
+    glm::vec2 position{0.0f};  // window pixels for the mouse, fractions of the window for fingers
+    long long finger = 0;
+    Key key = Key::A;
+    MouseButton button = MouseButton::Left;
+};
 
 // SDL's video and GL context: a window on screen or a surface of the offscreen driver.
 // Turns SDL events into the engine's input.
@@ -25,6 +38,7 @@ public:
     [[nodiscard]] int DrawableWidth() const { return drawableWidth; }
     [[nodiscard]] int DrawableHeight() const { return drawableHeight; }
     [[nodiscard]] bool SizeChanged() { return std::exchange(sizeChanged, false); }
+    static void Push(const SyntheticEvent& event);
     // Seconds from a monotonic clock.
     [[nodiscard]] static double WallSeconds();
 
