@@ -134,3 +134,32 @@ TEST(VillainMove, StopsWhenDeactivatedAndDoesNotRestart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VillainMove, OriginsCarriedByTheVillainAreNeverReached) {
+    TestScene scene;
+    SceneObject& villain = scene.Add("Villain");
+    auto& move = villain.Attach<VillainMove>();
+    const char* names[] = {"Derecha", "Arriba", "Izquierda", "Abajo"};
+    const glm::vec3 places[] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
+    const glm::vec3 looks[] = {{0, 90, 0}, {-90, 0, 0}, {0, -90, 0}, {90, 0, 0}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SceneObject& origin = scene.Add(names[i], &villain);
+        origin.SetPosition(places[i]);
+        origin.SetEulerAngles(looks[i]);
+        move.origins[i] = &origin;
+    }
+    move.centro = &scene.Add("Centro");
+    move.rayDist = 100.0f;  // the wall stays in sight however far the villain drifts
+    move.movSpeed = 5.0f;
+    SceneObject& wall = scene.Add("Wall");
+    wall.SetTag("Muralla");
+    wall.SetPosition(glm::vec3(50.0f, 0.0f, 0.0f));
+    wall.Attach<BoxCollider>().size = glm::vec3(1.0f, 4.0f, 4.0f);
+    scene.Frames(50, Step);
+    EXPECT_NEAR(villain.Position().x, -50 * StepLength, 1e-3f)
+        << "a full step every physics step, away from the wall";
+}
+
+}  // namespace
