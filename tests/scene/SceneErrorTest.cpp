@@ -25,10 +25,12 @@ TEST(SceneErrors, NameTheFileAndTheJsonPath) {
     const Case cases[] = {
         {"unknown type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
          "/objects/0/components/0/type", "unknown component type \"Nope\""},
+        {"a misspelt type", R"({"objects": [{"name": "A", "components": [{"type": "Probo"}]}]})",
+         "/objects/0/components/0/type", "unknown component type \"Probo\" (did you mean \"Probe\"?)"},
         {"a record named as a component", R"({"objects": [{"components": [{"type": "Tuning"}]}]})",
          "/objects/0/components/0/type", "\"Tuning\" is a record, not a component"},
         {"unknown field", WithProbe(R"(, "speeed": 1)"), "/objects/0/components/0/speeed",
-         "unknown field \"speeed\" of Probe"},
+         "unknown field \"speeed\" of Probe (did you mean \"speed\"?)"},
         {"a string for a number", WithProbe(R"(, "speed": "fast")"), "/objects/0/components/0/speed",
          "expected a number, got \"fast\""},
         {"a fraction for a whole number", WithProbe(R"(, "count": 1.5)"), "/objects/0/components/0/count",

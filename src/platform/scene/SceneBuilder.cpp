@@ -1,5 +1,7 @@
 #include "platform/scene/SceneBuilder.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -55,6 +57,51 @@ std::string Describe(const Json& value) {
 }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// " (did you mean \"speed\"?)" when one known name is a slip of the pen away.
+template <class Names>
+std::string Suggestion(std::string_view wrong, const Names& names) {
+    std::string best;
+    std::size_t bestDistance = 3;
+    for (const auto& name : names) {
+        const std::size_t distance = EditDistance(wrong, name);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = name;
+        }
+    }
+    return best.empty() ? std::string() : " (did you mean " + Quoted(best) + "?)";
+}
+
+std::vector<std::string> FieldNames(const TypeInfo& type) {
+    std::vector<std::string> names;
+    for (const FieldInfo& field : type.fields) names.push_back(field.key);
+    return names;
+}
+
+std::vector<std::string> ComponentNames(const TypeRegistry& registry) {
+    std::vector<std::string> names;
+    for (const auto& type : registry.Types()) {
+        if (type->isComponent) names.push_back(type->name);
+    }
+    return names;
+}
 
 const char* KindName(ArgKind kind) {
     switch (kind) {
@@ -469,7 +516,8 @@ void SceneBuilder::BuildComponent(SceneObject& object, const Json& json, const s
     if (type == nullptr) {
         Fail(context, path + "/type",
              registry.Find(typeName) != nullptr ? Quoted(typeName) + " is a record, not a component"
-                                                : "unknown component type " + Quoted(typeName));
+                                                : "unknown component type " + Quoted(typeName) +
+                                                      Suggestion(typeName, ComponentNames(registry)));
         return;
     }
     Component& component = object.AttachComponent(type->create());
@@ -479,7 +527,8 @@ void SceneBuilder::BuildComponent(SceneObject& object, const Json& json, const s
         const std::string fieldPath = path + "/" + PointerKey(it.key());
         const FieldInfo* field = type->FindField(it.key());
         if (field == nullptr) {
-            Fail(context, fieldPath, "unknown field " + Quoted(it.key()) + " of " + typeName);
+            Fail(context, fieldPath,
+                 "unknown field " + Quoted(it.key()) + " of " + typeName + Suggestion(it.key(), FieldNames(*type)));
             continue;
         }
         WriteField(*it, *field, owner, fieldPath, context, &component, field);
@@ -541,7 +590,8 @@ void SceneBuilder::ApplyOverrides(SceneObject& root, const Json& set, const std:
         }
         const FieldInfo* field = type->FindField(fieldName);
         if (field == nullptr) {
-            Fail(context, entryPath, "unknown field " + Quoted(fieldName) + " of " + typeName);
+            Fail(context, entryPath,
+                 "unknown field " + Quoted(fieldName) + " of " + typeName + Suggestion(fieldName, FieldNames(*type)));
             continue;
         }
         // The template's own references for this field would write into storage the new value replaces.
@@ -728,7 +778,8 @@ void SceneBuilder::ReadRecord(const Json& value, const TypeInfo& type, void* rec
         const std::string fieldPath = path + "/" + PointerKey(it.key());
         const FieldInfo* member = type.FindField(it.key());
         if (member == nullptr) {
-            Fail(context, fieldPath, "unknown field " + Quoted(it.key()) + " of " + type.name);
+            Fail(context, fieldPath,
+                 "unknown field " + Quoted(it.key()) + " of " + type.name + Suggestion(it.key(), FieldNames(type)));
             continue;
         }
         WriteField(*it, *member, record, fieldPath, context, owner, field);
