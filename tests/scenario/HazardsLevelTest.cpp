@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -162,7 +163,8 @@ TEST_F(HazardsScenario, TheSameScriptPlaysTheSameRun) {
 // The fixture loaded in this process: its pool and its villain, which must steer away
 // from the wall its right-hand ray sees.
 TEST(HazardsFixture, LoadsWithItsRingsAndTheVillainSteersAwayFromTheSideWall) {
-    const fs::path data = fs::path(testing::TempDir()) / "heartrun-hazards-fixture";
+    const fs::path data =
+        fs::path(testing::TempDir()) / ("heartrun-hazards-fixture-" + std::to_string(getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
     App::SetDataFolder(data.string());
