@@ -167,6 +167,7 @@ ValueType SceneMakeValueType() {
         v.kind = ValueKind::Bindings;
     } else if constexpr (SceneFieldIsVector<M>::value) {
         using E = typename M::value_type;
+        static_assert(!std::is_same_v<E, bool>, "std::vector<bool> has no addressable elements: use std::array<bool, N>");
         v.kind = ValueKind::List;
         v.element = &SceneValueTypeOf<E>();
         v.resize = [](void* list, std::size_t count) { static_cast<M*>(list)->resize(count); };
