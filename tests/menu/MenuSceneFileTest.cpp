@@ -31,6 +31,19 @@ TEST_F(MenuFile, IsTheOutputOfItsGenerator) {
     EXPECT_EQ(std::system(command.c_str()), 0) << "run python3 tools/make_menu.py and commit its output";
 }
 
+TEST_F(MenuFile, TheSceneIndexSaysWhichLevelsAreBuilt) {
+    LoadedMenu menu;
+    const Result<std::vector<int>> indices = menu.loader.SceneIndices();
+    ASSERT_TRUE(indices.IsOk()) << indices.Error();
+    EXPECT_TRUE(menu.Listed(0));
+    for (int index = -1; index <= 10; ++index) {
+        SCOPED_TRACE(testing::Message() << "scene index " << index);
+        const bool listed = std::find(indices->begin(), indices->end(), index) != indices->end();
+        EXPECT_EQ(menu.Listed(index), listed);
+        EXPECT_EQ(menu.engine.HasScene(index), listed);
+    }
+}
+
 TEST_F(MenuFile, NamesEveryControlThatScriptsPress) {
     LoadedMenu menu;
     std::vector<std::string> names;
