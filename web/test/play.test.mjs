@@ -85,15 +85,18 @@ test('the menu starts in the page and draws the title screen', async (t) => {
   }
 });
 
-test('taps move through the menu: play, then chapter one', async () => {
+test('taps move through the menu (play, then chapter one) and the first one starts the sound', async () => {
   const browser = await openBrowser();
   try {
     const page = await startGame(browser);
     await waitFrames(page, 5);
     const title = await picture(page);
+    // Browsers allow sound only after a gesture; the first tap turns it on.
+    assert.equal(await page.evaluate(() => heartrun.sound()), false);
 
     await tap(page, 'PlayButton');
     await page.waitForFunction(() => heartrun.isActive('ChapterSelect'), null, patience);
+    assert.equal(await page.evaluate(() => heartrun.sound()), true, 'the first tap did not start the sound');
     assert.equal(await page.evaluate(() => heartrun.isActive('TitleScreen')), false);
     await waitFrames(page, 3);
     const chapters = await picture(page);
@@ -135,6 +138,10 @@ test('closing the tab saves into IndexedDB, and the next visit loads that save',
   try {
     const first = await startGame(browser);
     assert.equal(await savedInMemory(first), null, 'a new profile already has a save');
+    // Leaving the page in the same tab gives the save the least time to land.
+    await first.reload();
+    await first.waitForFunction(() => window.heartrun.state === 'running' && heartrun.frames() >= 5, null, patience);
+    assert.ok(await savedInMemory(first), 'leaving the page left no save for the next visit');
     await first.close({ runBeforeUnload: true });
 
     // Same browser profile, a new visit: the save is there before the first scene is built.
@@ -188,7 +195,7 @@ test('a level starts from its menu button and runs while a touch steers', { skip
     const syncsBefore = (await page.evaluate(() => heartrun.saves())).synced;
     await tap(page, 'MenuButton');
     await page.waitForFunction(() => heartrun.scene() === 0, null, patience);
-    await page.waitForFunction((n) => heartrun.saves().synced > n && !heartrun.saves().busy, syncsBefore, patience);
+    await page.waitForFunction((n) => heartrun.saves().synced > n && heartrun.saves().pending === 0, syncsBefore, patience);
     const saves = await page.evaluate(() => heartrun.saves());
     assert.equal(saves.failed, 0, saves.lastError);
     const bytes = await savedInMemory(page);

@@ -13,6 +13,7 @@ EM_JS(void, heartrun_sync_saves, (), {
         return;
     }
     status.busy = true;
+    status.pending += 1;
     const run = function() {
         FS.syncfs(false, function(error) {
             if (error) {
@@ -28,9 +29,42 @@ EM_JS(void, heartrun_sync_saves, (), {
                 return;
             }
             status.busy = false;
+            status.pending -= 1;
         });
     };
     run();
+});
+
+// Stores one file as the folder sync would, in a transaction opened right now: a save made
+// while the tab closes is queued before the page goes, which a whole-folder sync (several
+// round trips) would not be. Returns false when that cannot be done, and then the folder
+// sync is the way.
+EM_JS(int, heartrun_store_file_now, (const char* pathText, const char* folderText), {
+    const path = UTF8ToString(pathText);
+    const db = IDBFS.dbs[UTF8ToString(folderText)];
+    if (!db) return 0;
+    const status = Module.heartrunSaves;
+    try {
+        const stat = FS.stat(path);
+        const entry = { timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) };
+        const transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        transaction.objectStore(IDBFS.DB_STORE_NAME).put(entry, path);
+        status.pending += 1;
+        transaction.oncomplete = function() {
+            status.pending -= 1;
+            status.synced += 1;
+        };
+        transaction.onerror = transaction.onabort = function(event) {
+            status.pending -= 1;
+            status.failed += 1;
+            status.lastError = String(transaction.error || 'aborted');
+            console.error('heartrun: saving to IndexedDB failed: ' + status.lastError);
+            if (event && event.preventDefault) event.preventDefault();
+        };
+        return 1;
+    } catch (error) {
+        return 0;
+    }
 });
 
 bool InsideFolder(const std::string& path) {
@@ -38,8 +72,15 @@ bool InsideFolder(const std::string& path) {
     return path.compare(0, folder.size(), folder) == 0;
 }
 
+bool DirectlyInsideFolder(const std::string& path) {
+    return InsideFolder(path) && path.find('/', std::string(WebSaves::Folder).size() + 1) == std::string::npos;
+}
+
 void AfterReplace(const std::string& path) {
-    if (InsideFolder(path)) WebSaves::Sync();
+    if (!InsideFolder(path)) return;
+    // A file in a subfolder needs the folder entries too, which only the folder sync writes.
+    if (DirectlyInsideFolder(path) && heartrun_store_file_now(path.c_str(), WebSaves::Folder) == 1) return;
+    WebSaves::Sync();
 }
 }  // namespace
 

@@ -3,8 +3,8 @@
 #include <string>
 
 // Saves in the browser live in a folder backed by IndexedDB (mounted and loaded before the
-// program starts, see heartrun-pre.js). Writes land in memory first; this copies them to
-// IndexedDB after every file replaced in that folder, so a closed tab loses nothing saved.
+// program starts, see heartrun-pre.js). Writes land in memory first; this copies each file
+// replaced in that folder to IndexedDB at once, so a closed tab loses nothing saved.
 class WebSaves {
 public:
     // The mounted folder; App::DataFolder() points here on the web.

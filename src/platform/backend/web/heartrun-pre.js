@@ -4,7 +4,8 @@
 // (?arg=--scene&arg=3).
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
-    Module.heartrunSaves = { busy: false, again: false, synced: 0, failed: 0, loaded: false, lastError: '' };
+    // pending: writes to IndexedDB under way; synced and failed: finished ones.
+    Module.heartrunSaves = { busy: false, again: false, pending: 0, synced: 0, failed: 0, loaded: false, lastError: '' };
     var folder = '/heartrun';
     FS.mkdir(folder);
     FS.mount(IDBFS, {}, folder);
