@@ -77,6 +77,15 @@ test('the menu starts in the page and draws the title screen', async (t) => {
     assert.equal(shown.width, Math.round(shown.css * shown.ratio));
     const image = await picture(page);
     assert.ok(distinctColours(image) > 20, 'the canvas looks blank');
+
+    // Turning the phone: the drawing buffer and the game's display size follow the page.
+    await page.setViewportSize({ width: 780, height: 390 });
+    await page.waitForFunction(() => Module._heartrun_web_display_width() === Math.round(innerWidth * devicePixelRatio) &&
+      Module._heartrun_web_display_height() === Math.round(innerHeight * devicePixelRatio), null, patience);
+    await waitFrames(page, 3);
+    const turned = await picture(page);
+    assert.equal(turned.width, 780 * 2);
+    assert.ok(distinctColours(turned) > 20, 'the turned canvas looks blank');
     const figures = await page.evaluate(() => ({ loadMs: heartrun.loadMs, frameMs: heartrun.frameMs(), fps: heartrun.fps() }));
     t.diagnostic(`wasm ${statSync(join(build, 'heartrun.wasm')).size} bytes, data ${statSync(join(build, 'heartrun.data')).size} bytes`);
     t.diagnostic(`first frame ${figures.loadMs.toFixed(0)} ms after the page started; ${figures.frameMs.toFixed(2)} ms CPU per frame at ${figures.fps.toFixed(0)} fps`);
