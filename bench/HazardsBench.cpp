@@ -2,8 +2,7 @@
 // missiles, 50 mines thrown by the villain), the villain steering away from walls with its
 // four rays, and the character in the middle of it. Prints the CPU time per frame and the
 // heap allocations per frame once the rings are built and every ring has turned over,
-// counting ours and those the collision library makes through its own allocator.
-#include <LinearMath/btAlignedAllocator.h>
+// the collision library's included (it allocates through the engine's pool).
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -36,17 +35,6 @@
 #include "support/AllocationCounter.h"
 
 namespace {
-
-std::uint64_t libraryAllocations = 0;
-
-void* CountedAlloc(std::size_t size) {
-    ++libraryAllocations;
-    return std::malloc(size);
-}
-
-void CountedFree(void* memory) {
-    std::free(memory);
-}
 
 // Fires the launchers at the rates that keep each ring in flight: a ring of n projectiles
 // living t seconds, fired k at a time, gets a volley every k t / n seconds.
@@ -107,7 +95,6 @@ int CountActive(const TorpedoPooler& pool) {
 }  // namespace
 
 int main() {
-    btAlignedAllocSetCustom(CountedAlloc, CountedFree);
     Log::SetEchoToStderr(false);
     TypeRegistry registry;
     RegisterAllTypes(registry);
@@ -197,7 +184,6 @@ int main() {
     constexpr int Frames = 1800;
     int minInFlight = 1 << 30;
     const std::uint64_t oursBefore = AllocationCount();
-    const std::uint64_t libraryBefore = libraryAllocations;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < Frames; ++i) {
         engine.Frame(Dt);
@@ -206,7 +192,6 @@ int main() {
     }
     const auto end = std::chrono::steady_clock::now();
     const std::uint64_t ours = AllocationCount() - oursBefore;
-    const std::uint64_t libraryMade = libraryAllocations - libraryBefore;
 
     const double microseconds = std::chrono::duration<double, std::micro>(end - start).count() / Frames;
     std::printf("level section with pooled projectiles in flight and the villain steering:\n");
@@ -214,9 +199,6 @@ int main() {
     std::printf("  time per frame:                   %.1f us\n", microseconds);
     std::printf("  allocations per frame:            %.3f (%llu in %d frames)\n",
                 static_cast<double>(ours) / Frames, static_cast<unsigned long long>(ours), Frames);
-    // Activating a pooled projectile puts its collider back into the collision world.
-    std::printf("  collision library allocations:    %.3f per frame (%llu)\n",
-                static_cast<double>(libraryMade) / Frames, static_cast<unsigned long long>(libraryMade));
     std::printf("  warnings logged:                  %zu\n", Log::CountOf(LogLevel::Warning));
     return ours == 0 ? 0 : 1;
 }

@@ -1,9 +1,8 @@
 // The collision world of a long level: 2,000 static trigger boxes along 5,000 units, a
 // static floor, and one running body with a capsule. Prints the CPU time of a physics step
 // (sync, detection, contact dispatch) and of one set of queries (4 ray casts and a sphere
-// cast), with the heap allocations of each once the world is warm: those of our code and
-// those the collision library makes through its own allocator.
-#include <LinearMath/btAlignedAllocator.h>
+// cast), with the heap allocations of each once the world is warm (the collision library's
+// included).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,19 +20,10 @@
 
 namespace {
 
-std::uint64_t libraryAllocations = 0;
-
-void* CountedAlloc(std::size_t size) {
-    ++libraryAllocations;
-    return std::malloc(size);
-}
-
-void CountedFree(void* memory) {
-    std::free(memory);
-}
-
+// The collision library allocates through the engine's pool, which grows through the
+// global allocator: one counter sees both.
 std::uint64_t AllAllocations() {
-    return AllocationCount() + libraryAllocations;
+    return AllocationCount();
 }
 
 class HitCounter final : public Behaviour {
@@ -73,8 +63,6 @@ constexpr float StepAdvance = 0.5f;  // 25 units a second at 50 steps a second
 }  // namespace
 
 int main() {
-    // Before the library's first allocation, so every block is freed by the matching function.
-    btAlignedAllocSetCustom(CountedAlloc, CountedFree);
     Log::SetEchoToStderr(false);
 
     Engine engine;

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/ColliderProxy.h"
+#include "platform/physics/LibraryAllocator.h"
 #include "platform/physics/Physics.h"
 
 namespace {
@@ -508,7 +509,7 @@ struct PhysicsWorld::Impl {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : impl((InstallLibraryAllocator(), std::make_unique<Impl>())) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
