@@ -115,24 +115,7 @@ void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out)
     }
 }
 
-namespace {
-
-// Depth-first over same-named siblings, so duplicate names resolve to the first full match.
-SceneObject* FindBelow(const std::vector<SceneObject*>& candidates, std::string_view path) {
-    const std::size_t slash = path.find('/');
-    const std::string_view head = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    for (SceneObject* candidate : candidates) {
-        if (candidate->IsDestroyed() || candidate->Name() != head) continue;
-        if (slash == std::string_view::npos) return candidate;
-        if (SceneObject* found = FindBelow(candidate->Children(), rest)) return found;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-SceneObject* Scene::FindByPath(std::string_view path) const { return FindBelow(Roots(), path); }
+SceneObject* Scene::FindByPath(std::string_view path) const { return SceneObject::FindAmong(Roots(), path); }
 
 std::vector<SceneObject*> Scene::Roots() const {
     std::vector<SceneObject*> roots;

@@ -84,6 +84,19 @@ SceneObject* SceneObject::FindChild(std::string_view childName) const {
     return nullptr;
 }
 
+// Depth first over same-named siblings, so duplicate names resolve to the first full match.
+SceneObject* SceneObject::FindAmong(const std::vector<SceneObject*>& candidates, std::string_view path) {
+    const std::size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (SceneObject* candidate : candidates) {
+        if (candidate->destroyed || candidate->name != head) continue;
+        if (slash == std::string_view::npos) return candidate;
+        if (SceneObject* found = FindAmong(candidate->children, rest)) return found;
+    }
+    return nullptr;
+}
+
 void SceneObject::SetActive(bool active) {
     if (activeSelf == active || destroyed) return;
     activeSelf = active;

@@ -65,6 +65,10 @@ public:
     // A direct child by name, active or not.
     [[nodiscard]] SceneObject* FindChild(std::string_view childName) const;
     void SetParent(SceneObject* newParent, bool keepWorldTransform = true);
+    // "Child/Grandchild" below this object, active or not.
+    [[nodiscard]] SceneObject* FindDescendant(std::string_view path) const { return FindAmong(children, path); }
+    // The first object along "A/B/C" whose first name is among the candidates.
+    [[nodiscard]] static SceneObject* FindAmong(const std::vector<SceneObject*>& candidates, std::string_view path);
 
     // Transform. World values are derived from the parent chain.
     [[nodiscard]] glm::vec3 Position() const;

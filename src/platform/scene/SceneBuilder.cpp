@@ -119,23 +119,10 @@ const char* KindName(ArgKind kind) {
     return "no";
 }
 
-// Depth first over same-named siblings, so duplicate names resolve to the first full match.
-SceneObject* FindAmong(const std::vector<SceneObject*>& candidates, std::string_view path) {
-    const std::size_t slash = path.find('/');
-    const std::string_view head = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    for (SceneObject* candidate : candidates) {
-        if (candidate->IsDestroyed() || candidate->Name() != head) continue;
-        if (slash == std::string_view::npos) return candidate;
-        if (SceneObject* found = FindAmong(candidate->Children(), rest)) return found;
-    }
-    return nullptr;
-}
-
 SceneObject* FindBelow(SceneObject& root, std::string_view path) {
     if (path == ".") return &root;
     if (path.starts_with("./")) path.remove_prefix(2);
-    return FindAmong(root.Children(), path);
+    return root.FindDescendant(path);
 }
 
 bool ReadNumber(const Json& value, double& out) {
@@ -966,7 +953,7 @@ void SceneBuilder::Resolve(Scene& scene) {
         if (absolute && mode == Mode::CheckTemplate) continue;  // names the scene a copy will join
         SceneObject* object = nullptr;
         if (absolute) {
-            object = path == "." ? nullptr : FindAmong(roots, path);
+            object = path == "." ? nullptr : SceneObject::FindAmong(roots, path);
         } else {
             object = FindBelow(*context.base, path);
         }
