@@ -110,15 +110,12 @@ Status WriteReport(const std::string& target, const std::string& text) {
 }
 
 int RunHeadless(const RunOptions& options) {
-    Script script;
-    if (!options.scriptFile.empty()) {
-        Result<Script> read = ReadScriptFile(options.scriptFile);
-        if (!read) {
-            std::cerr << "heartrun: " << read.Error() << "\n";
-            return 2;
-        }
-        script = std::move(read.Value());
+    Result<Script> read = ReadOptionalScriptFile(options.scriptFile);
+    if (!read) {
+        std::cerr << "heartrun: " << read.Error() << "\n";
+        return 2;
     }
+    const Script& script = read.Value();
     if (options.seconds <= 0.0 && !script.HasQuit()) {
         std::cerr << "heartrun: " << options.scriptFile << ": the script never quits; add a quit line or --seconds S\n";
         return 2;

@@ -181,3 +181,8 @@ void ScriptPlayer::BeforeFrame(double frameTime) {
         }
     }
 }
+
+Result<Script> ReadOptionalScriptFile(const std::string& path) {
+    if (path.empty()) return Script{};
+    return ReadScriptFile(path);
+}

@@ -33,6 +33,8 @@ struct Script {
 // A bad line is refused with "file:line: what is wrong".
 [[nodiscard]] Result<Script> ReadScript(std::string_view text, const std::string& file);
 [[nodiscard]] Result<Script> ReadScriptFile(const std::string& path);
+// No path gives an empty script: a run driven by --seconds alone.
+[[nodiscard]] Result<Script> ReadOptionalScriptFile(const std::string& path);
 
 // Feeds a script to an engine, frame by frame. An action is due in the first frame whose
 // game time is at or after the action's time.

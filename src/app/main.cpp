@@ -37,15 +37,12 @@ int PlayWindowed(GameSession& session, const RunOptions& options) {
 }
 
 int TakeScreenshot(const RunOptions& options) {
-    Script script;
-    if (!options.scriptFile.empty()) {
-        Result<Script> read = ReadScriptFile(options.scriptFile);
-        if (!read) {
-            std::cerr << "heartrun: " << read.Error() << "\n";
-            return 2;
-        }
-        script = std::move(read.Value());
+    Result<Script> read = ReadOptionalScriptFile(options.scriptFile);
+    if (!read) {
+        std::cerr << "heartrun: " << read.Error() << "\n";
+        return 2;
     }
+    const Script& script = read.Value();
     GameSession session(options);
     if (const Status started = session.Start(); !started) {
         std::cerr << "heartrun: " << started.Error() << "\n";
