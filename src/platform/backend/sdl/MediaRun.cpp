@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/audio/al/AlMixer.h"
+#include "platform/backend/FrameLoop.h"
 #include "platform/backend/sdl/SdlSession.h"
 #include "platform/core/App.h"
 #include "platform/core/Engine.h"
@@ -22,12 +23,12 @@ MediaOptions WithEnvironment(MediaOptions options) {
 
 GlslTarget TargetOf(const MediaOptions& options) { return options.gles ? GlslTarget::WebGl2 : GlslTarget::Desktop; }
 
-// One displayed frame of the windowed game; the web backend runs the same steps from the
-// browser's frame callback.
+// One displayed frame of the windowed game: this window's events and swap around the frame
+// that the web backend runs from the browser's frame callback too.
 class WindowedLoop {
 public:
     WindowedLoop(Engine& e, SdlSession& s, GlRenderer& r, bool printStats)
-        : engine(e), session(s), renderer(r), stats(printStats), last(SdlSession::WallSeconds()), windowStart(last) {}
+        : engine(e), session(s), frame(e, r, &SdlSession::WallSeconds, printStats) {}
 
     // False when the program should end.
     bool Step() {
@@ -38,41 +39,15 @@ public:
             engine.NotifyQuit();
             return false;
         }
-        if (session.SizeChanged()) renderer.SetSurfaceSize(session.DrawableWidth(), session.DrawableHeight());
-        const double now = SdlSession::WallSeconds();
-        const double frameSeconds = now - last;
-        last = now;
-        engine.Frame(frameSeconds);
-        const double cpu = SdlSession::WallSeconds() - now;
+        frame.Step(session.SizeChanged(), session.DrawableWidth(), session.DrawableHeight());
         session.Swap();
-        if (stats) Report(cpu);
         return !App::QuitRequested();
     }
 
 private:
-    void Report(double cpuSeconds) {
-        ++frames;
-        cpuTotal += cpuSeconds;
-        const double now = SdlSession::WallSeconds();
-        if (now - windowStart < 1.0) return;
-        const RenderStats& s = renderer.Stats();
-        std::printf("[stats] %.1f fps, %.2f ms CPU per frame, %d draw calls, %d triangles, %d visible, %d culled\n",
-                    frames / (now - windowStart), cpuTotal / frames * 1000.0, s.drawCalls, s.triangles, s.visible,
-                    s.culled);
-        std::fflush(stdout);
-        frames = 0;
-        cpuTotal = 0.0;
-        windowStart = now;
-    }
-
     Engine& engine;
     SdlSession& session;
-    GlRenderer& renderer;
-    bool stats;
-    double last;
-    double windowStart;
-    double cpuTotal = 0.0;
-    int frames = 0;
+    FrameLoop frame;
 };
 }  // namespace
 
