@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/ParseNumber.h"
 
 #include <cerrno>
 #include <cmath>
@@ -27,16 +28,6 @@ bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
     errno = 0;
     const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
     if (errno != 0 || end == nullptr || *end != '\0') return false;
-    out = value;
-    return true;
-}
-
-bool ParseDouble(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end == nullptr || *end != '\0' || !std::isfinite(value)) return false;
     out = value;
     return true;
 }
@@ -120,14 +111,14 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
             headlessOnly = true;
             headlessFlag = "--script";
         } else if (flag == "--seconds") {
-            if (!takeValue() || !ParseDouble(value, options.seconds) || options.seconds <= 0.0 ||
+            if (!takeValue() || !ParseFiniteNumber(value, options.seconds) || options.seconds <= 0.0 ||
                 options.seconds > 1e7) {
                 return Fail("--seconds needs a number of seconds above 0");
             }
         } else if (flag == "--fps") {
             // The engine counts a frame longer than 0.1 s as 0.1 s, so slower rates would not
             // simulate the time they claim.
-            if (!takeValue() || !ParseDouble(value, options.fps) || options.fps < 10.0 || options.fps > 10000.0) {
+            if (!takeValue() || !ParseFiniteNumber(value, options.fps) || options.fps < 10.0 || options.fps > 10000.0) {
                 return Fail("--fps needs a frame rate from 10 to 10000");
             }
             headlessOnly = true;

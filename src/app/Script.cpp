@@ -11,6 +11,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "app/ParseNumber.h"
 
 namespace {
 
@@ -34,16 +35,6 @@ bool SameLetters(std::string_view a, std::string_view b) {
         const char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 'a' + 'A') : b[i];
         if (x != y) return false;
     }
-    return true;
-}
-
-bool ReadNumber(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end == nullptr || *end != '\0' || !std::isfinite(value)) return false;
-    out = value;
     return true;
 }
 
@@ -83,7 +74,7 @@ Result<Script> ReadScript(std::string_view text, const std::string& file) {
         words >> timeText >> action;
         ScriptAction entry;
         entry.line = lineNumber;
-        if (!ReadNumber(timeText, entry.time) || entry.time < 0.0) {
+        if (!ParseFiniteNumber(timeText, entry.time) || entry.time < 0.0) {
             return fail("a line starts with its time in seconds (0 or more), got \"" + timeText + "\"");
         }
         std::vector<std::string> rest;
@@ -103,12 +94,12 @@ Result<Script> ReadScript(std::string_view text, const std::string& file) {
             entry.kind = ScriptAction::Kind::Touch;
             double x = 0.0;
             double y = 0.0;
-            if (rest.size() < 2 || rest.size() > 3 || !ReadNumber(rest[0], x) || !ReadNumber(rest[1], y) || x < 0.0 ||
+            if (rest.size() < 2 || rest.size() > 3 || !ParseFiniteNumber(rest[0], x) || !ParseFiniteNumber(rest[1], y) || x < 0.0 ||
                 x > 1.0 || y < 0.0 || y > 1.0) {
                 return fail("touch takes X Y as fractions of the width and height (0 to 1), and optionally HOLD_SECONDS");
             }
             entry.place = glm::vec2(static_cast<float>(x), static_cast<float>(y));
-            if (rest.size() == 3 && (!ReadNumber(rest[2], entry.holdSeconds) || entry.holdSeconds <= 0.0)) {
+            if (rest.size() == 3 && (!ParseFiniteNumber(rest[2], entry.holdSeconds) || entry.holdSeconds <= 0.0)) {
                 return fail("a touch's hold is a number of seconds above 0, got \"" + rest[2] + "\"");
             }
         } else if (action == "press") {
