@@ -1,9 +1,10 @@
 #include "app/CommandLine.h"
-#include "app/ParseNumber.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+
+#include "app/ParseNumber.h"
 
 namespace {
 
