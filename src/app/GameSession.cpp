@@ -8,6 +8,7 @@
 #include "app/ReportWriter.h"
 #include "app/Script.h"
 #include "platform/core/App.h"
+#include "platform/core/DebugDraw.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Files.h"
@@ -31,6 +32,7 @@ void ApplyProgramOptions(const RunOptions& options) {
     if (!options.dataDir.empty()) App::SetDataFolder(options.dataDir);
     AssetRoot::SetRoot(options.assetsDir.empty() ? std::string(HEARTRUN_ASSETS_DIR) : options.assetsDir);
     if (options.hasSeed) Random::Seed(options.seed);
+    DebugDraw::SetEnabled(options.debugDraw);
 }
 
 GameSession::GameSession(const RunOptions& runOptions) : options(runOptions) {

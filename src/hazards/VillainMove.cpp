@@ -1,5 +1,6 @@
 #include "hazards/VillainMove.h"
 
+#include "platform/core/DebugDraw.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -34,6 +35,8 @@ Routine VillainMove::WhileRayCasting() {
             SceneObject* origin = origins[i];
             if (origin == nullptr)
                 continue;
+            DebugDraw::Line(origin->Position(), origin->Position() + origin->Forward() * rayDist,
+                            glm::vec4(1, 0, 0, 1), 0.1);
             CastHit hit;
             if (!Physics::RayCast(origin->Position(), origin->Forward(), rayDist, hit))
                 continue;

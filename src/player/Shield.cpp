@@ -2,6 +2,7 @@
 
 #include "hazards/IHitPlayer.h"
 #include "level/UIManager.h"
+#include "platform/core/DebugDraw.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
@@ -31,6 +32,7 @@ void Shield::OnCreate() {
 }
 
 void Shield::OnFrame() {
+    DebugDraw::WireSphere(Object().Position(), radius, glm::vec4(1, 0, 0, 1));
     if (GData::shieldCount > 0) {
         SphereCast();
         if (shieldPs != nullptr)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/App.h"
+#include "platform/core/DebugDraw.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -54,6 +55,7 @@ void Engine::Frame(double frameSeconds) {
     ++frameCount;
     frameTime = static_cast<float>(std::clamp(frameSeconds, 0.0, static_cast<double>(settings.maxFrameTime)));
     now += frameTime;
+    DebugDraw::Expire(now);
     accumulator += frameTime;
     routines.BeginFrame();
 
