@@ -170,6 +170,30 @@ test('closing the tab saves into IndexedDB, and the next visit loads that save',
   }
 });
 
+test('the game waits while the WebGL2 context is lost and draws again once it is back', async () => {
+  const browser = await openBrowser();
+  try {
+    const page = await startGame(browser);
+    await waitFrames(page, 5);
+    await page.evaluate(() => {
+      window.loseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+      window.loseContext.loseContext();
+    });
+    await page.waitForFunction(() => heartrun.contextLost(), null, patience);
+    const whileLost = await page.evaluate(() => heartrun.frames());
+    await page.evaluate(() => window.loseContext.restoreContext());
+    await page.waitForFunction(() => !heartrun.contextLost(), null, patience);
+    await page.waitForFunction((n) => heartrun.frames() >= n + 5, whileLost, patience);
+    assert.equal(await page.evaluate(() => heartrun.state), 'running');
+    assert.ok(distinctColours(await picture(page)) > 20, 'nothing was drawn after the context came back');
+    // Still playable: a tap goes through.
+    await tap(page, 'PlayButton');
+    await page.waitForFunction(() => heartrun.isActive('ChapterSelect'), null, patience);
+  } finally {
+    await browser.close();
+  }
+});
+
 const levelScene = join(repo, 'assets', 'scenes', 'level1.json');
 test('a level starts from its menu button and runs while a touch steers', { skip: !existsSync(levelScene) && 'no level scene yet' }, async () => {
   const browser = await openBrowser();

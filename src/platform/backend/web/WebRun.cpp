@@ -30,10 +30,12 @@ struct WebRun {
 
     Engine& engine;
     WebSession session;
-    GlRenderer renderer;
+    std::unique_ptr<GlRenderer> renderer;
     AlMixer mixer;
     std::unique_ptr<FrameLoop> loop;
     bool ended = false;
+    bool contextLost = false;
+    bool stats = false;  // print frame figures once a second
 };
 
 WebRun* running = nullptr;
@@ -60,7 +62,7 @@ void End(WebRun& run) {
     run.ended = true;
     emscripten_cancel_main_loop();
     run.engine.RemoveOutput(run.mixer);
-    run.engine.RemoveOutput(run.renderer);
+    if (run.renderer) run.engine.RemoveOutput(*run.renderer);
     // The quit notice saved; the save must still reach IndexedDB.
     WebSaves::Sync();
     heartrun_report_state("ended", "");
@@ -75,9 +77,51 @@ void CloseRequested(void* user) {
     End(*run);
 }
 
-void Frame(void* user) {
+// A renderer on the current context, drawing every frame; its frame clock starts now.
+Status StartRenderer(WebRun& run, bool stats) {
+    run.renderer = std::make_unique<GlRenderer>();
+    const Status ready = run.renderer->Initialize(GlslTarget::WebGl2);
+    if (!ready) {
+        run.renderer.reset();
+        return ready;
+    }
+    run.renderer->SetSurfaceSize(run.session.DrawableWidth(), run.session.DrawableHeight());
+    run.engine.Input().SetDisplaySize(run.session.DrawableWidth(), run.session.DrawableHeight());
+    run.engine.AddOutput(*run.renderer);
+    run.loop = std::make_unique<FrameLoop>(run.engine, *run.renderer, &WebSession::WallSeconds, stats);
+    return Status::Ok();
+}
+
+// Without a context nothing can be drawn, so the game waits, as it does while the browser
+// sends no frames for a hidden page.
+void ContextLost(void* user) {
+    auto* run = static_cast<WebRun*>(user);
+    run->contextLost = true;
+    if (run->renderer) run->engine.RemoveOutput(*run->renderer);
+    Log::Warning("render", "the WebGL2 context was lost; waiting for it to come back");
+}
+
+void ContextRestored(void* user) {
     auto* run = static_cast<WebRun*>(user);
     if (run->ended) return;
+    // The old renderer's objects went with the old context.
+    run->loop.reset();
+    run->renderer.reset();
+    const Status ready = StartRenderer(*run, run->stats);
+    if (!ready) {
+        Log::Error("render", ready.Error());
+        heartrun_report_state("error", ready.Error().c_str());
+        run->ended = true;
+        emscripten_cancel_main_loop();
+        return;
+    }
+    run->contextLost = false;
+    Log::Info("render", "the WebGL2 context is back");
+}
+
+void Frame(void* user) {
+    auto* run = static_cast<WebRun*>(user);
+    if (run->ended || run->contextLost || !run->loop) return;
     run->loop->Step(run->session.SizeChanged(), run->session.DrawableWidth(), run->session.DrawableHeight());
     if (App::QuitRequested()) End(*run);
 }
@@ -93,18 +137,16 @@ int RunWindowed(Engine& engine, const MediaOptions& options) {
         heartrun_report_state("error", opened.Error().c_str());
         return 1;
     }
-    const Status ready = run->renderer.Initialize(GlslTarget::WebGl2);
+    run->stats = options.stats;
+    const Status ready = StartRenderer(*run, options.stats);
     if (!ready) {
         Log::Error("render", ready.Error());
         heartrun_report_state("error", ready.Error().c_str());
         return 1;
     }
-    run->renderer.SetSurfaceSize(run->session.DrawableWidth(), run->session.DrawableHeight());
-    engine.Input().SetDisplaySize(run->session.DrawableWidth(), run->session.DrawableHeight());
-    engine.AddOutput(run->renderer);
     run->session.SetFirstGestureAction(StartSound, run);
     run->session.SetCloseAction(CloseRequested, run);
-    run->loop = std::make_unique<FrameLoop>(engine, run->renderer, &WebSession::WallSeconds, options.stats);
+    run->session.SetContextActions(ContextLost, ContextRestored, run);
     running = run;
     heartrun_report_state("running", "");
     // The browser's refresh paces the frames. This never returns: main's stack, and the
@@ -141,6 +183,8 @@ EMSCRIPTEN_KEEPALIVE double heartrun_web_fps() {
 EMSCRIPTEN_KEEPALIVE void heartrun_web_page_closing() {
     if (running != nullptr) running->session.OnCloseRequest();
 }
+
+EMSCRIPTEN_KEEPALIVE int heartrun_web_context_lost() { return running != nullptr && running->contextLost ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE int heartrun_web_sound() { return running != nullptr && running->mixer.IsOpen() ? 1 : 0; }
 

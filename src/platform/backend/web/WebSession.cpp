@@ -36,6 +36,16 @@ EM_BOOL ResizeThunk(int, const EmscriptenUiEvent*, void* user) {
     return EM_FALSE;
 }
 
+EM_BOOL ContextLostThunk(int, const void*, void* user) {
+    Self(user)->OnContextLost();
+    return EM_TRUE;  // asks the browser to give the context back later
+}
+
+EM_BOOL ContextRestoredThunk(int, const void*, void* user) {
+    Self(user)->OnContextRestored();
+    return EM_TRUE;
+}
+
 const char* CloseThunk(int, const void*, void* user) {
     Self(user)->OnCloseRequest();
     return nullptr;  // never ask the player to confirm leaving
@@ -111,6 +121,8 @@ Status WebSession::Open(const char* canvas, InputState& feed) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, KeyThunk);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, ResizeThunk);
     emscripten_set_beforeunload_callback(this, CloseThunk);
+    emscripten_set_webglcontextlost_callback(canvasSelector, this, EM_TRUE, ContextLostThunk);
+    emscripten_set_webglcontextrestored_callback(canvasSelector, this, EM_TRUE, ContextRestoredThunk);
     RefreshSize();
     return Status::Ok();
 }
@@ -156,6 +168,15 @@ void WebSession::OnCloseRequest() {
     if (closeAction == nullptr) return;
     void (*action)(void*) = std::exchange(closeAction, nullptr);
     action(closeUser);
+}
+
+void WebSession::OnContextLost() {
+    if (contextLost != nullptr) contextLost(contextUser);
+}
+
+void WebSession::OnContextRestored() {
+    if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) return;
+    if (contextRestored != nullptr) contextRestored(contextUser);
 }
 
 void WebSession::OnTouches(int eventType, const void* raw) {

@@ -34,6 +34,14 @@ public:
         gestureAction = action;
         gestureUser = user;
     }
+    // Called when the browser takes the WebGL2 context away (phones do, for pages in the
+    // background) and when it gives it back, current again and empty: everything made on
+    // it must be made anew.
+    void SetContextActions(void (*lost)(void*), void (*restored)(void*), void* user) {
+        contextLost = lost;
+        contextRestored = restored;
+        contextUser = user;
+    }
     // Seconds from a monotonic clock.
     [[nodiscard]] static double WallSeconds();
 
@@ -42,6 +50,8 @@ public:
     void OnMouse(int eventType, const void* event);
     void OnKey(const void* event);
     void OnCloseRequest();
+    void OnContextLost();
+    void OnContextRestored();
     void RefreshSize();
 
 private:
@@ -57,6 +67,9 @@ private:
     double cssHeight = 0.0;
     bool sizeChanged = false;
     bool mouseTouching = false;
+    void (*contextLost)(void*) = nullptr;
+    void (*contextRestored)(void*) = nullptr;
+    void* contextUser = nullptr;
     void (*closeAction)(void*) = nullptr;
     void* closeUser = nullptr;
     void (*gestureAction)(void*) = nullptr;
