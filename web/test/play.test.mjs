@@ -194,6 +194,25 @@ test('the game waits while the WebGL2 context is lost and draws again once it is
   }
 });
 
+test('options in the address choose the scene, and ones that would move saves or block the page are ignored', async () => {
+  const browser = await openBrowser();
+  try {
+    const warnings = [];
+    browser.page.on('console', (message) => warnings.push(message.text()));
+    const query = '?arg=--headless&arg=--data-dir&arg=/tmp&arg=--scene&arg=1&arg=--assets=/x';
+    const page = await startGame(browser, query);
+    assert.equal(await page.evaluate(() => heartrun.scene()), 1);
+    for (const ignored of ['--headless', '--data-dir', '/tmp', '--assets=/x']) {
+      assert.ok(warnings.some((line) => line.includes(`ignores the option ${ignored}`)), `${ignored} was not refused`);
+    }
+    assert.ok(!warnings.some((line) => line.includes('ignores the option --scene')));
+    // The save still goes to the IndexedDB folder.
+    assert.ok(warnings.some((line) => line.includes('/heartrun/Saved.data')), warnings.join('\n'));
+  } finally {
+    await browser.close();
+  }
+});
+
 const levelScene = join(repo, 'assets', 'scenes', 'level1.json');
 test('a level starts from its menu button and runs while a touch steers', { skip: !existsSync(levelScene) && 'no level scene yet' }, async () => {
   const browser = await openBrowser();

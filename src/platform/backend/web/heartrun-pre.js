@@ -22,8 +22,31 @@ Module['preRun'].push(function () {
         removeRunDependency('heartrun-saves');
     });
 });
+// Only options that change how the game is played pass: a link must not move the saves
+// (--data-dir), swap the assets or start a run mode that has no place in a page.
+function heartrunPageArguments(asked) {
+    var withValue = { '--scene': true, '--seed': true };
+    var alone = { '--stats': true, '--debug-draw': true };
+    var kept = [];
+    for (var i = 0; i < asked.length; ++i) {
+        var flag = asked[i];
+        var name = flag.split('=')[0];
+        if (alone[name] && name === flag) {
+            kept.push(flag);
+        } else if (withValue[name] && name !== flag) {
+            kept.push(flag);
+        } else if (withValue[name] && i + 1 < asked.length) {
+            kept.push(flag, asked[i + 1]);
+            ++i;
+        } else {
+            console.warn('heartrun: the page ignores the option ' + flag +
+                         ' (accepted: --scene N, --seed N, --stats, --debug-draw)');
+        }
+    }
+    return kept;
+}
 if (typeof location !== 'undefined' && !Module['arguments']) {
-    Module['arguments'] = new URLSearchParams(location.search).getAll('arg');
+    Module['arguments'] = heartrunPageArguments(new URLSearchParams(location.search).getAll('arg'));
 }
 // Phones may drop a page without beforeunload; pagehide comes first there.
 if (typeof window !== 'undefined') {
