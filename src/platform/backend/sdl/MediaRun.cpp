@@ -28,7 +28,7 @@ GlslTarget TargetOf(const MediaOptions& options) { return options.gles ? GlslTar
 class WindowedLoop {
 public:
     WindowedLoop(Engine& e, SdlSession& s, GlRenderer& r, bool printStats)
-        : engine(e), session(s), frame(e, r, &SdlSession::WallSeconds, printStats) {}
+        : engine(e), session(s), renderer(r), frame(e, &SdlSession::WallSeconds), stats(printStats) {}
 
     // False when the program should end.
     bool Step() {
@@ -39,15 +39,25 @@ public:
             engine.NotifyQuit();
             return false;
         }
-        frame.Step(session.SizeChanged(), session.DrawableWidth(), session.DrawableHeight());
+        if (session.SizeChanged()) renderer.SetSurfaceSize(session.DrawableWidth(), session.DrawableHeight());
+        frame.Step();
         session.Swap();
+        if (stats && frame.SecondClosed()) {
+            const RenderStats& s = renderer.Stats();
+            std::printf("[stats] %.1f fps, %.2f ms CPU per frame, %d draw calls, %d triangles, %d visible, %d culled\n",
+                        frame.FramesPerSecond(), frame.MeanCpuMilliseconds(), s.drawCalls, s.triangles, s.visible,
+                        s.culled);
+            std::fflush(stdout);
+        }
         return !App::QuitRequested();
     }
 
 private:
     Engine& engine;
     SdlSession& session;
+    GlRenderer& renderer;
     FrameLoop frame;
+    bool stats;
 };
 }  // namespace
 

@@ -38,7 +38,8 @@ struct WebRun {
     bool stats = false;  // print frame figures once a second
 };
 
-WebRun* running = nullptr;
+// Kept for the page's life: the browser calls back into it.
+std::unique_ptr<WebRun> running;
 
 EM_JS(void, heartrun_report_state, (const char* state, const char* detail), {
     const status = Module.heartrunState || (Module.heartrunState = {});
@@ -78,7 +79,7 @@ void CloseRequested(void* user) {
 }
 
 // A renderer on the current context, drawing every frame; its frame clock starts now.
-Status StartRenderer(WebRun& run, bool stats) {
+Status StartRenderer(WebRun& run) {
     run.renderer = std::make_unique<GlRenderer>();
     const Status ready = run.renderer->Initialize(GlslTarget::WebGl2);
     if (!ready) {
@@ -88,7 +89,7 @@ Status StartRenderer(WebRun& run, bool stats) {
     run.renderer->SetSurfaceSize(run.session.DrawableWidth(), run.session.DrawableHeight());
     run.engine.Input().SetDisplaySize(run.session.DrawableWidth(), run.session.DrawableHeight());
     run.engine.AddOutput(*run.renderer);
-    run.loop = std::make_unique<FrameLoop>(run.engine, *run.renderer, &WebSession::WallSeconds, stats);
+    run.loop = std::make_unique<FrameLoop>(run.engine, &WebSession::WallSeconds);
     return Status::Ok();
 }
 
@@ -107,7 +108,7 @@ void ContextRestored(void* user) {
     // The old renderer's objects went with the old context.
     run->loop.reset();
     run->renderer.reset();
-    const Status ready = StartRenderer(*run, run->stats);
+    const Status ready = StartRenderer(*run);
     if (!ready) {
         Log::Error("render", ready.Error());
         heartrun_report_state("error", ready.Error().c_str());
@@ -122,7 +123,14 @@ void ContextRestored(void* user) {
 void Frame(void* user) {
     auto* run = static_cast<WebRun*>(user);
     if (run->ended || run->contextLost || !run->loop) return;
-    run->loop->Step(run->session.SizeChanged(), run->session.DrawableWidth(), run->session.DrawableHeight());
+    if (run->session.SizeChanged()) run->renderer->SetSurfaceSize(run->session.DrawableWidth(), run->session.DrawableHeight());
+    run->loop->Step();
+    if (run->stats && run->loop->SecondClosed()) {
+        const RenderStats& s = run->renderer->Stats();
+        std::printf("[stats] %.1f fps, %.2f ms CPU per frame, %d draw calls, %d triangles, %d visible, %d culled\n",
+                    run->loop->FramesPerSecond(), run->loop->MeanCpuMilliseconds(), s.drawCalls, s.triangles,
+                    s.visible, s.culled);
+    }
     if (App::QuitRequested()) End(*run);
 }
 
@@ -130,24 +138,26 @@ void Frame(void* user) {
 
 int RunWindowed(Engine& engine, const MediaOptions& options) {
     WebSaves::Install();
-    auto* run = new WebRun(engine);  // kept for the page's life: the browser calls back into it
+    running = std::make_unique<WebRun>(engine);
+    WebRun* run = running.get();
     const Status opened = run->session.Open("#canvas", engine.Input());
     if (!opened) {
         Log::Error("window", opened.Error());
         heartrun_report_state("error", opened.Error().c_str());
+        running.reset();  // the engine goes when this returns
         return 1;
     }
     run->stats = options.stats;
-    const Status ready = StartRenderer(*run, options.stats);
+    const Status ready = StartRenderer(*run);
     if (!ready) {
         Log::Error("render", ready.Error());
         heartrun_report_state("error", ready.Error().c_str());
+        running.reset();
         return 1;
     }
     run->session.SetFirstGestureAction(StartSound, run);
     run->session.SetCloseAction(CloseRequested, run);
     run->session.SetContextActions(ContextLost, ContextRestored, run);
-    running = run;
     heartrun_report_state("running", "");
     // The browser's refresh paces the frames. This never returns: main's stack, and the
     // engine on it, stay as they are while the page lives.
