@@ -98,16 +98,17 @@ Status StartRenderer(WebRun& run) {
 void ContextLost(void* user) {
     auto* run = static_cast<WebRun*>(user);
     run->contextLost = true;
+    // Its objects went with the context; released now, while GL calls on the lost context
+    // do nothing, rather than on the new one, where they would be errors.
     if (run->renderer) run->engine.RemoveOutput(*run->renderer);
+    run->loop.reset();
+    run->renderer.reset();
     Log::Warning("render", "the WebGL2 context was lost; waiting for it to come back");
 }
 
 void ContextRestored(void* user) {
     auto* run = static_cast<WebRun*>(user);
     if (run->ended) return;
-    // The old renderer's objects went with the old context.
-    run->loop.reset();
-    run->renderer.reset();
     const Status ready = StartRenderer(*run);
     if (!ready) {
         Log::Error("render", ready.Error());
