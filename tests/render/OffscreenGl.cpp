@@ -64,3 +64,7 @@ Picture OffscreenGl::Render(Engine& engine) {
     renderer.Present(engine);
     return Picture{Width, Height, renderer.ReadPixels()};
 }
+
+// Mesa's software GL driver keeps a window's back buffer past the window's end; the leak
+// check of the sanitizer builds must not count it against us.
+extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\nleak:libgallium\n"; }

@@ -64,7 +64,7 @@ bool MapButton(Uint8 button, MouseButton& out) {
 SdlSession::~SdlSession() {
     if (context != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
     if (window != nullptr) SDL_DestroyWindow(static_cast<SDL_Window*>(window));
-    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem and the GL library stay loaded until the process ends (see Open).
 }
 
 Status SdlSession::Open(const MediaOptions& options, bool offscreen) {
@@ -77,7 +77,12 @@ Status SdlSession::Open(const MediaOptions& options, bool offscreen) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Status::Fail(std::string("SDL video: ") + SDL_GetError());
-    videoStarted = true;
+    // Mesa's EGL driver leaves a few allocations behind when it is unloaded, and SDL unloads
+    // it with the last GL window. Holding one extra load for the life of the process keeps
+    // the driver (and what it still points to) in place, so the sanitizer builds' leak check
+    // sees nothing of ours to report.
+    static bool glLibraryHeld = false;
+    if (!glLibraryHeld && SDL_GL_LoadLibrary(nullptr) == 0) glLibraryHeld = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);

@@ -48,7 +48,6 @@ private:
 
     void* window = nullptr;
     void* context = nullptr;
-    bool videoStarted = false;
     int drawableWidth = 0;
     int drawableHeight = 0;
     int windowWidth = 0;
