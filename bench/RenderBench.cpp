@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
-#include <filesystem>
 #include "app/Registrations.h"
 #include "platform/backend/sdl/MediaRun.h"
 #include "platform/backend/sdl/SdlSession.h"
@@ -22,9 +22,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/gl/GlRenderer.h"
-#include "platform/ui/UiLayout.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/UiLayout.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -112,8 +112,10 @@ int main() {
     }
 
     constexpr double Dt = 1.0 / 60.0;
-    for (int i = 0; i < 90; ++i) engine.Frame(Dt);  // the opening fade and the first runs
-    for (int i = 0; i < 30; ++i) renderer.Present(engine);
+    for (int i = 0; i < 90; ++i)
+        engine.Frame(Dt);  // the opening fade and the first runs
+    for (int i = 0; i < 30; ++i)
+        renderer.Present(engine);
     renderer.Finish();
 
     constexpr int Frames = 300;

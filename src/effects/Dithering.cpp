@@ -17,9 +17,11 @@ void Dithering::OnFirstFrame() {
 }
 
 void Dithering::OnFrame() {
-    if (_material == nullptr) return;
+    if (_material == nullptr)
+        return;
     const Camera* camera = Camera::Main();
-    if (camera == nullptr) return;
+    if (camera == nullptr)
+        return;
     const float cameraZ = camera->Object().Position().z;
     const float objectZ = Object().Position().z;
     _material->SetFloat("_Distance", std::abs(cameraZ - objectZ));

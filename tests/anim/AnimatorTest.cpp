@@ -1,7 +1,6 @@
-#include "platform/anim/Animator.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/anim/Animator.h"
 #include "support/TestScene.h"
 
 namespace {
@@ -30,7 +29,8 @@ struct Character {
             s.onEnter.push_back({[this, name] { entered.push_back(name); }, name});
         }
     }
-    static AnimatorState State(const char* name, const char* trigger, const char* whenBool, const char* motion) {
+    static AnimatorState State(const char* name, const char* trigger, const char* whenBool,
+                               const char* motion) {
         AnimatorState s;
         s.name = name;
         s.trigger = trigger;

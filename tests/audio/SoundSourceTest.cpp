@@ -1,11 +1,9 @@
-#include "platform/audio/SoundSource.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-
 #include <gtest/gtest.h>
 
+#include "platform/audio/SoundSource.h"
 #include "platform/core/Log.h"
 #include "platform/render/Assets.h"
 #include "support/TestScene.h"
@@ -16,7 +14,8 @@ void Put16(std::string& s, std::uint16_t v) {
     s += static_cast<char>(v >> 8);
 }
 void Put32(std::string& s, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i)
+        s += static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
 struct WavSpec {
@@ -58,8 +57,9 @@ std::string MakeWav(const WavSpec& w) {
 class SoundSourceTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("heartrun-sound-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder =
+            std::filesystem::temp_directory_path() /
+            ("heartrun-sound-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(folder / "sounds");
         previousRoot = AssetRoot::Root();
         AssetRoot::SetRoot(folder.string());
@@ -117,7 +117,8 @@ TEST_F(SoundSourceTest, BadOrMissingClipsLastZeroAndSayWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.bytes.empty()) Write(std::filesystem::path(c.clip).filename().string(), c.bytes);
+        if (!c.bytes.empty())
+            Write(std::filesystem::path(c.clip).filename().string(), c.bytes);
         TestScene scene;
         SoundSource& source = Source(scene, c.clip);
         EXPECT_EQ(source.ClipLength(), 0.0f);
@@ -178,8 +179,10 @@ TEST(SoundAssets, GeneratedClipsHaveTheirLengths) {
         const char* clip;
         float seconds;
     };
-    const Case cases[] = {{"sounds/pickup.wav", 0.32f}, {"sounds/checkpoint.wav", 0.7f},
-                          {"sounds/shield.wav", 0.6f}, {"sounds/menu_loop.wav", 8.0f}};
+    const Case cases[] = {{"sounds/pickup.wav", 0.32f},
+                          {"sounds/checkpoint.wav", 0.7f},
+                          {"sounds/shield.wav", 0.6f},
+                          {"sounds/menu_loop.wav", 8.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
         TestScene scene;

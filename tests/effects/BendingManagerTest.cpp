@@ -1,7 +1,6 @@
-#include "effects/BendingManager.h"
-
 #include <gtest/gtest.h>
 
+#include "effects/BendingManager.h"
 #include "platform/core/App.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -18,11 +17,13 @@ public:
 
     void DrawCamera(const CameraFrame& frame) override {
         overrideWhileDrawing = frame.camera->HasCullingOverride();
-        for (const DrawInstance& instance : frame.instances) drawnPositions.emplace_back(instance.model[3]);
+        for (const DrawInstance& instance : frame.instances)
+            drawnPositions.emplace_back(instance.model[3]);
     }
     [[nodiscard]] bool Drew(glm::vec3 p) const {
         for (const glm::vec3& d : drawnPositions) {
-            if (glm::length(d - p) < 1e-3f) return true;
+            if (glm::length(d - p) < 1e-3f)
+                return true;
         }
         return false;
     }
@@ -148,7 +149,8 @@ TEST(BendingManager, BeginHookSetsTheOrthographicBoxTimesTheView) {
     ASSERT_TRUE(level.camera->HasCullingOverride());
     // A point 300 ahead along the camera's view lands inside the box; 130 to its right does not.
     const glm::vec3 ahead = cameraObject.Position() + cameraObject.Forward() * 300.0f;
-    const glm::vec3 side = cameraObject.Position() + cameraObject.Right() * 130.0f + cameraObject.Forward() * 5.0f;
+    const glm::vec3 side =
+        cameraObject.Position() + cameraObject.Right() * 130.0f + cameraObject.Forward() * 5.0f;
     const glm::vec4 a = level.camera->CullingMatrix() * glm::vec4(ahead, 1.0f);
     const glm::vec4 s = level.camera->CullingMatrix() * glm::vec4(side, 1.0f);
     EXPECT_LE(std::abs(a.x), a.w);
@@ -159,6 +161,7 @@ TEST(BendingManager, BeginHookSetsTheOrthographicBoxTimesTheView) {
     const glm::mat4 own = level.camera->ProjectionMatrix() * level.camera->WorldToViewMatrix();
     const glm::mat4 now = level.camera->CullingMatrix();
     for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) EXPECT_FLOAT_EQ(now[i][j], own[i][j]);
+        for (int j = 0; j < 4; ++j)
+            EXPECT_FLOAT_EQ(now[i][j], own[i][j]);
     }
 }

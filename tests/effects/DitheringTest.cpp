@@ -1,7 +1,6 @@
-#include "effects/Dithering.h"
-
 #include <gtest/gtest.h>
 
+#include "effects/Dithering.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -53,7 +52,8 @@ TEST(Dithering, FollowsTheCameraEveryFrameAndTouchesOnlyItsOwnMaterial) {
     EXPECT_FLOAT_EQ(nearRenderer.GetMaterial().GetFloat("_Distance"), 8.0f);
     cameraObject.SetPosition({0.0f, 0.0f, 20.0f});
     scene.Frames(1);
-    EXPECT_FLOAT_EQ(nearRenderer.GetMaterial().GetFloat("_Distance"), 12.0f) << "12 past the object, never negative";
+    EXPECT_FLOAT_EQ(nearRenderer.GetMaterial().GetFloat("_Distance"), 12.0f)
+        << "12 past the object, never negative";
     EXPECT_FALSE(otherRenderer.GetMaterial().HasFloat("_Distance"));
 }
 

@@ -1,7 +1,6 @@
-#include "platform/effects/ParticleEffect.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/effects/ParticleEffect.h"
 #include "support/TestScene.h"
 
 TEST(ParticleEffect, ABurstPlaysForItsDurationAndALoopUntilStopped) {

@@ -1,5 +1,3 @@
-#include "platform/render/gl/GlRenderer.h"
-
 #include <gtest/gtest.h>
 
 #include "OffscreenGl.h"
@@ -7,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
+#include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Fader.h"
 #include "platform/ui/Image.h"
@@ -18,7 +17,8 @@ namespace {
 class GlRendererTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!gl.IsReady()) GTEST_FAIL() << "no offscreen GL context: " << gl.Failure();
+        if (!gl.IsReady())
+            GTEST_FAIL() << "no offscreen GL context: " << gl.Failure();
     }
     OffscreenGl& gl = OffscreenGl::Shared();
 };
@@ -67,7 +67,8 @@ TEST_F(GlRendererTest, ALabelsTextChangesThePixelsWhereItIsAndNowhereElse) {
     scene.Frames(1);
     const Picture written = gl.Render(scene.GetEngine());
 
-    EXPECT_GT(written.CountDifferent(empty, {100, 60, 220, 120}, 40), 150) << "the digits show inside the label";
+    EXPECT_GT(written.CountDifferent(empty, {100, 60, 220, 120}, 40), 150)
+        << "the digits show inside the label";
     EXPECT_EQ(written.CountDifferent(empty, {0, 0, 95, 180}, 8), 0) << "nothing left of the label changes";
     EXPECT_EQ(written.CountDifferent(empty, {230, 0, 320, 180}, 8), 0) << "nothing right of it changes";
     EXPECT_GT(written.CountNear({255, 255, 255}, {100, 60, 220, 120}, 30), 60) << "white text by default";
@@ -103,7 +104,8 @@ TEST_F(GlRendererTest, ManyCopiesOfAMeshTakeOneDrawCall) {
         SceneObject& heart = scene.Add("Heart");
         heart.SetPosition({static_cast<float>(i % 20) - 10.0f, static_cast<float>(i / 20) - 5.0f, 30.0f});
         heart.Attach<MeshRenderer>().mesh = "heart";
-        heart.GetComponent<MeshRenderer>()->color = glm::vec4(1.0f, 0.4f, 0.1f * static_cast<float>(i % 10), 1.0f);
+        heart.GetComponent<MeshRenderer>()->color =
+            glm::vec4(1.0f, 0.4f, 0.1f * static_cast<float>(i % 10), 1.0f);
     }
     for (int i = 0; i < 50; ++i) {
         SceneObject& wall = scene.Add("Wall");

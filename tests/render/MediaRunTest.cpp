@@ -1,10 +1,8 @@
-#include "platform/backend/sdl/MediaRun.h"
-
 #include <cstdio>
 #include <cstdlib>
-
 #include <gtest/gtest.h>
 
+#include "platform/backend/sdl/MediaRun.h"
 #include "platform/backend/sdl/SdlSession.h"
 #include "platform/core/App.h"
 #include "platform/core/Behaviour.h"

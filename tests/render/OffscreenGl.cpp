@@ -5,7 +5,8 @@
 #include "platform/render/Assets.h"
 
 glm::ivec3 Picture::Pixel(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {rgba[i], rgba[i + 1], rgba[i + 2]};
 }
 
@@ -14,7 +15,8 @@ int Picture::CountDifferent(const Picture& other, glm::ivec4 region, int toleran
     for (int y = region.y; y < region.w; ++y) {
         for (int x = region.x; x < region.z; ++x) {
             const glm::ivec3 d = glm::abs(Pixel(x, y) - other.Pixel(x, y));
-            if (d.r > tolerance || d.g > tolerance || d.b > tolerance) ++count;
+            if (d.r > tolerance || d.g > tolerance || d.b > tolerance)
+                ++count;
         }
     }
     return count;
@@ -25,7 +27,8 @@ int Picture::CountNear(glm::ivec3 color, glm::ivec4 region, int tolerance) const
     for (int y = region.y; y < region.w; ++y) {
         for (int x = region.x; x < region.z; ++x) {
             const glm::ivec3 d = glm::abs(Pixel(x, y) - color);
-            if (d.r <= tolerance && d.g <= tolerance && d.b <= tolerance) ++count;
+            if (d.r <= tolerance && d.g <= tolerance && d.b <= tolerance)
+                ++count;
         }
     }
     return count;
@@ -67,4 +70,6 @@ Picture OffscreenGl::Render(Engine& engine) {
 
 // Mesa's software GL driver keeps a window's back buffer past the window's end; the leak
 // check of the sanitizer builds must not count it against us.
-extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\nleak:libgallium\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libgallium\n";
+}

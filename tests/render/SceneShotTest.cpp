@@ -1,8 +1,7 @@
 #include <cstdlib>
 #include <filesystem>
-#include <string>
-
 #include <gtest/gtest.h>
+#include <string>
 
 #include "OffscreenGl.h"
 #include "app/Registrations.h"
@@ -43,7 +42,8 @@ struct LevelOne {
         loader = std::make_unique<SceneLoader>(registry, AssetRoot::Root());
         Result<std::unique_ptr<Scene>> built = loader->Build(1);
         EXPECT_TRUE(built.IsOk()) << built.Error();
-        if (!built) return;
+        if (!built)
+            return;
         holder.GetEngine().SetSceneSource(loader.get());
         holder.GetEngine().SetScene(std::move(built.Value()));
         holder.GetEngine().Input().SetDisplaySize(ShotWidth, ShotHeight);
@@ -54,7 +54,8 @@ struct LevelOne {
         const SceneObject* object = Find(path);
         UiLayout::Build(holder.GetScene(), ShotWidth, ShotHeight, elements);
         for (const UiElement& e : elements) {
-            if (e.object == object) return e.rect;
+            if (e.object == object)
+                return e.rect;
         }
         return std::nullopt;
     }
@@ -65,7 +66,9 @@ glm::ivec4 Inset(const ScreenRect& r, int by) {
             static_cast<int>(r.max.y) - by};
 }
 
-glm::ivec3 Rgb(glm::vec4 c) { return glm::ivec3(glm::vec3(c) * 255.0f + 0.5f); }
+glm::ivec3 Rgb(glm::vec4 c) {
+    return glm::ivec3(glm::vec3(c) * 255.0f + 0.5f);
+}
 
 double Brightness(const Picture& p, glm::ivec4 region) {
     double sum = 0.0;
@@ -78,16 +81,19 @@ double Brightness(const Picture& p, glm::ivec4 region) {
     return sum / ((region.z - region.x) * (region.w - region.y));
 }
 
-int Area(glm::ivec4 r) { return (r.z - r.x) * (r.w - r.y); }
+int Area(glm::ivec4 r) {
+    return (r.z - r.x) * (r.w - r.y);
+}
 
 // Runs the screenshot command; the picture, or an empty one with the reason in `why`.
-Picture Screenshot(const std::filesystem::path& folder, const std::string& name, const std::string& environment,
-                   const std::string& arguments, std::string& why) {
+Picture Screenshot(const std::filesystem::path& folder, const std::string& name,
+                   const std::string& environment, const std::string& arguments, std::string& why) {
     const auto png = folder / (name + ".png");
-    const std::string command = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + environment + " " + HEARTRUN_BINARY +
-                                " " + arguments + " --data-dir " + (folder / "data").string() + " --window " +
-                                std::to_string(ShotWidth) + "x" + std::to_string(ShotHeight) + " --screenshot " +
-                                png.string() + " > " + (folder / (name + ".log")).string() + " 2>&1";
+    const std::string command = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + environment + " " +
+                                HEARTRUN_BINARY + " " + arguments + " --data-dir " +
+                                (folder / "data").string() + " --window " + std::to_string(ShotWidth) + "x" +
+                                std::to_string(ShotHeight) + " --screenshot " + png.string() + " > " +
+                                (folder / (name + ".log")).string() + " 2>&1";
     if (std::system(command.c_str()) != 0) {
         why = "failed: " + command;
         return {};
@@ -117,7 +123,8 @@ TEST(SceneShot, TheScreenshotCommandDrawsLevelOneWithItsCounterAndRunner) {
     ASSERT_TRUE(icon && count) << "the heart counter's icon and label are laid out";
     const Image* iconImage = level.Find("UI Manager/HUD/HeartCounter/Icon")->GetComponent<Image>();
     const glm::ivec4 iconBox = Inset(*icon, 2);
-    EXPECT_GT(shot.CountNear(Rgb(iconImage->color), iconBox, 40), Area(iconBox) / 3) << "the heart icon shows";
+    EXPECT_GT(shot.CountNear(Rgb(iconImage->color), iconBox, 40), Area(iconBox) / 3)
+        << "the heart icon shows";
     EXPECT_GT(shot.CountNear({255, 255, 255}, Inset(*count, 0), 60), 20) << "the count shows its digit";
 
     // The runner: the character's place on screen, from the level's own camera.
@@ -127,15 +134,18 @@ TEST(SceneShot, TheScreenshotCommandDrawsLevelOneWithItsCounterAndRunner) {
     ASSERT_NE(character, nullptr);
     Camera& cam = *level.Find("Main Camera")->GetComponent<Camera>();
     cam.SetAspect(static_cast<float>(ShotWidth) / ShotHeight);
-    const glm::vec4 clip = cam.ProjectionMatrix() * cam.WorldToViewMatrix() * glm::vec4(character->Position(), 1.0f);
-    const glm::vec2 at((clip.x / clip.w * 0.5f + 0.5f) * ShotWidth, (0.5f - clip.y / clip.w * 0.5f) * ShotHeight);
-    const glm::ivec4 around(static_cast<int>(at.x) - 40, static_cast<int>(at.y) - 70, static_cast<int>(at.x) + 40,
-                            static_cast<int>(at.y) + 70);
+    const glm::vec4 clip =
+        cam.ProjectionMatrix() * cam.WorldToViewMatrix() * glm::vec4(character->Position(), 1.0f);
+    const glm::vec2 at((clip.x / clip.w * 0.5f + 0.5f) * ShotWidth,
+                       (0.5f - clip.y / clip.w * 0.5f) * ShotHeight);
+    const glm::ivec4 around(static_cast<int>(at.x) - 40, static_cast<int>(at.y) - 70,
+                            static_cast<int>(at.x) + 40, static_cast<int>(at.y) + 70);
     int reddish = 0;
     for (int y = std::max(0, around.y); y < std::min(ShotHeight, around.w); ++y) {
         for (int x = std::max(0, around.x); x < std::min(ShotWidth, around.z); ++x) {
             const glm::ivec3 c = shot.Pixel(x, y);
-            if (c.r > c.g + 60 && c.r > c.b + 30) ++reddish;
+            if (c.r > c.g + 60 && c.r > c.b + 30)
+                ++reddish;
         }
     }
     EXPECT_GT(reddish, 200) << "the runner's red hoodie near (" << at.x << ", " << at.y << ")";
@@ -157,7 +167,8 @@ TEST(SceneShot, TheLevelLostScreenShowsItsPanelTitleAndRetryButtonOverADimmedWor
     renderer.Present(level.holder.GetEngine());
     const Picture running{ShotWidth, ShotHeight, renderer.ReadPixels()};
     // Left alone, the runner meets a wall and the level is lost.
-    for (int i = 0; i < 60 * 30 && !lost->IsActive(); ++i) level.holder.Frames(1);
+    for (int i = 0; i < 60 * 30 && !lost->IsActive(); ++i)
+        level.holder.Frames(1);
     ASSERT_TRUE(lost->IsActive()) << "no death within 30 s of running straight";
     level.holder.Run(0.5);  // the screen's own fade
     renderer.Present(level.holder.GetEngine());
@@ -169,10 +180,12 @@ TEST(SceneShot, TheLevelLostScreenShowsItsPanelTitleAndRetryButtonOverADimmedWor
     const auto retry = level.RectOf("UI Manager/LevelLostScreen/Panel/RetryButton");
     ASSERT_TRUE(panel && title && retry);
     const Image* panelImage = level.Find("UI Manager/LevelLostScreen/Panel")->GetComponent<Image>();
-    const Image* retryImage = level.Find("UI Manager/LevelLostScreen/Panel/RetryButton")->GetComponent<Image>();
+    const Image* retryImage =
+        level.Find("UI Manager/LevelLostScreen/Panel/RetryButton")->GetComponent<Image>();
 
     const glm::ivec4 retryBox = Inset(*retry, 6);
-    EXPECT_GT(screen.CountNear(Rgb(retryImage->color), retryBox, 40), Area(retryBox) / 2) << "the retry button";
+    EXPECT_GT(screen.CountNear(Rgb(retryImage->color), retryBox, 40), Area(retryBox) / 2)
+        << "the retry button";
     const glm::ivec4 titleBox = Inset(*title, 0);
     const int panelColoured = screen.CountNear(Rgb(panelImage->color), titleBox, 40);
     EXPECT_GT(Area(titleBox) - panelColoured, 300) << "the title's letters stand out of the panel";

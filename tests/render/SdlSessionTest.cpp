@@ -1,15 +1,15 @@
-#include "platform/backend/sdl/SdlSession.h"
-
 #include <gtest/gtest.h>
 
 #include "OffscreenGl.h"
+#include "platform/backend/sdl/SdlSession.h"
 #include "platform/input/Input.h"
 
 namespace {
 class SdlSessionTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!gl.IsReady()) GTEST_FAIL() << "no offscreen GL context: " << gl.Failure();
+        if (!gl.IsReady())
+            GTEST_FAIL() << "no offscreen GL context: " << gl.Failure();
         ASSERT_TRUE(gl.Session().PumpEvents(input));  // nothing left over from other tests
         input.BeginFrame();
     }
@@ -19,7 +19,8 @@ protected:
         input.BeginFrame();
         return open;
     }
-    static SyntheticEvent Mouse(SyntheticEvent::Kind kind, glm::vec2 at, MouseButton button = MouseButton::Left) {
+    static SyntheticEvent Mouse(SyntheticEvent::Kind kind, glm::vec2 at,
+                                MouseButton button = MouseButton::Left) {
         SyntheticEvent e;
         e.kind = kind;
         e.position = at;

@@ -1,5 +1,3 @@
-#include "platform/ui/UiSystem.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/input/Input.h"
@@ -8,6 +6,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UiSystem.h"
 #include "support/TestScene.h"
 
 namespace {

@@ -10,21 +10,29 @@
 namespace {
 constexpr float TwoPi = 2.0f * glm::pi<float>();
 
-float Clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
+float Clamp01(float v) {
+    return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+}
 }  // namespace
 
-void Animator::OnCreate() { parameters.reserve(8); }
+void Animator::OnCreate() {
+    parameters.reserve(8);
+}
 
 void Animator::OnEnable() {
     current = -1;
     boolHeld.assign(states.size(), 0);
-    if (!states.empty()) Enter(0);
+    if (!states.empty())
+        Enter(0);
 }
 
-void Animator::OnDisable() { RestorePose(); }
+void Animator::OnDisable() {
+    RestorePose();
+}
 
 void Animator::OnFrame() {
-    if (states.empty()) return;
+    if (states.empty())
+        return;
     // Triggers win over bools; the first matching state in the list is taken.
     int next = -1;
     for (int i = 0; i < static_cast<int>(states.size()) && next < 0; ++i) {
@@ -38,33 +46,42 @@ void Animator::OnFrame() {
     boolHeld.resize(states.size(), 0);
     for (int i = 0; i < static_cast<int>(states.size()); ++i) {
         const AnimatorState& s = states[static_cast<std::size_t>(i)];
-        if (s.whenBool.empty()) continue;
+        if (s.whenBool.empty())
+            continue;
         const Parameter* p = Peek(s.whenBool);
         const bool holds = (p != nullptr && p->value) == s.boolValue;
         const bool became = holds && boolHeld[static_cast<std::size_t>(i)] == 0;
         boolHeld[static_cast<std::size_t>(i)] = holds ? 1 : 0;
-        if (became && next < 0 && i != current) next = i;
+        if (became && next < 0 && i != current)
+            next = i;
     }
     if (next < 0 && current >= 0) {
         const AnimatorState& s = states[static_cast<std::size_t>(current)];
-        if (s.seconds > 0.0f && !s.next.empty() && Time::Now() - enteredAt >= static_cast<double>(s.seconds)) {
+        if (s.seconds > 0.0f && !s.next.empty() &&
+            Time::Now() - enteredAt >= static_cast<double>(s.seconds)) {
             for (int i = 0; i < static_cast<int>(states.size()); ++i) {
-                if (states[static_cast<std::size_t>(i)].name == s.next) next = i;
+                if (states[static_cast<std::size_t>(i)].name == s.next)
+                    next = i;
             }
         }
     }
-    if (next >= 0) Enter(next);
+    if (next >= 0)
+        Enter(next);
     Pose();
 }
 
-void Animator::SetBool(std::string_view parameter, bool value) { Find(parameter, false).value = value; }
+void Animator::SetBool(std::string_view parameter, bool value) {
+    Find(parameter, false).value = value;
+}
 
 bool Animator::GetBool(std::string_view parameter) const {
     const Parameter* p = Peek(parameter);
     return p != nullptr && !p->isTrigger && p->value;
 }
 
-void Animator::SetTrigger(std::string_view parameter) { Find(parameter, true).value = true; }
+void Animator::SetTrigger(std::string_view parameter) {
+    Find(parameter, true).value = true;
+}
 
 bool Animator::ConsumeTrigger(std::string_view parameter) {
     for (Parameter& p : parameters) {
@@ -108,7 +125,8 @@ Animator::Parameter& Animator::Find(std::string_view parameter, bool isTrigger) 
 
 const Animator::Parameter* Animator::Peek(std::string_view parameter) const {
     for (const Parameter& p : parameters) {
-        if (p.name == parameter) return &p;
+        if (p.name == parameter)
+            return &p;
     }
     return nullptr;
 }
@@ -128,12 +146,14 @@ void Animator::Enter(int index) {
     // Copy first: a binding may change this animator's states.
     for (std::size_t i = 0; i < states[static_cast<std::size_t>(index)].onEnter.size(); ++i) {
         const Button::Binding& binding = states[static_cast<std::size_t>(index)].onEnter[i];
-        if (binding.invoke) binding.invoke();
+        if (binding.invoke)
+            binding.invoke();
     }
 }
 
 void Animator::RestorePose() {
-    if (!posing) return;
+    if (!posing)
+        return;
     posing = false;
     SceneObject& object = Object();
     object.SetLocalPosition(restPosition);
@@ -142,7 +162,8 @@ void Animator::RestorePose() {
 }
 
 void Animator::Pose() {
-    if (current < 0 || !posing) return;
+    if (current < 0 || !posing)
+        return;
     const AnimatorState& s = states[static_cast<std::size_t>(current)];
     const float t = static_cast<float>(Time::Now() - enteredAt);
     const float phase = t * s.speed * TwoPi;
@@ -165,7 +186,8 @@ void Animator::Pose() {
     } else if (s.motion == "swallow") {
         const float duration = s.seconds > 0.0f ? s.seconds : 1.0f;
         const float k = Clamp01(t / duration);
-        const float grow = k < 0.4f ? 1.0f + 0.6f * a * (k / 0.4f) : (1.0f + 0.6f * a) * (1.0f - (k - 0.4f) / 0.6f);
+        const float grow =
+            k < 0.4f ? 1.0f + 0.6f * a * (k / 0.4f) : (1.0f + 0.6f * a) * (1.0f - (k - 0.4f) / 0.6f);
         scale = glm::vec3(std::max(0.0f, grow));
         euler.z = 360.0f * k;
     } else if (s.motion == "attack") {

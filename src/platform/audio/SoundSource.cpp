@@ -7,15 +7,22 @@
 #include "platform/render/Assets.h"
 #include "platform/render/Registry.h"
 
-SoundSource::~SoundSource() { Registry<SoundSource>::Remove(this); }
-
-void SoundSource::OnCreate() { Registry<SoundSource>::Add(this); }
-
-void SoundSource::OnEnable() {
-    if (playOnActivate) Play();
+SoundSource::~SoundSource() {
+    Registry<SoundSource>::Remove(this);
 }
 
-void SoundSource::OnDisable() { playing = false; }
+void SoundSource::OnCreate() {
+    Registry<SoundSource>::Add(this);
+}
+
+void SoundSource::OnEnable() {
+    if (playOnActivate)
+        Play();
+}
+
+void SoundSource::OnDisable() {
+    playing = false;
+}
 
 void SoundSource::Play() {
     playing = true;
@@ -23,19 +30,25 @@ void SoundSource::Play() {
     ++playCount;
 }
 
-void SoundSource::Stop() { playing = false; }
+void SoundSource::Stop() {
+    playing = false;
+}
 
 bool SoundSource::IsPlaying() const {
-    if (!playing) return false;
-    if (loop) return true;
+    if (!playing)
+        return false;
+    if (loop)
+        return true;
     return Time::Now() < startedAt + static_cast<double>(ClipLength());
 }
 
 float SoundSource::ClipLength() const {
-    if (cachedLength >= 0.0f && cachedClip == clip) return cachedLength;
+    if (cachedLength >= 0.0f && cachedClip == clip)
+        return cachedLength;
     cachedClip = clip;
     cachedLength = 0.0f;
-    if (clip.empty()) return cachedLength;
+    if (clip.empty())
+        return cachedLength;
     const Result<WavInfo> wav = ReadWav(AssetRoot::PathOf(clip), false);
     if (!wav) {
         Log::Error("audio", Object().Path(), "#SoundSource: ", wav.Error());

@@ -4,12 +4,17 @@
 #include "platform/core/Time.h"
 #include "platform/render/Registry.h"
 
-ParticleEffect::~ParticleEffect() { Registry<ParticleEffect>::Remove(this); }
+ParticleEffect::~ParticleEffect() {
+    Registry<ParticleEffect>::Remove(this);
+}
 
-void ParticleEffect::OnCreate() { Registry<ParticleEffect>::Add(this); }
+void ParticleEffect::OnCreate() {
+    Registry<ParticleEffect>::Add(this);
+}
 
 void ParticleEffect::OnEnable() {
-    if (playOnActivate) Play();
+    if (playOnActivate)
+        Play();
 }
 
 void ParticleEffect::OnDisable() {
@@ -25,18 +30,22 @@ void ParticleEffect::Play() {
 }
 
 void ParticleEffect::Stop() {
-    if (!playing) return;
+    if (!playing)
+        return;
     playing = false;
     stoppedAt = Time::Now();
 }
 
 bool ParticleEffect::IsPlaying() const {
-    if (!playing) return false;
-    if (loop) return true;
+    if (!playing)
+        return false;
+    if (loop)
+        return true;
     return Time::Now() < startedAt + static_cast<double>(duration);
 }
 
 glm::vec3 ParticleEffect::Origin() const {
-    if (followObject) return Object().Position();
+    if (followObject)
+        return Object().Position();
     return glm::vec3(emitFrame[3]);
 }

@@ -19,10 +19,10 @@ public:
     float size = 0.2f;
     glm::vec4 color{1.0f, 0.4f, 0.7f, 1.0f};
     glm::vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};
-    float gravity = 0.0f;          // units per second² downwards
-    std::string shape = "sphere";  // sphere, ring (in the object's XY plane), cone (along +Z)
-    std::string sprite = "circle"; // circle, heart, spark
-    bool followObject = false;     // particles move with the object instead
+    float gravity = 0.0f;           // units per second² downwards
+    std::string shape = "sphere";   // sphere, ring (in the object's XY plane), cone (along +Z)
+    std::string sprite = "circle";  // circle, heart, spark
+    bool followObject = false;      // particles move with the object instead
 
     ~ParticleEffect() override;
     void OnCreate() override;

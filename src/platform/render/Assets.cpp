@@ -8,11 +8,14 @@ std::string& RootFolder() {
 }  // namespace
 
 void AssetRoot::SetRoot(std::string folder) {
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
     RootFolder() = std::move(folder);
 }
 
-const std::string& AssetRoot::Root() { return RootFolder(); }
+const std::string& AssetRoot::Root() {
+    return RootFolder();
+}
 
 std::string AssetRoot::PathOf(std::string_view relative) {
     std::string path = RootFolder();

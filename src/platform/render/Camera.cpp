@@ -6,18 +6,26 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Registry.h"
 
-Camera::~Camera() { Registry<Camera>::Remove(this); }
+Camera::~Camera() {
+    Registry<Camera>::Remove(this);
+}
 
-void Camera::OnCreate() { Registry<Camera>::Add(this); }
+void Camera::OnCreate() {
+    Registry<Camera>::Add(this);
+}
 
 Camera* Camera::Main() {
-    if (!Engine::HasCurrent()) return nullptr;
+    if (!Engine::HasCurrent())
+        return nullptr;
     const Scene* active = &Engine::Current().ActiveScene();
     Camera* first = nullptr;
     for (Camera* camera : Registry<Camera>::All()) {
-        if (!camera->IsLive() || &camera->Object().OwnerScene() != active) continue;
-        if (camera->Object().CompareTag("MainCamera")) return camera;
-        if (first == nullptr) first = camera;
+        if (!camera->IsLive() || &camera->Object().OwnerScene() != active)
+            continue;
+        if (camera->Object().CompareTag("MainCamera"))
+            return camera;
+        if (first == nullptr)
+            first = camera;
     }
     return first;
 }
@@ -36,7 +44,8 @@ glm::mat4 Camera::ProjectionMatrix() const {
 }
 
 glm::mat4 Camera::CullingMatrix() const {
-    if (hasCullingOverride) return cullingOverride;
+    if (hasCullingOverride)
+        return cullingOverride;
     return ProjectionMatrix() * WorldToViewMatrix();
 }
 
@@ -45,4 +54,6 @@ void Camera::SetCullingMatrix(const glm::mat4& matrix) {
     hasCullingOverride = true;
 }
 
-void Camera::ResetCullingMatrix() { hasCullingOverride = false; }
+void Camera::ResetCullingMatrix() {
+    hasCullingOverride = false;
+}

@@ -13,14 +13,16 @@ bool Frustum::Intersects(glm::vec3 min, glm::vec3 max) const {
     for (const glm::vec4& p : planes) {
         const glm::vec3 farthest(p.x >= 0.0f ? max.x : min.x, p.y >= 0.0f ? max.y : min.y,
                                  p.z >= 0.0f ? max.z : min.z);
-        if (glm::dot(glm::vec3(p), farthest) + p.w < 0.0f) return false;
+        if (glm::dot(glm::vec3(p), farthest) + p.w < 0.0f)
+            return false;
     }
     return true;
 }
 
 bool Frustum::Contains(glm::vec3 point) const {
     for (const glm::vec4& p : planes) {
-        if (glm::dot(glm::vec3(p), point) + p.w < 0.0f) return false;
+        if (glm::dot(glm::vec3(p), point) + p.w < 0.0f)
+            return false;
     }
     return true;
 }

@@ -12,14 +12,16 @@ void Material::SetFloat(std::string_view name, float value) {
 
 float Material::GetFloat(std::string_view name, float fallback) const {
     for (const Property& p : properties) {
-        if (p.name == name) return p.value;
+        if (p.name == name)
+            return p.value;
     }
     return fallback;
 }
 
 bool Material::HasFloat(std::string_view name) const {
     for (const Property& p : properties) {
-        if (p.name == name) return true;
+        if (p.name == name)
+            return true;
     }
     return false;
 }

@@ -5,24 +5,29 @@
 #include "platform/render/Meshes.h"
 #include "platform/render/Registry.h"
 
-MeshRenderer::~MeshRenderer() { Registry<MeshRenderer>::Remove(this); }
+MeshRenderer::~MeshRenderer() {
+    Registry<MeshRenderer>::Remove(this);
+}
 
 void MeshRenderer::OnCreate() {
     BuildMaterial();
     meshData = Meshes::Find(mesh);
-    if (meshData == nullptr) Log::Error("render", Object().Path(), "#MeshRenderer: unknown mesh \"", mesh, "\"");
+    if (meshData == nullptr)
+        Log::Error("render", Object().Path(), "#MeshRenderer: unknown mesh \"", mesh, "\"");
     Registry<MeshRenderer>::Add(this);
 }
 
 void MeshRenderer::BuildMaterial() {
-    if (materialBuilt) return;
+    if (materialBuilt)
+        return;
     materialBuilt = true;
     material.color = color;
     material.emission = emission;
     material.unlit = unlit;
     material.dither = dither;
     material.SetFloat("_DitherNear", ditherNear);
-    if (dither) material.SetFloat("_Distance", 1000.0f);
+    if (dither)
+        material.SetFloat("_Distance", 1000.0f);
 }
 
 Material& MeshRenderer::GetMaterial() {
@@ -30,7 +35,9 @@ Material& MeshRenderer::GetMaterial() {
     return material;
 }
 
-const Material& MeshRenderer::GetMaterial() const { return material; }
+const Material& MeshRenderer::GetMaterial() const {
+    return material;
+}
 
 void MeshRenderer::WorldBounds(glm::vec3& min, glm::vec3& max) const {
     const glm::mat4& world = Object().WorldMatrix();
@@ -40,8 +47,8 @@ void MeshRenderer::WorldBounds(glm::vec3& min, glm::vec3& max) const {
     const glm::vec3 extent = (localMax - localMin) * 0.5f;
     const glm::vec3 worldCentre = glm::vec3(world * glm::vec4(centre, 1.0f));
     const glm::mat3 basis(world);
-    const glm::vec3 worldExtent = glm::abs(basis[0]) * extent.x + glm::abs(basis[1]) * extent.y +
-                                  glm::abs(basis[2]) * extent.z;
+    const glm::vec3 worldExtent =
+        glm::abs(basis[0]) * extent.x + glm::abs(basis[1]) * extent.y + glm::abs(basis[2]) * extent.z;
     min = worldCentre - worldExtent;
     max = worldCentre + worldExtent;
 }

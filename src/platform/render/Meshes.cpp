@@ -36,11 +36,13 @@ public:
                 }
                 glm::vec3 n = glm::cross(du, dv);
                 if (glm::length(n) < 1e-9f) {
-                    const glm::vec3 du2 = at(u1, v < 0.5f ? v + 0.02f : v - 0.02f) - at(u0, v < 0.5f ? v + 0.02f : v - 0.02f);
+                    const glm::vec3 du2 =
+                        at(u1, v < 0.5f ? v + 0.02f : v - 0.02f) - at(u0, v < 0.5f ? v + 0.02f : v - 0.02f);
                     n = glm::cross(du2, dv);
                 }
                 n = glm::length(n) > 1e-12f ? glm::normalize(n) : glm::vec3(0, 1, 0);
-                if (flip) n = -n;
+                if (flip)
+                    n = -n;
                 mesh.vertices.push_back({p, n, colorAt(u, v)});
             }
         }
@@ -72,8 +74,10 @@ public:
                 const float h = height(v);
                 const float s = std::sin(a) * r;
                 const float c = std::cos(a) * r;
-                if (axis == 0) return centre + glm::vec3(h, c, s);
-                if (axis == 1) return centre + glm::vec3(s, h, c);
+                if (axis == 0)
+                    return centre + glm::vec3(h, c, s);
+                if (axis == 1)
+                    return centre + glm::vec3(s, h, c);
                 return centre + glm::vec3(c, s, h);
             },
             [&](float, float) { return color; }, inward);
@@ -94,14 +98,16 @@ public:
     // Capped cylinder or cone along `axis` (0 x, 1 y, 2 z), from h0 to h1.
     void Cylinder(glm::vec3 centre, int axis, float r0, float r1, float h0, float h1, glm::vec3 color,
                   int segments = 16) {
-        Lathe(centre, axis, segments, 1, [&](float v) { return r0 + (r1 - r0) * v; },
-              [&](float v) { return h0 + (h1 - h0) * v; }, color);
+        Lathe(
+            centre, axis, segments, 1, [&](float v) { return r0 + (r1 - r0) * v; },
+            [&](float v) { return h0 + (h1 - h0) * v; }, color);
         Disc(centre, axis, r0, h0, color, false, segments);
         Disc(centre, axis, r1, h1, color, true, segments);
     }
 
     void Disc(glm::vec3 centre, int axis, float r, float h, glm::vec3 color, bool facingUp, int segments) {
-        if (r <= 0.0f) return;
+        if (r <= 0.0f)
+            return;
         glm::vec3 n(0.0f);
         n[axis] = facingUp ? 1.0f : -1.0f;
         const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
@@ -112,7 +118,9 @@ public:
             const float a = static_cast<float>(i) / static_cast<float>(segments) * 2.0f * Pi;
             const float s = std::sin(a) * r;
             const float c = std::cos(a) * r;
-            glm::vec3 p = axis == 0 ? glm::vec3(h, c, s) : axis == 1 ? glm::vec3(s, h, c) : glm::vec3(c, s, h);
+            glm::vec3 p = axis == 0   ? glm::vec3(h, c, s)
+                          : axis == 1 ? glm::vec3(s, h, c)
+                                      : glm::vec3(c, s, h);
             mesh.vertices.push_back({centre + p, n, color});
         }
         for (int i = 0; i < segments; ++i) {
@@ -132,7 +140,8 @@ public:
             const glm::vec3 b = glm::cross(n, t);
             const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
             const glm::vec3 corners[4] = {n - t - b, n + t - b, n + t + b, n - t + b};
-            for (const glm::vec3& c : corners) mesh.vertices.push_back({centre + c * h, n, color});
+            for (const glm::vec3& c : corners)
+                mesh.vertices.push_back({centre + c * h, n, color});
             Tri(base, base + 1, base + 2);
             Tri(base, base + 2, base + 3);
         }
@@ -145,7 +154,8 @@ public:
         const glm::vec3& pb = mesh.vertices[b].position;
         const glm::vec3& pc = mesh.vertices[c].position;
         const glm::vec3 n = mesh.vertices[a].normal + mesh.vertices[b].normal + mesh.vertices[c].normal;
-        if (glm::dot(glm::cross(pb - pa, pc - pa), n) < 0.0f) std::swap(b, c);
+        if (glm::dot(glm::cross(pb - pa, pc - pa), n) < 0.0f)
+            std::swap(b, c);
         mesh.indices.push_back(a);
         mesh.indices.push_back(b);
         mesh.indices.push_back(c);
@@ -181,8 +191,9 @@ void BuildCharacter(Builder& b) {
     const glm::vec3 dark(0.15f, 0.12f, 0.2f);
     const glm::vec3 trousers(0.25f, 0.3f, 0.55f);
     const glm::vec3 shoe(0.95f, 0.95f, 0.98f);
-    b.Lathe({0, -0.05f, 0}, 1, 16, 8, [](float v) { return 0.28f + 0.04f * std::sin(v * Pi); },
-            [](float v) { return -0.25f + 0.6f * v; }, hoodie);
+    b.Lathe(
+        {0, -0.05f, 0}, 1, 16, 8, [](float v) { return 0.28f + 0.04f * std::sin(v * Pi); },
+        [](float v) { return -0.25f + 0.6f * v; }, hoodie);
     b.Disc({0, -0.05f, 0}, 1, 0.28f, 0.35f, hoodie, true, 16);
     b.Disc({0, -0.05f, 0}, 1, 0.28f, -0.25f, hoodie, false, 16);
     b.Sphere({0, 0.55f, 0}, glm::vec3(0.27f), skin);
@@ -233,13 +244,16 @@ void BuildTunnel(Builder& b) {
 void BuildTorpedo(Builder& b) {
     const glm::vec3 body(0.35f, 0.38f, 0.45f);
     const glm::vec3 red(0.9f, 0.2f, 0.2f);
-    b.Lathe({0, 0, 0}, 2, 16, 12,
-            [](float v) {
-                if (v > 0.75f) return 0.25f * std::sqrt(std::max(0.0f, 1.0f - std::pow((v - 0.75f) / 0.25f, 2.0f)));
-                if (v < 0.08f) return 0.25f * (0.6f + 0.4f * v / 0.08f);
-                return 0.25f;
-            },
-            [](float v) { return -1.0f + 2.0f * v; }, body);
+    b.Lathe(
+        {0, 0, 0}, 2, 16, 12,
+        [](float v) {
+            if (v > 0.75f)
+                return 0.25f * std::sqrt(std::max(0.0f, 1.0f - std::pow((v - 0.75f) / 0.25f, 2.0f)));
+            if (v < 0.08f)
+                return 0.25f * (0.6f + 0.4f * v / 0.08f);
+            return 0.25f;
+        },
+        [](float v) { return -1.0f + 2.0f * v; }, body);
     b.Cylinder({0, 0, 0}, 2, 0.255f, 0.255f, 0.35f, 0.5f, red);
     b.Box({0, 0, -0.85f}, {0.9f, 0.05f, 0.3f}, red);
     b.Box({0, 0, -0.85f}, {0.05f, 0.9f, 0.3f}, red);
@@ -318,14 +332,16 @@ void BuildArch(Builder& b) {
 }
 
 void BuildCapsule(Builder& b) {
-    b.Lathe({0, 0, 0}, 1, 16, 16,
-            [](float v) {
-                const float h = -1.0f + 2.0f * v;
-                if (std::abs(h) <= 0.5f) return 0.5f;
-                const float d = (std::abs(h) - 0.5f) / 0.5f;
-                return 0.5f * std::sqrt(std::max(0.0f, 1.0f - d * d));
-            },
-            [](float v) { return -1.0f + 2.0f * v; }, glm::vec3(1.0f));
+    b.Lathe(
+        {0, 0, 0}, 1, 16, 16,
+        [](float v) {
+            const float h = -1.0f + 2.0f * v;
+            if (std::abs(h) <= 0.5f)
+                return 0.5f;
+            const float d = (std::abs(h) - 0.5f) / 0.5f;
+            return 0.5f * std::sqrt(std::max(0.0f, 1.0f - d * d));
+        },
+        [](float v) { return -1.0f + 2.0f * v; }, glm::vec3(1.0f));
 }
 
 void BuildTorus(Builder& b) {
@@ -369,19 +385,21 @@ const Library& TheLibrary() {
         // name        size at scale 1
         Add(l, "box", [](Builder& b) { b.Box({0, 0, 0}, glm::vec3(1.0f), glm::vec3(1.0f)); });  // 1 cube
         Add(l, "sphere", [](Builder& b) { b.Sphere({0, 0, 0}, glm::vec3(0.5f), glm::vec3(1.0f), 20, 12); });
-        Add(l, "cylinder", [](Builder& b) { b.Cylinder({0, 0, 0}, 1, 0.5f, 0.5f, -0.5f, 0.5f, glm::vec3(1.0f), 20); });
-        Add(l, "capsule", BuildCapsule);        // radius 0.5, height 2 along Y
+        Add(l, "cylinder", [](Builder& b) {
+            b.Cylinder({0, 0, 0}, 1, 0.5f, 0.5f, -0.5f, 0.5f, glm::vec3(1.0f), 20);
+        });
+        Add(l, "capsule", BuildCapsule);  // radius 0.5, height 2 along Y
         Add(l, "plane", [](Builder& b) { b.Box({0, -0.005f, 0}, {1.0f, 0.01f, 1.0f}, glm::vec3(1.0f)); });
-        Add(l, "heart", BuildHeart);            // 1 wide, in the XY plane, 0.44 thick
-        Add(l, "character", BuildCharacter);    // 1.8 tall, centred, facing +Z
-        Add(l, "tunnel", BuildTunnel);          // inside of a tube, radius 1, length 1 along Z
-        Add(l, "torpedo", BuildTorpedo);        // 2 long along Z, radius 0.25
-        Add(l, "missile", BuildMissile);        // 1.5 long along Z
-        Add(l, "mine", BuildMine);              // 1.1 across with spikes
-        Add(l, "cannon", BuildCannon);          // barrel along +Z, 1 long
-        Add(l, "villain", BuildVillain);        // 1.6 across
-        Add(l, "arch", BuildArch);              // 2 wide, 2.2 tall, centred
-        Add(l, "torus", BuildTorus);            // ring of radius 0.5 in the XY plane
+        Add(l, "heart", BuildHeart);          // 1 wide, in the XY plane, 0.44 thick
+        Add(l, "character", BuildCharacter);  // 1.8 tall, centred, facing +Z
+        Add(l, "tunnel", BuildTunnel);        // inside of a tube, radius 1, length 1 along Z
+        Add(l, "torpedo", BuildTorpedo);      // 2 long along Z, radius 0.25
+        Add(l, "missile", BuildMissile);      // 1.5 long along Z
+        Add(l, "mine", BuildMine);            // 1.1 across with spikes
+        Add(l, "cannon", BuildCannon);        // barrel along +Z, 1 long
+        Add(l, "villain", BuildVillain);      // 1.6 across
+        Add(l, "arch", BuildArch);            // 2 wide, 2.2 tall, centred
+        Add(l, "torus", BuildTorus);          // ring of radius 0.5 in the XY plane
         return l;
     }();
     return library;
@@ -390,9 +408,12 @@ const Library& TheLibrary() {
 
 const MeshData* Meshes::Find(std::string_view name) {
     for (const MeshData* mesh : TheLibrary().view) {
-        if (mesh->name == name) return mesh;
+        if (mesh->name == name)
+            return mesh;
     }
     return nullptr;
 }
 
-const std::vector<const MeshData*>& Meshes::All() { return TheLibrary().view; }
+const std::vector<const MeshData*>& Meshes::All() {
+    return TheLibrary().view;
+}

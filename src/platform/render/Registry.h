@@ -1,7 +1,8 @@
 #pragma once
 
-#include <algorithm>
 #include <vector>
+
+#include <algorithm>
 
 // Live instances of one engine component type, in the order they were created, so the
 // renderer and the mixer never walk the whole scene. Components add themselves in
@@ -10,7 +11,8 @@ template <class T>
 class Registry {
 public:
     static void Add(T* item) {
-        if (std::find(Items().begin(), Items().end(), item) == Items().end()) Items().push_back(item);
+        if (std::find(Items().begin(), Items().end(), item) == Items().end())
+            Items().push_back(item);
     }
     static void Remove(T* item) {
         auto& items = Items();

@@ -6,8 +6,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Frustum.h"
-#include "platform/render/Meshes.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Meshes.h"
 #include "platform/render/Registry.h"
 
 namespace {
@@ -23,7 +23,8 @@ Hooks& AllHooks() {
 
 void RemoveOne(std::vector<CameraHook>& hooks, CameraHook hook) {
     const auto found = std::find(hooks.begin(), hooks.end(), hook);
-    if (found != hooks.end()) hooks.erase(found);
+    if (found != hooks.end())
+        hooks.erase(found);
 }
 
 struct Candidate {
@@ -57,35 +58,52 @@ CameraFrame& FrameScratch() {
 }
 }  // namespace
 
-void RenderPipeline::AddBeginCameraHook(CameraHook hook) { AllHooks().begin.push_back(hook); }
-void RenderPipeline::RemoveBeginCameraHook(CameraHook hook) { RemoveOne(AllHooks().begin, hook); }
-void RenderPipeline::AddEndCameraHook(CameraHook hook) { AllHooks().end.push_back(hook); }
-void RenderPipeline::RemoveEndCameraHook(CameraHook hook) { RemoveOne(AllHooks().end, hook); }
-int RenderPipeline::BeginCameraHookCount() { return static_cast<int>(AllHooks().begin.size()); }
-int RenderPipeline::EndCameraHookCount() { return static_cast<int>(AllHooks().end.size()); }
+void RenderPipeline::AddBeginCameraHook(CameraHook hook) {
+    AllHooks().begin.push_back(hook);
+}
+void RenderPipeline::RemoveBeginCameraHook(CameraHook hook) {
+    RemoveOne(AllHooks().begin, hook);
+}
+void RenderPipeline::AddEndCameraHook(CameraHook hook) {
+    AllHooks().end.push_back(hook);
+}
+void RenderPipeline::RemoveEndCameraHook(CameraHook hook) {
+    RemoveOne(AllHooks().end, hook);
+}
+int RenderPipeline::BeginCameraHookCount() {
+    return static_cast<int>(AllHooks().begin.size());
+}
+int RenderPipeline::EndCameraHookCount() {
+    return static_cast<int>(AllHooks().end.size());
+}
 
 void RenderPipeline::RenderCameras(Scene& scene, RenderContext context, IRenderDevice& device) {
     std::vector<Camera*>& cameras = CameraScratch();
     cameras.clear();
     for (Camera* camera : Registry<Camera>::All()) {
-        if (camera->IsLive() && &camera->Object().OwnerScene() == &scene) cameras.push_back(camera);
+        if (camera->IsLive() && &camera->Object().OwnerScene() == &scene)
+            cameras.push_back(camera);
     }
     // Insertion sort: stable, in place and allocation-free for the few cameras there are.
     for (std::size_t i = 1; i < cameras.size(); ++i) {
-        for (std::size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j) std::swap(cameras[j], cameras[j - 1]);
+        for (std::size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j)
+            std::swap(cameras[j], cameras[j - 1]);
     }
-    const float aspect = context.height > 0 ? static_cast<float>(context.width) / static_cast<float>(context.height)
-                                            : 16.0f / 9.0f;
+    const float aspect = context.height > 0
+                             ? static_cast<float>(context.width) / static_cast<float>(context.height)
+                             : 16.0f / 9.0f;
     CameraFrame& frame = FrameScratch();
     for (Camera* camera : cameras) {
         camera->SetAspect(aspect);
         // Hooks may add or remove hooks; walk by index over the count at the start.
         const std::size_t beginCount = AllHooks().begin.size();
-        for (std::size_t i = 0; i < beginCount && i < AllHooks().begin.size(); ++i) AllHooks().begin[i](context, *camera);
+        for (std::size_t i = 0; i < beginCount && i < AllHooks().begin.size(); ++i)
+            AllHooks().begin[i](context, *camera);
         BuildCameraFrame(scene, *camera, frame);
         device.DrawCamera(frame);
         const std::size_t endCount = AllHooks().end.size();
-        for (std::size_t i = 0; i < endCount && i < AllHooks().end.size(); ++i) AllHooks().end[i](context, *camera);
+        for (std::size_t i = 0; i < endCount && i < AllHooks().end.size(); ++i)
+            AllHooks().end[i](context, *camera);
     }
 }
 
@@ -103,7 +121,8 @@ void RenderPipeline::BuildCameraFrame(Scene& scene, Camera& camera, CameraFrame&
     std::vector<Candidate>& candidates = Scratch();
     candidates.clear();
     for (const MeshRenderer* renderer : Registry<MeshRenderer>::All()) {
-        if (!renderer->IsLive() || renderer->Mesh() == nullptr || &renderer->Object().OwnerScene() != &scene) continue;
+        if (!renderer->IsLive() || renderer->Mesh() == nullptr || &renderer->Object().OwnerScene() != &scene)
+            continue;
         glm::vec3 min;
         glm::vec3 max;
         renderer->WorldBounds(min, max);
@@ -121,9 +140,12 @@ void RenderPipeline::BuildCameraFrame(Scene& scene, Camera& camera, CameraFrame&
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         const bool aTransparent = (a.key >> 40) != 0;
         const bool bTransparent = (b.key >> 40) != 0;
-        if (aTransparent != bTransparent) return !aTransparent;
-        if (aTransparent && a.depth != b.depth) return a.depth > b.depth;
-        if (!aTransparent && a.key != b.key) return a.key < b.key;
+        if (aTransparent != bTransparent)
+            return !aTransparent;
+        if (aTransparent && a.depth != b.depth)
+            return a.depth > b.depth;
+        if (!aTransparent && a.key != b.key)
+            return a.key < b.key;
         return a.order < b.order;
     });
 
@@ -139,8 +161,8 @@ void RenderPipeline::BuildCameraFrame(Scene& scene, Camera& camera, CameraFrame&
         instance.sortDepth = c.depth;
         const bool transparent = m.IsTransparent();
         DrawBatch* last = out.batches.empty() ? nullptr : &out.batches.back();
-        if (last == nullptr || last->mesh != renderer.Mesh() || last->unlit != m.unlit || last->dither != m.dither ||
-            last->transparent != transparent) {
+        if (last == nullptr || last->mesh != renderer.Mesh() || last->unlit != m.unlit ||
+            last->dither != m.dither || last->transparent != transparent) {
             out.batches.push_back({renderer.Mesh(), m.unlit, m.dither, transparent,
                                    static_cast<std::uint32_t>(out.instances.size()), 0});
             last = &out.batches.back();

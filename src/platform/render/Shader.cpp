@@ -1,8 +1,9 @@
 #include "platform/render/Shader.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
+
+#include <algorithm>
 
 namespace {
 struct Keywords {
@@ -18,7 +19,8 @@ Keywords& State() {
 
 void Shader::EnableKeyword(std::string_view keyword) {
     Keywords& state = State();
-    if (IsKeywordEnabled(keyword)) return;
+    if (IsKeywordEnabled(keyword))
+        return;
     state.enabled.emplace_back(keyword);
     ++state.version;
 }
@@ -26,7 +28,8 @@ void Shader::EnableKeyword(std::string_view keyword) {
 void Shader::DisableKeyword(std::string_view keyword) {
     Keywords& state = State();
     const auto found = std::find(state.enabled.begin(), state.enabled.end(), keyword);
-    if (found == state.enabled.end()) return;
+    if (found == state.enabled.end())
+        return;
     state.enabled.erase(found);
     ++state.version;
 }
@@ -36,4 +39,6 @@ bool Shader::IsKeywordEnabled(std::string_view keyword) {
     return std::find(state.enabled.begin(), state.enabled.end(), keyword) != state.enabled.end();
 }
 
-unsigned Shader::KeywordVersion() { return State().version; }
+unsigned Shader::KeywordVersion() {
+    return State().version;
+}

@@ -1,8 +1,10 @@
 #include "platform/ui/Button.h"
 
 void Button::Press() {
-    if (!interactable) return;
+    if (!interactable)
+        return;
     for (const Binding& binding : onPress) {
-        if (binding.invoke) binding.invoke();
+        if (binding.invoke)
+            binding.invoke();
     }
 }

@@ -11,11 +11,11 @@
 class Image : public Component {
 public:
     glm::vec4 color{1.0f};
-    float cornerRadius = 0.0f;  // reference pixels
+    float cornerRadius = 0.0f;   // reference pixels
     std::string shape = "rect";  // rect, circle, heart, shield, star, ring
     std::string texture;         // e.g. "textures/logo.png"; empty for none
     glm::vec4 outlineColor{0.0f};
-    float outlineWidth = 0.0f;   // reference pixels; 0 for none
-    bool preserveAspect = false; // icons keep their shape in a wide rect
-    bool raycastTarget = true;   // takes touches, so buttons under it are not pressed
+    float outlineWidth = 0.0f;    // reference pixels; 0 for none
+    bool preserveAspect = false;  // icons keep their shape in a wide rect
+    bool raycastTarget = true;    // takes touches, so buttons under it are not pressed
 };

@@ -22,7 +22,9 @@ public:
 struct ScreenRect {
     glm::vec2 min{0.0f};
     glm::vec2 max{0.0f};
-    [[nodiscard]] bool Contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    [[nodiscard]] bool Contains(glm::vec2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
     [[nodiscard]] glm::vec2 Size() const { return max - min; }
 };
 

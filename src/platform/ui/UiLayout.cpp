@@ -13,8 +13,10 @@
 #include "platform/ui/TextLabel.h"
 
 namespace {
-void Visit(const SceneObject& object, const ScreenRect& parent, float unit, float opacity, std::vector<UiElement>& out) {
-    if (!object.IsActive()) return;
+void Visit(const SceneObject& object, const ScreenRect& parent, float unit, float opacity,
+           std::vector<UiElement>& out) {
+    if (!object.IsActive())
+        return;
     UiElement element;
     element.object = &object;
     element.unit = unit;
@@ -34,10 +36,13 @@ void Visit(const SceneObject& object, const ScreenRect& parent, float unit, floa
             fader = f;
         }
     }
-    if (fader != nullptr && fader->IsLive()) opacity *= std::clamp(fader->Opacity(), 0.0f, 1.0f);
+    if (fader != nullptr && fader->IsLive())
+        opacity *= std::clamp(fader->Opacity(), 0.0f, 1.0f);
     element.opacity = opacity;
-    if (element.image != nullptr || element.label != nullptr || element.button != nullptr) out.push_back(element);
-    for (const SceneObject* child : object.Children()) Visit(*child, element.rect, unit, opacity, out);
+    if (element.image != nullptr || element.label != nullptr || element.button != nullptr)
+        out.push_back(element);
+    for (const SceneObject* child : object.Children())
+        Visit(*child, element.rect, unit, opacity, out);
 }
 
 std::vector<const Canvas*>& CanvasScratch() {
@@ -51,7 +56,8 @@ void UiLayout::Build(const Scene& scene, int displayWidth, int displayHeight, st
     std::vector<const Canvas*>& canvases = CanvasScratch();
     canvases.clear();
     for (const Canvas* canvas : Registry<Canvas>::All()) {
-        if (canvas->IsLive() && &canvas->Object().OwnerScene() == &scene) canvases.push_back(canvas);
+        if (canvas->IsLive() && &canvas->Object().OwnerScene() == &scene)
+            canvases.push_back(canvas);
     }
     // Insertion sort: stable and allocation-free for the few canvases there are.
     for (std::size_t i = 1; i < canvases.size(); ++i) {
@@ -66,9 +72,11 @@ void UiLayout::Build(const Scene& scene, int displayWidth, int displayHeight, st
         const SceneObject* parent = canvas->Object().Parent();
         bool nested = false;
         for (; parent != nullptr; parent = parent->Parent()) {
-            if (const Canvas* outer = parent->GetComponent<Canvas>(); outer != nullptr && outer->IsLive()) nested = true;
+            if (const Canvas* outer = parent->GetComponent<Canvas>(); outer != nullptr && outer->IsLive())
+                nested = true;
         }
-        if (nested) continue;
+        if (nested)
+            continue;
         Visit(canvas->Object(), screen, canvas->ScaleFor(displayWidth, displayHeight), 1.0f, out);
     }
 }

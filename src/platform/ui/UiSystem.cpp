@@ -12,28 +12,35 @@ std::vector<UiElement>& Elements() {
 }
 }  // namespace
 
-UiSystem::UiSystem() { Elements().reserve(256); }
+UiSystem::UiSystem() {
+    Elements().reserve(256);
+}
 
 UiSystem::~UiSystem() = default;
 
 void UiSystem::CollectPresses(Scene& scene, const InputState& input, std::vector<ObjectHandle>& out) {
     bool anyBegan = false;
-    for (const Touch& touch : input.Touches()) anyBegan = anyBegan || touch.phase == TouchPhase::Began;
-    if (!anyBegan) return;
+    for (const Touch& touch : input.Touches())
+        anyBegan = anyBegan || touch.phase == TouchPhase::Began;
+    if (!anyBegan)
+        return;
     std::vector<UiElement>& elements = Elements();
     UiLayout::Build(scene, input.DisplayWidth(), input.DisplayHeight(), elements);
     for (const Touch& touch : input.Touches()) {
-        if (touch.phase != TouchPhase::Began) continue;
+        if (touch.phase != TouchPhase::Began)
+            continue;
         // Later elements are drawn on top, so the first hit from the end is the topmost. A
         // picture or label inside a button passes the touch to that button.
         for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
             const bool target = it->button != nullptr || (it->image != nullptr && it->image->raycastTarget);
-            if (!target || !it->rect.Contains(touch.position)) continue;
+            if (!target || !it->rect.Contains(touch.position))
+                continue;
             Button* button = nullptr;
             for (const SceneObject* o = it->object; o != nullptr && button == nullptr; o = o->Parent()) {
                 button = o->GetComponent<Button>();
             }
-            if (button != nullptr && button->IsLive() && button->interactable) out.push_back(button->Object().Handle());
+            if (button != nullptr && button->IsLive() && button->interactable)
+                out.push_back(button->Object().Handle());
             break;
         }
     }

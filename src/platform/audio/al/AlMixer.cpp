@@ -1,9 +1,8 @@
 #include "platform/audio/al/AlMixer.h"
 
-#include <algorithm>
-
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <algorithm>
 
 #include "platform/audio/SoundSource.h"
 #include "platform/audio/WavInfo.h"
@@ -13,13 +12,15 @@
 #include "platform/render/Registry.h"
 
 AlMixer::~AlMixer() {
-    if (context == nullptr) return;
+    if (context == nullptr)
+        return;
     for (Voice& voice : voices) {
         alSourceStop(voice.alSource);
         alDeleteSources(1, &voice.alSource);
     }
     for (auto& [clip, buffer] : buffers) {
-        if (buffer != 0) alDeleteBuffers(1, &buffer);
+        if (buffer != 0)
+            alDeleteBuffers(1, &buffer);
     }
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(static_cast<ALCcontext*>(context));
@@ -28,10 +29,12 @@ AlMixer::~AlMixer() {
 
 Status AlMixer::Open() {
     ALCdevice* opened = alcOpenDevice(nullptr);
-    if (opened == nullptr) return Status::Fail("no sound device; playing silently");
+    if (opened == nullptr)
+        return Status::Fail("no sound device; playing silently");
     ALCcontext* made = alcCreateContext(opened, nullptr);
     if (made == nullptr || alcMakeContextCurrent(made) == ALC_FALSE) {
-        if (made != nullptr) alcDestroyContext(made);
+        if (made != nullptr)
+            alcDestroyContext(made);
         alcCloseDevice(opened);
         return Status::Fail("no sound context; playing silently");
     }
@@ -43,14 +46,17 @@ Status AlMixer::Open() {
 
 unsigned AlMixer::Buffer(const std::string& clip) {
     const auto found = buffers.find(clip);
-    if (found != buffers.end()) return found->second;
+    if (found != buffers.end())
+        return found->second;
     unsigned buffer = 0;
     const Result<WavInfo> wav = ReadWav(AssetRoot::PathOf(clip), true);
     if (wav && !wav->samples.empty()) {
-        const ALenum format = wav->channels == 2 ? (wav->bitsPerSample == 16 ? AL_FORMAT_STEREO16 : AL_FORMAT_STEREO8)
-                                                 : (wav->bitsPerSample == 16 ? AL_FORMAT_MONO16 : AL_FORMAT_MONO8);
+        const ALenum format = wav->channels == 2
+                                  ? (wav->bitsPerSample == 16 ? AL_FORMAT_STEREO16 : AL_FORMAT_STEREO8)
+                                  : (wav->bitsPerSample == 16 ? AL_FORMAT_MONO16 : AL_FORMAT_MONO8);
         alGenBuffers(1, &buffer);
-        alBufferData(buffer, format, wav->samples.data(), static_cast<ALsizei>(wav->samples.size()), wav->sampleRate);
+        alBufferData(buffer, format, wav->samples.data(), static_cast<ALsizei>(wav->samples.size()),
+                     wav->sampleRate);
     }
     // A clip that cannot load is remembered as silent; SoundSource already logged why.
     buffers.emplace(clip, buffer);
@@ -60,7 +66,8 @@ unsigned AlMixer::Buffer(const std::string& clip) {
 void AlMixer::Start(Voice& voice, const SoundSource& source) {
     const unsigned buffer = source.clip.empty() ? 0u : Buffer(source.clip);
     alSourceStop(voice.alSource);
-    if (buffer == 0) return;
+    if (buffer == 0)
+        return;
     alSourcei(voice.alSource, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcei(voice.alSource, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
     alSourcef(voice.alSource, AL_GAIN, std::clamp(source.volume, 0.0f, 1.0f));
@@ -70,7 +77,8 @@ void AlMixer::Start(Voice& voice, const SoundSource& source) {
 }
 
 void AlMixer::Present(Engine& engine) {
-    if (context == nullptr) return;
+    if (context == nullptr)
+        return;
     const std::vector<SoundSource*>& sources = Registry<SoundSource>::All();
     // Voices whose source is gone (destroyed, or another scene's) fall silent and go.
     for (std::size_t i = 0; i < voices.size();) {
@@ -85,11 +93,14 @@ void AlMixer::Present(Engine& engine) {
         voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(i));
     }
     for (const SoundSource* source : sources) {
-        if (&source->Object().OwnerScene() != &engine.ActiveScene()) continue;
-        auto voice = std::find_if(voices.begin(), voices.end(), [&](const Voice& v) { return v.source == source; });
+        if (&source->Object().OwnerScene() != &engine.ActiveScene())
+            continue;
+        auto voice =
+            std::find_if(voices.begin(), voices.end(), [&](const Voice& v) { return v.source == source; });
         const bool playing = source->IsPlaying() && source->IsLive();
         if (voice == voices.end()) {
-            if (!playing) continue;
+            if (!playing)
+                continue;
             Voice fresh;
             fresh.source = source;
             alGenSources(1, &fresh.alSource);
@@ -102,7 +113,8 @@ void AlMixer::Present(Engine& engine) {
         } else if (!playing) {
             ALint state = 0;
             alGetSourcei(voice->alSource, AL_SOURCE_STATE, &state);
-            if (state == AL_PLAYING) alSourceStop(voice->alSource);
+            if (state == AL_PLAYING)
+                alSourceStop(voice->alSource);
             voice->playCount = source->PlayCount();
         }
     }

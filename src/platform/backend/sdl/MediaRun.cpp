@@ -17,11 +17,14 @@
 namespace {
 MediaOptions WithEnvironment(MediaOptions options) {
     const char* gles = std::getenv("HEARTRUN_GLES");
-    if (gles != nullptr && std::string(gles) == "1") options.gles = true;
+    if (gles != nullptr && std::string(gles) == "1")
+        options.gles = true;
     return options;
 }
 
-GlslTarget TargetOf(const MediaOptions& options) { return options.gles ? GlslTarget::WebGl2 : GlslTarget::Desktop; }
+GlslTarget TargetOf(const MediaOptions& options) {
+    return options.gles ? GlslTarget::WebGl2 : GlslTarget::Desktop;
+}
 
 // One displayed frame of the windowed game: this window's events and swap around the frame
 // that the web backend runs from the browser's frame callback too.
@@ -39,14 +42,17 @@ public:
             engine.NotifyQuit();
             return false;
         }
-        if (session.SizeChanged()) renderer.SetSurfaceSize(session.DrawableWidth(), session.DrawableHeight());
+        if (session.SizeChanged())
+            renderer.SetSurfaceSize(session.DrawableWidth(), session.DrawableHeight());
         frame.Step();
         session.Swap();
         if (stats && frame.SecondClosed()) {
             const RenderStats& s = renderer.Stats();
-            std::printf("[stats] %.1f fps, %.2f ms CPU per frame, %d draw calls, %d triangles, %d visible, %d culled\n",
-                        frame.FramesPerSecond(), frame.MeanCpuMilliseconds(), s.drawCalls, s.triangles, s.visible,
-                        s.culled);
+            std::printf(
+                "[stats] %.1f fps, %.2f ms CPU per frame, %d draw calls, %d triangles, %d visible, %d "
+                "culled\n",
+                frame.FramesPerSecond(), frame.MeanCpuMilliseconds(), s.drawCalls, s.triangles, s.visible,
+                s.culled);
             std::fflush(stdout);
         }
         return !App::QuitRequested();
@@ -79,7 +85,8 @@ int RunWindowed(Engine& engine, const MediaOptions& asked) {
     engine.Input().SetDisplaySize(session.DrawableWidth(), session.DrawableHeight());
     AlMixer mixer;
     const Status sound = mixer.Open();
-    if (!sound) Log::Warning("audio", sound.Error());
+    if (!sound)
+        Log::Warning("audio", sound.Error());
     engine.AddOutput(renderer);
     engine.AddOutput(mixer);
     WindowedLoop loop(engine, session, renderer, options.stats);
@@ -125,8 +132,10 @@ int RunScreenshot(Engine& engine, const MediaOptions& asked, const std::string& 
     }
     if (options.stats) {
         const RenderStats& s = renderer.Stats();
-        std::printf("[stats] last frame: %.2f ms to draw and read back, %d draw calls, %d triangles, %d visible, %d culled\n",
-                    cpu * 1000.0, s.drawCalls, s.triangles, s.visible, s.culled);
+        std::printf(
+            "[stats] last frame: %.2f ms to draw and read back, %d draw calls, %d triangles, %d visible, %d "
+            "culled\n",
+            cpu * 1000.0, s.drawCalls, s.triangles, s.visible, s.culled);
     }
     Log::Info("screenshot", "wrote ", pngPath);
     return code;

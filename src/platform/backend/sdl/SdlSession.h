@@ -4,10 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Result.h"
-
 #include <glm/glm.hpp>
 
+#include "platform/core/Result.h"
 #include "platform/input/Input.h"
 
 struct MediaOptions;

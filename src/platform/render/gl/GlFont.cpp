@@ -1,10 +1,10 @@
 #include "platform/render/gl/GlFont.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include <algorithm>
 #include <epoxy/gl.h>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -15,7 +15,8 @@ namespace {
 constexpr float BakeSize = 40.0f;
 constexpr int Padding = 5;
 constexpr int AtlasWidth = 1024;
-constexpr std::uint32_t Extra[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2026, 0x2605, 0x2665, 0x20AC};
+constexpr std::uint32_t Extra[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C,
+                                   0x201D, 0x2026, 0x2605, 0x2665, 0x20AC};
 
 std::vector<std::string> Candidates() {
     std::vector<std::string> paths;
@@ -34,7 +35,8 @@ std::vector<std::string> Candidates() {
 }  // namespace
 
 GlFont::~GlFont() {
-    if (texture != 0) glDeleteTextures(1, &texture);
+    if (texture != 0)
+        glDeleteTextures(1, &texture);
 }
 
 std::uint32_t NextCodepoint(std::string_view text, std::size_t& at) {
@@ -78,12 +80,15 @@ std::uint32_t NextCodepoint(std::string_view text, std::size_t& at) {
 Status GlFont::Load() {
     for (const std::string& candidate : Candidates()) {
         std::ifstream in(candidate, std::ios::binary);
-        if (!in) continue;
+        if (!in)
+            continue;
         fontData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         path = candidate;
         break;
     }
-    if (fontData.empty()) return Status::Fail("DejaVuSans.ttf not found in the build's fonts/, beside the program or in /usr/share/fonts");
+    if (fontData.empty())
+        return Status::Fail(
+            "DejaVuSans.ttf not found in the build's fonts/, beside the program or in /usr/share/fonts");
     stbtt_fontinfo info;
     if (stbtt_InitFont(&info, fontData.data(), stbtt_GetFontOffsetForIndex(fontData.data(), 0)) == 0) {
         return Status::Fail(path + ": not a TrueType font");
@@ -98,8 +103,10 @@ Status GlFont::Load() {
     lineGap = static_cast<float>(g) * scale;
 
     std::vector<std::uint32_t> codepoints;
-    for (std::uint32_t c = 32; c < 127; ++c) codepoints.push_back(c);
-    for (std::uint32_t c = 160; c < 256; ++c) codepoints.push_back(c);
+    for (std::uint32_t c = 32; c < 127; ++c)
+        codepoints.push_back(c);
+    for (std::uint32_t c = 160; c < 256; ++c)
+        codepoints.push_back(c);
     codepoints.insert(codepoints.end(), std::begin(Extra), std::end(Extra));
     codepoints.push_back(0xFFFD);
 
@@ -142,21 +149,25 @@ Status GlFont::Load() {
         glyphs.push_back(glyph);
     }
     int atlasHeight = 1;
-    while (atlasHeight < penY + rowHeight + 1) atlasHeight *= 2;
+    while (atlasHeight < penY + rowHeight + 1)
+        atlasHeight *= 2;
     std::vector<std::uint8_t> atlas(static_cast<std::size_t>(AtlasWidth * atlasHeight), 0);
     for (std::size_t i = 0; i < bitmaps.size(); ++i) {
         const Bitmap& b = bitmaps[i];
-        if (b.pixels == nullptr) continue;
+        if (b.pixels == nullptr)
+            continue;
         for (int y = 0; y < b.h; ++y) {
             std::copy_n(b.pixels + y * b.w, b.w, atlas.begin() + (b.y + y) * AtlasWidth + b.x);
         }
         Glyph& glyph = glyphs[i];
-        glyph.uvMin = glm::vec2(static_cast<float>(b.x) / AtlasWidth, static_cast<float>(b.y) / static_cast<float>(atlasHeight));
+        glyph.uvMin = glm::vec2(static_cast<float>(b.x) / AtlasWidth,
+                                static_cast<float>(b.y) / static_cast<float>(atlasHeight));
         glyph.uvMax = glm::vec2(static_cast<float>(b.x + b.w) / AtlasWidth,
                                 static_cast<float>(b.y + b.h) / static_cast<float>(atlasHeight));
         stbtt_FreeSDF(b.pixels, nullptr);
     }
-    std::sort(glyphs.begin(), glyphs.end(), [](const Glyph& x, const Glyph& y) { return x.codepoint < y.codepoint; });
+    std::sort(glyphs.begin(), glyphs.end(),
+              [](const Glyph& x, const Glyph& y) { return x.codepoint < y.codepoint; });
 
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -173,8 +184,10 @@ Status GlFont::Load() {
 const GlFont::Glyph* GlFont::Find(std::uint32_t codepoint) const {
     const auto it = std::lower_bound(glyphs.begin(), glyphs.end(), codepoint,
                                      [](const Glyph& g, std::uint32_t c) { return g.codepoint < c; });
-    if (it != glyphs.end() && it->codepoint == codepoint) return &*it;
-    if (codepoint != 0xFFFD) return Find(0xFFFD);
+    if (it != glyphs.end() && it->codepoint == codepoint)
+        return &*it;
+    if (codepoint != 0xFFFD)
+        return Find(0xFFFD);
     return nullptr;
 }
 
@@ -182,20 +195,24 @@ float GlFont::LineWidth(std::string_view line, float scale) const {
     float width = 0.0f;
     for (std::size_t at = 0; at < line.size();) {
         const Glyph* g = Find(NextCodepoint(line, at));
-        if (g != nullptr) width += g->advance * scale;
+        if (g != nullptr)
+            width += g->advance * scale;
     }
     return width;
 }
 
-void GlFont::Layout(std::string_view text, glm::vec2 min, glm::vec2 max, const Options& options, std::vector<Quad>& out) {
-    if (!IsLoaded() || text.empty()) return;
+void GlFont::Layout(std::string_view text, glm::vec2 min, glm::vec2 max, const Options& options,
+                    std::vector<Quad>& out) {
+    if (!IsLoaded() || text.empty())
+        return;
     const float scale = options.pixelSize / BakeSize;
     const float boxWidth = max.x - min.x;
     lines.clear();
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
+        if (end == std::string_view::npos)
+            end = text.size();
         std::string_view paragraph = text.substr(start, end - start);
         if (options.wrap && boxWidth > 0.0f) {
             // Greedy: keep adding words while the line still fits.
@@ -205,7 +222,8 @@ void GlFont::Layout(std::string_view text, glm::vec2 min, glm::vec2 max, const O
                     std::size_t fit = 0;
                     for (std::size_t space = paragraph.find(' '); space != std::string_view::npos;
                          space = paragraph.find(' ', space + 1)) {
-                        if (LineWidth(paragraph.substr(0, space), scale) > boxWidth) break;
+                        if (LineWidth(paragraph.substr(0, space), scale) > boxWidth)
+                            break;
                         fit = space;
                     }
                     cut = fit > 0 ? fit : paragraph.size();
@@ -213,7 +231,8 @@ void GlFont::Layout(std::string_view text, glm::vec2 min, glm::vec2 max, const O
                 lines.push_back(paragraph.substr(0, cut));
                 paragraph = cut < paragraph.size() ? paragraph.substr(cut + 1) : std::string_view();
             }
-            if (end - start == 0) lines.emplace_back();
+            if (end - start == 0)
+                lines.emplace_back();
         } else {
             lines.push_back(paragraph);
         }
@@ -222,18 +241,23 @@ void GlFont::Layout(std::string_view text, glm::vec2 min, glm::vec2 max, const O
     const float lineHeight = (ascent - descent + lineGap) * scale;
     const float blockHeight = lineHeight * static_cast<float>(lines.size()) - lineGap * scale;
     float top = min.y;
-    if (options.verticalAlign == 0) top = (min.y + max.y - blockHeight) * 0.5f;
-    if (options.verticalAlign > 0) top = max.y - blockHeight;
+    if (options.verticalAlign == 0)
+        top = (min.y + max.y - blockHeight) * 0.5f;
+    if (options.verticalAlign > 0)
+        top = max.y - blockHeight;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         const float width = LineWidth(line, scale);
         float x = min.x;
-        if (options.align == 0) x = (min.x + max.x - width) * 0.5f;
-        if (options.align > 0) x = max.x - width;
+        if (options.align == 0)
+            x = (min.x + max.x - width) * 0.5f;
+        if (options.align > 0)
+            x = max.x - width;
         const float baseline = top + static_cast<float>(i) * lineHeight + ascent * scale;
         for (std::size_t at = 0; at < line.size();) {
             const Glyph* g = Find(NextCodepoint(line, at));
-            if (g == nullptr) continue;
+            if (g == nullptr)
+                continue;
             if (g->size.x > 0.0f) {
                 Quad q;
                 q.min = glm::vec2(x, baseline) + g->offset * scale;

@@ -37,7 +37,8 @@ public:
     [[nodiscard]] const std::string& Path() const { return path; }
 
     // Appends the glyph quads of `text` laid out inside [min, max] (display pixels).
-    void Layout(std::string_view text, glm::vec2 min, glm::vec2 max, const Options& options, std::vector<Quad>& out);
+    void Layout(std::string_view text, glm::vec2 min, glm::vec2 max, const Options& options,
+                std::vector<Quad>& out);
 
 private:
     struct Glyph {

@@ -9,7 +9,8 @@
 #include <stb_image_write.h>
 
 Status WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
-    if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         return Status::Fail(path + ": no picture to write");
     }
     if (stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) == 0) {
@@ -21,8 +22,10 @@ Status WritePng(const std::string& path, int width, int height, const std::vecto
 Result<std::vector<std::uint8_t>> ReadPng(const std::string& path, int& width, int& height) {
     int channels = 0;
     unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (pixels == nullptr) return Result<std::vector<std::uint8_t>>::Fail(path + ": " + stbi_failure_reason());
-    std::vector<std::uint8_t> out(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    if (pixels == nullptr)
+        return Result<std::vector<std::uint8_t>>::Fail(path + ": " + stbi_failure_reason());
+    std::vector<std::uint8_t> out(
+        pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     stbi_image_free(pixels);
     return out;
 }

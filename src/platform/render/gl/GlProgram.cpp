@@ -11,7 +11,8 @@
 namespace {
 Result<std::string> ReadText(const std::string& path) {
     std::ifstream in(path);
-    if (!in) return Result<std::string>::Fail(path + ": cannot open");
+    if (!in)
+        return Result<std::string>::Fail(path + ": cannot open");
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -38,20 +39,26 @@ GlProgram::GlProgram(GlProgram&& other) noexcept : program(std::exchange(other.p
 
 GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
     if (this != &other) {
-        if (program != 0) glDeleteProgram(program);
+        if (program != 0)
+            glDeleteProgram(program);
         program = std::exchange(other.program, 0u);
     }
     return *this;
 }
 
 GlProgram::~GlProgram() {
-    if (program != 0) glDeleteProgram(program);
+    if (program != 0)
+        glDeleteProgram(program);
 }
 
-int GlProgram::Uniform(const char* name) const { return glGetUniformLocation(program, name); }
+int GlProgram::Uniform(const char* name) const {
+    return glGetUniformLocation(program, name);
+}
 
-Result<GlProgram> LoadProgram(std::string_view name, const std::vector<std::string_view>& defines, GlslTarget target) {
-    std::string header = target == GlslTarget::Desktop ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
+Result<GlProgram> LoadProgram(std::string_view name, const std::vector<std::string_view>& defines,
+                              GlslTarget target) {
+    std::string header =
+        target == GlslTarget::Desktop ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
     for (std::string_view define : defines) {
         header += "#define ";
         header += define;
@@ -59,11 +66,14 @@ Result<GlProgram> LoadProgram(std::string_view name, const std::vector<std::stri
     }
     const std::string base = AssetRoot::PathOf("shaders/" + std::string(name));
     const Result<std::string> vertexText = ReadText(base + ".vert");
-    if (!vertexText) return Result<GlProgram>::Fail(vertexText.Error());
+    if (!vertexText)
+        return Result<GlProgram>::Fail(vertexText.Error());
     const Result<std::string> fragmentText = ReadText(base + ".frag");
-    if (!fragmentText) return Result<GlProgram>::Fail(fragmentText.Error());
+    if (!fragmentText)
+        return Result<GlProgram>::Fail(fragmentText.Error());
     const Result<unsigned> vertex = Compile(GL_VERTEX_SHADER, header + *vertexText, base + ".vert");
-    if (!vertex) return Result<GlProgram>::Fail(vertex.Error());
+    if (!vertex)
+        return Result<GlProgram>::Fail(vertex.Error());
     const Result<unsigned> fragment = Compile(GL_FRAGMENT_SHADER, header + *fragmentText, base + ".frag");
     if (!fragment) {
         glDeleteShader(*vertex);

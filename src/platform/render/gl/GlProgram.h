@@ -28,5 +28,5 @@ private:
 enum class GlslTarget { Desktop, WebGl2 };
 
 // Builds assets/shaders/<name>.vert + .frag with a #define per keyword.
-[[nodiscard]] Result<GlProgram> LoadProgram(std::string_view name, const std::vector<std::string_view>& defines,
-                                            GlslTarget target);
+[[nodiscard]] Result<GlProgram> LoadProgram(std::string_view name,
+                                            const std::vector<std::string_view>& defines, GlslTarget target);

@@ -1,8 +1,8 @@
 #include "platform/render/gl/GlRenderer.h"
 
-#include <algorithm>
 #include <cmath>
 
+#include <algorithm>
 #include <epoxy/gl.h>
 
 #include "platform/core/Log.h"
@@ -29,20 +29,29 @@ constexpr float ModeShape = 0.0f;
 constexpr float ModeText = 1.0f;
 constexpr float ModeTextured = 2.0f;
 
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* Offset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
 
 float ShapeIndex(const std::string& shape) {
-    if (shape == "circle") return 1.0f;
-    if (shape == "heart") return 2.0f;
-    if (shape == "shield") return 3.0f;
-    if (shape == "star") return 4.0f;
-    if (shape == "ring") return 5.0f;
+    if (shape == "circle")
+        return 1.0f;
+    if (shape == "heart")
+        return 2.0f;
+    if (shape == "shield")
+        return 3.0f;
+    if (shape == "star")
+        return 4.0f;
+    if (shape == "ring")
+        return 5.0f;
     return 0.0f;
 }
 
 float SpriteIndex(const std::string& sprite) {
-    if (sprite == "heart") return 1.0f;
-    if (sprite == "spark") return 2.0f;
+    if (sprite == "heart")
+        return 1.0f;
+    if (sprite == "spark")
+        return 2.0f;
     return 0.0f;
 }
 
@@ -71,11 +80,11 @@ void InstanceAttributes(std::size_t firstInstance) {
 }
 }  // namespace
 
-
 GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
-    if (!initialized) return;
+    if (!initialized)
+        return;
     for (GpuMesh& m : meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vertices);
@@ -94,14 +103,16 @@ GlRenderer::~GlRenderer() {
         glDeleteRenderbuffers(1, &depthBuffer);
     }
     for (auto& [path, texture] : textures) {
-        if (texture != whiteTexture) glDeleteTextures(1, &texture);
+        if (texture != whiteTexture)
+            glDeleteTextures(1, &texture);
     }
 }
 
 Status GlRenderer::Initialize(GlslTarget glsl) {
     target = glsl;
     Result<GlProgram> ui = LoadProgram("ui", {}, target);
-    if (!ui) return Status::Fail(ui.Error());
+    if (!ui)
+        return Status::Fail(ui.Error());
     uiProgram = std::move(*ui);
     // Compile the common variants now so a shader error shows at start-up, not mid-level.
     for (bool bending : {false, true}) {
@@ -142,7 +153,8 @@ Status GlRenderer::Initialize(GlslTarget glsl) {
     std::size_t offset = 0;
     for (int i = 0; i < 6; ++i) {
         glEnableVertexAttribArray(static_cast<GLuint>(i));
-        glVertexAttribPointer(static_cast<GLuint>(i), sizes[i], GL_FLOAT, GL_FALSE, uStride, Offset(offset * sizeof(float)));
+        glVertexAttribPointer(static_cast<GLuint>(i), sizes[i], GL_FLOAT, GL_FALSE, uStride,
+                              Offset(offset * sizeof(float)));
         offset += static_cast<std::size_t>(sizes[i]);
     }
     glBindVertexArray(0);
@@ -155,7 +167,8 @@ Status GlRenderer::Initialize(GlslTarget glsl) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     const Status fontStatus = font.Load();
-    if (!fontStatus) Log::Error("render", fontStatus.Error(), "; text labels will not show");
+    if (!fontStatus)
+        Log::Error("render", fontStatus.Error(), "; text labels will not show");
 
     instanceScratch.reserve(4096 * InstanceFloats);
     particleScratch.reserve(2048 * ParticleFloats);
@@ -188,7 +201,8 @@ Status GlRenderer::UseFramebuffer(int w, int h) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) return Status::Fail("offscreen framebuffer incomplete");
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        return Status::Fail("offscreen framebuffer incomplete");
     return Status::Ok();
 }
 
@@ -202,14 +216,18 @@ void GlRenderer::UploadMeshes() {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
                      mesh->vertices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              Offset(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              Offset(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, color)));
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              Offset(offsetof(MeshVertex, color)));
         glGenBuffers(1, &gpu.indices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
                      mesh->indices.data(), GL_STATIC_DRAW);
         gpu.indexCount = static_cast<int>(mesh->indices.size());
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -222,11 +240,15 @@ void GlRenderer::UploadMeshes() {
 const GlProgram* GlRenderer::WorldProgram(bool bending, bool unlit, bool dither) {
     const int key = (bending ? 1 : 0) | (unlit ? 2 : 0) | (dither ? 4 : 0);
     const auto found = worldPrograms.find(key);
-    if (found != worldPrograms.end()) return found->second.Id() != 0 ? &found->second : nullptr;
+    if (found != worldPrograms.end())
+        return found->second.Id() != 0 ? &found->second : nullptr;
     std::vector<std::string_view> defines;
-    if (bending) defines.emplace_back("ENABLE_BENDING");
-    if (unlit) defines.emplace_back("UNLIT");
-    if (dither) defines.emplace_back("DITHER");
+    if (bending)
+        defines.emplace_back("ENABLE_BENDING");
+    if (unlit)
+        defines.emplace_back("UNLIT");
+    if (dither)
+        defines.emplace_back("DITHER");
     Result<GlProgram> program = LoadProgram("world", defines, target);
     if (!program) {
         Log::Error("render", program.Error());
@@ -239,9 +261,11 @@ const GlProgram* GlRenderer::WorldProgram(bool bending, bool unlit, bool dither)
 const GlProgram* GlRenderer::ParticleProgram(bool bending) {
     const int key = bending ? 1 : 0;
     const auto found = particlePrograms.find(key);
-    if (found != particlePrograms.end()) return found->second.Id() != 0 ? &found->second : nullptr;
+    if (found != particlePrograms.end())
+        return found->second.Id() != 0 ? &found->second : nullptr;
     std::vector<std::string_view> defines;
-    if (bending) defines.emplace_back("ENABLE_BENDING");
+    if (bending)
+        defines.emplace_back("ENABLE_BENDING");
     Result<GlProgram> program = LoadProgram("particle", defines, target);
     if (!program) {
         Log::Error("render", program.Error());
@@ -252,7 +276,8 @@ const GlProgram* GlRenderer::ParticleProgram(bool bending) {
 }
 
 void GlRenderer::Present(Engine& engine) {
-    if (!initialized) return;
+    if (!initialized)
+        return;
     stats = RenderStats{};
     clearedThisFrame = false;
     ++frameNumber;
@@ -294,12 +319,13 @@ void GlRenderer::DrawCamera(const CameraFrame& frame) {
     for (const DrawInstance& instance : frame.instances) {
         const float* m = &instance.model[0][0];
         instanceScratch.insert(instanceScratch.end(), m, m + 16);
-        instanceScratch.insert(instanceScratch.end(), {instance.color.r, instance.color.g, instance.color.b, instance.color.a,
-                                                       instance.emission, instance.distance, instance.ditherNear, 0.0f});
+        instanceScratch.insert(instanceScratch.end(),
+                               {instance.color.r, instance.color.g, instance.color.b, instance.color.a,
+                                instance.emission, instance.distance, instance.ditherNear, 0.0f});
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch.size() * sizeof(float)), instanceScratch.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch.size() * sizeof(float)),
+                 instanceScratch.data(), GL_STREAM_DRAW);
 
     glm::vec3 lightDirection(0.3f, -0.8f, 0.5f);
     glm::vec3 lightColor(1.0f, 0.97f, 0.92f);
@@ -314,7 +340,8 @@ void GlRenderer::DrawCamera(const CameraFrame& frame) {
     bool blending = false;
     for (const DrawBatch& batch : frame.batches) {
         const GlProgram* program = WorldProgram(bending, batch.unlit, batch.dither);
-        if (program == nullptr) continue;
+        if (program == nullptr)
+            continue;
         if (program != bound) {
             bound = program;
             glUseProgram(program->Id());
@@ -324,7 +351,8 @@ void GlRenderer::DrawCamera(const CameraFrame& frame) {
             glUniform3fv(program->Uniform("uLightDirection"), 1, &lightDirection[0]);
             glUniform3fv(program->Uniform("uLightColor"), 1, &lightColor[0]);
             glUniform3fv(program->Uniform("uAmbient"), 1, &ambient[0]);
-            glUniform3f(program->Uniform("uFogColor"), camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
+            glUniform3f(program->Uniform("uFogColor"), camera.clearColor.r, camera.clearColor.g,
+                        camera.clearColor.b);
             glUniform1f(program->Uniform("uFogStart"), camera.fogStart);
             glUniform1f(program->Uniform("uFogEnd"), std::max(camera.fogEnd, camera.fogStart + 0.01f));
         }
@@ -358,12 +386,15 @@ void GlRenderer::DrawParticles(const CameraFrame& frame, bool bending) {
     const double now = Time::Now();
     particleScratch.clear();
     for (const ParticleEffect* effect : Registry<ParticleEffect>::All()) {
-        if (!effect->IsLive() || &effect->Object().OwnerScene() != scene || effect->StartedAt() < 0.0) continue;
+        if (!effect->IsLive() || &effect->Object().OwnerScene() != scene || effect->StartedAt() < 0.0)
+            continue;
         const bool playing = effect->IsPlaying();
         const double life = std::max(0.05, static_cast<double>(effect->duration));
         const double elapsed = now - effect->StartedAt();
-        if (!playing && !effect->loop && elapsed > life) continue;
-        if (!playing && effect->loop) continue;
+        if (!playing && !effect->loop && elapsed > life)
+            continue;
+        if (!playing && effect->loop)
+            continue;
         const glm::mat4 emit = effect->followObject ? effect->Object().WorldMatrix() : effect->EmitFrame();
         const glm::vec3 origin(emit[3]);
         const glm::vec3 right = glm::normalize(glm::vec3(emit[0]));
@@ -377,16 +408,19 @@ void GlRenderer::DrawParticles(const CameraFrame& frame, bool bending) {
             double age = elapsed;
             if (effect->loop) {
                 const double birth = life * static_cast<double>(i) / static_cast<double>(count);
-                if (elapsed < birth) continue;
+                if (elapsed < birth)
+                    continue;
                 age = std::fmod(elapsed - birth, life);
             }
-            if (age < 0.0 || age > life) continue;
+            if (age < 0.0 || age > life)
+                continue;
             const float k = static_cast<float>(age / life);
             const float a = Hash01(seed, n * 3u) * 6.2831853f;
             const float b = Hash01(seed, n * 3u + 1u);
             glm::vec3 direction;
             if (effect->shape == "ring") {
-                const float angle = static_cast<float>(i) / static_cast<float>(std::max(count, 1)) * 6.2831853f + b * 0.3f;
+                const float angle =
+                    static_cast<float>(i) / static_cast<float>(std::max(count, 1)) * 6.2831853f + b * 0.3f;
                 direction = right * std::cos(angle) + up * std::sin(angle);
             } else if (effect->shape == "cone") {
                 const float spread = 0.45f * std::sqrt(b);
@@ -405,14 +439,17 @@ void GlRenderer::DrawParticles(const CameraFrame& frame, bool bending) {
             const glm::vec4 color = glm::mix(effect->color, effect->endColor, k);
             const float size = effect->size * (1.0f - 0.5f * k) * (0.7f + 0.6f * Hash01(seed, n * 7u + 5u));
             const float spin = Hash01(seed, n * 5u + 3u) * 6.2831853f + t * 2.0f;
-            particleScratch.insert(particleScratch.end(), {position.x, position.y, position.z, size, color.r, color.g,
-                                                           color.b, color.a, kind, kind == 1.0f ? 0.0f : spin});
+            particleScratch.insert(particleScratch.end(),
+                                   {position.x, position.y, position.z, size, color.r, color.g, color.b,
+                                    color.a, kind, kind == 1.0f ? 0.0f : spin});
             ++stats.particles;
         }
     }
-    if (particleScratch.empty()) return;
+    if (particleScratch.empty())
+        return;
     const GlProgram* program = ParticleProgram(bending);
-    if (program == nullptr) return;
+    if (program == nullptr)
+        return;
     glUseProgram(program->Id());
     const glm::mat4 viewProjection = frame.projection * frame.view;
     const glm::mat4 cameraToWorld = glm::inverse(frame.view);
@@ -429,9 +466,10 @@ void GlRenderer::DrawParticles(const CameraFrame& frame, bool bending) {
     glDisable(GL_CULL_FACE);
     glBindVertexArray(particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleScratch.size() * sizeof(float)), particleScratch.data(),
-                 GL_STREAM_DRAW);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particleScratch.size() / ParticleFloats));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleScratch.size() * sizeof(float)),
+                 particleScratch.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4,
+                          static_cast<GLsizei>(particleScratch.size() / ParticleFloats));
     ++stats.drawCalls;
     stats.triangles += 2 * static_cast<int>(particleScratch.size() / ParticleFloats);
     glEnable(GL_CULL_FACE);
@@ -444,9 +482,10 @@ void GlRenderer::AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec
     }
     const glm::vec2 size = max - min;
     const auto vertex = [&](float x, float y, float u, float v) {
-        uiScratch.insert(uiScratch.end(), {x, y, u, v, color.r, color.g, color.b, color.a, x - min.x, y - min.y, size.x,
-                                           size.y, shape.x, shape.y, shape.z, shape.w, outline.r, outline.g, outline.b,
-                                           outline.a});
+        uiScratch.insert(
+            uiScratch.end(),
+            {x,      y,      u,       v,       color.r, color.g, color.b,   color.a,   x - min.x, y - min.y,
+             size.x, size.y, shape.x, shape.y, shape.z, shape.w, outline.r, outline.g, outline.b, outline.a});
     };
     vertex(min.x, min.y, uvMin.x, uvMin.y);
     vertex(max.x, min.y, uvMax.x, uvMin.y);
@@ -460,7 +499,8 @@ void GlRenderer::AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec
 
 unsigned GlRenderer::ImageTexture(const std::string& path) {
     const auto found = textures.find(path);
-    if (found != textures.end()) return found->second;
+    if (found != textures.end())
+        return found->second;
     int w = 0;
     int h = 0;
     const Result<std::vector<std::uint8_t>> pixels = ReadPng(AssetRoot::PathOf(path), w, h);
@@ -485,11 +525,13 @@ unsigned GlRenderer::ImageTexture(const std::string& path) {
 
 void GlRenderer::DrawInterface(const Scene& scene) {
     UiLayout::Build(scene, width, height, uiElements);
-    if (uiElements.empty()) return;
+    if (uiElements.empty())
+        return;
     uiScratch.clear();
     uiBatches.clear();
     for (const UiElement& e : uiElements) {
-        if (e.opacity <= 0.001f) continue;
+        if (e.opacity <= 0.001f)
+            continue;
         if (e.image != nullptr && e.image->IsLive()) {
             const Image& image = *e.image;
             glm::vec4 color = image.color;
@@ -512,11 +554,13 @@ void GlRenderer::DrawInterface(const Scene& scene) {
             }
             if (color.a > 0.001f || outline.a > 0.001f) {
                 AddQuad(rect.min, rect.max, {0, 0}, {1, 1}, color,
-                        {mode, image.cornerRadius * e.unit, image.outlineWidth * e.unit, shape}, outline, texture);
+                        {mode, image.cornerRadius * e.unit, image.outlineWidth * e.unit, shape}, outline,
+                        texture);
             }
         }
         if (e.label != nullptr && e.label->IsLive() && !e.label->text.empty()) {
-            if (!font.IsLoaded()) continue;
+            if (!font.IsLoaded())
+                continue;
             const TextLabel& label = *e.label;
             GlFont::Options options;
             options.pixelSize = label.fontSize * e.unit;
@@ -530,7 +574,8 @@ void GlRenderer::DrawInterface(const Scene& scene) {
             if (shadow.a > 0.001f) {
                 const glm::vec2 offset(options.pixelSize * 0.05f + 0.5f);
                 for (const GlFont::Quad& q : glyphScratch) {
-                    AddQuad(q.min + offset, q.max + offset, q.uvMin, q.uvMax, shadow, {ModeText, 0, 0, 0}, {}, whiteTexture);
+                    AddQuad(q.min + offset, q.max + offset, q.uvMin, q.uvMax, shadow, {ModeText, 0, 0, 0}, {},
+                            whiteTexture);
                 }
             }
             glm::vec4 color = label.color;
@@ -540,7 +585,8 @@ void GlRenderer::DrawInterface(const Scene& scene) {
             }
         }
     }
-    if (uiScratch.empty()) return;
+    if (uiScratch.empty())
+        return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -567,7 +613,9 @@ void GlRenderer::DrawInterface(const Scene& scene) {
     glEnable(GL_DEPTH_TEST);
 }
 
-void GlRenderer::Finish() const { glFinish(); }
+void GlRenderer::Finish() const {
+    glFinish();
+}
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels() const {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
@@ -577,10 +625,12 @@ std::vector<std::uint8_t> GlRenderer::ReadPixels() const {
     // GL rows start at the bottom.
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height / 2; ++y) {
-        std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row),
-                         pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y + 1) * row),
-                         pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * row));
+        std::swap_ranges(
+            pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row),
+            pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y + 1) * row),
+            pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * row));
     }
-    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
     return pixels;
 }

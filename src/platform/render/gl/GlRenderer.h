@@ -71,8 +71,8 @@ private:
     void UploadMeshes();
     void DrawParticles(const CameraFrame& frame, bool bending);
     void DrawInterface(const Scene& scene);
-    void AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color, glm::vec4 shape,
-                 glm::vec4 outline, unsigned texture);
+    void AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color,
+                 glm::vec4 shape, glm::vec4 outline, unsigned texture);
     [[nodiscard]] unsigned ImageTexture(const std::string& path);
 
     GlslTarget target = GlslTarget::Desktop;
