@@ -119,3 +119,14 @@ void AlMixer::Present(Engine& engine) {
         }
     }
 }
+
+int AlMixer::PlayingVoices() const {
+    int playing = 0;
+    for (const Voice& voice : voices) {
+        ALint state = 0;
+        alGetSourcei(voice.alSource, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING)
+            ++playing;
+    }
+    return playing;
+}

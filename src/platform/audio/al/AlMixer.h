@@ -22,6 +22,8 @@ public:
     [[nodiscard]] Status Open();
     [[nodiscard]] bool IsOpen() const { return context != nullptr; }
     void Present(Engine& engine) override;
+    // Voices the device is playing now.
+    [[nodiscard]] int PlayingVoices() const;
 
 private:
     struct Voice {
