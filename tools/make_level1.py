@@ -359,17 +359,39 @@ def gates(runs):
     return out
 
 
+SEGMENT_DEG = 30.0
+
+
+def split_arc(a0, a1):
+    """Equal pieces of at most SEGMENT_DEG covering the arc from a0 to a1, as (start, end)."""
+    if a1 - a0 <= 1e-9:
+        return []
+    count = max(1, math.ceil((a1 - a0) / SEGMENT_DEG - 1e-9))
+    width = (a1 - a0) / count
+    return [(a0 + width * j, a0 + width * (j + 1)) for j in range(count)]
+
+
+def wall_arcs(low, high):
+    """The closed arc from `high` round to `low` + 360 in pieces. When the bottom of the tube
+    (the lane of a run that never steers, and of every respawn) is closed, one piece is
+    centred on it, so a shield that lets the runner through that one box lets it through the
+    wall: a seam there would leave the runner touching the neighbouring box."""
+    end = low + 360.0
+    half = SEGMENT_DEG / 2
+    bottom = high + math.fmod(0.0 - high + 3600.0, 360.0)  # 0 mod 360, at or after `high`
+    if bottom - half >= high and bottom + half <= end:
+        return split_arc(high, bottom - half) + [(bottom - half, bottom + half)] + split_arc(bottom + half, end)
+    return split_arc(high, end)
+
+
 def wall_segments(gate_index, z, low, high):
     """Boxes covering the ring from `high` round to `low` + 360, at most 30 degrees each."""
-    span = (low + 360.0) - high
-    count = max(1, math.ceil(span / 30.0))
-    width_deg = span / count
-    # Flat boxes meeting at the running radius: closer to the axis each box reaches a little
-    # further round, which the margin of the checks below allows for.
-    chord = 2 * RUN_RADIUS * math.tan(math.radians(width_deg) / 2) + 0.02
     segments = []
-    for j in range(count):
-        a = high + width_deg * (j + 0.5)
+    for j, (a0, a1) in enumerate(wall_arcs(low, high)):
+        # Flat boxes meeting at the running radius: closer to the axis each box reaches a
+        # little further round, which the margin of the checks below allows for.
+        chord = 2 * RUN_RADIUS * math.tan(math.radians(a1 - a0) / 2) + 0.02
+        a = (a0 + a1) / 2
         radial = 3.2
         centre = on_wall(a, z, RUN_RADIUS + 0.25)
         segments.append(use("Muralla", "Wall %d.%d" % (gate_index, j + 1), centre, [0, 0, wrap(a)],
@@ -390,6 +412,52 @@ def heart_places(main, gate_list):
                 places.append(zz)
         z += (LEVEL_LENGTH - 120) / (PINK_HEARTS / 4.0)
     return [(zz, main.angle_at(zz)) for zz in places]
+
+
+def player_rig():
+    """The player rig: the character with its animation, magnet, trails and shield, and the
+    camera pivot."""
+    return obj("Player", [
+        {"type": "Body"},
+        {"type": "MoveAhead", "speed": BASE_SPEED},
+        {"type": "RotateAxisZ", "rotSpeed": ROT_SPEED, "maxSpeed": MAX_LATERAL, "speed": 0,
+         "center": ref("Axis"), "modificadorDeVel": BOOST},
+    ], [
+        obj("Character", [
+            {"type": "CapsuleCollider", "radius": CAPSULE_RADIUS, "height": CAPSULE_HEIGHT, "direction": 1,
+             "isTrigger": True},
+            {"type": "SoundSource", "clip": "sounds/crash.wav"},
+            {"type": "PlayerComponent"},
+        ], [
+            obj("MC2", [
+                {"type": "MeshRenderer", "mesh": "character"},
+                {"type": "Animator", "states": [
+                    {"name": "Idle", "motion": "idle"},
+                    {"name": "Run", "trigger": "Correr", "motion": "bob", "speed": 2.5},
+                    {"name": "Crash", "trigger": "Chocar", "motion": "tumble", "seconds": 1},
+                ]},
+            ], position=[0, 0.1, 0]),
+            obj("Magnet", [{"type": "SphereCollider", "radius": 3.0, "isTrigger": True},
+                           {"type": "Magnet", "magnetForce": 30, "devMagnet": False}]),
+            obj("Trail", [{"type": "ParticleEffect", "loop": True, "count": 12, "speed": 1.0, "size": 0.15,
+                           "duration": 0.5, "shape": "cone", "color": [1.0, 0.7, 0.85, 0.8]}],
+                position=[0, -0.6, -0.4], rotation=[0, 180, 0]),
+            obj("BoostTrail", [{"type": "ParticleEffect", "loop": True, "count": 20, "speed": 2.0, "size": 0.2,
+                                "duration": 0.4, "shape": "cone", "sprite": "spark", "color": GOLD}],
+                active=False, position=[0, -0.3, -0.5], rotation=[0, 180, 0]),
+            obj("Shield", [
+                {"type": "Shield", "radius": 0.5, "player": ref("Player/Character"), "c_R": False,
+                 "shieldPs": ref("Player/Character/Shield/ShieldFx"),
+                 "shieldSource": ref("Player/Character/Shield#SoundSource")},
+                {"type": "SoundSource", "clip": "sounds/shield.wav"},
+            ], [obj("ShieldFx", [
+                {"type": "MeshRenderer", "mesh": "sphere", "color": [0.4, 0.8, 1.0, 0.25], "emission": 0.8},
+                {"type": "ParticleEffect", "playOnActivate": True, "loop": True, "shape": "ring",
+                 "color": [0.4, 0.8, 1.0, 0.8], "speed": 1.5},
+            ], active=False, scale=[1.6, 2.2, 1.6])]),
+        ], position=[0, -RUN_RADIUS, 0], tag="Player"),
+        obj("PivotCamera", position=[0, 0, 0]),
+    ], position=[0, 0, 0])
 
 
 def level_scene(main, trial, gate_list, hearts):
@@ -418,37 +486,7 @@ def level_scene(main, trial, gate_list, hearts):
     objects.append(obj("FirstSpawn", tag="FirstSpawn", position=[0, 0, 0]))
     objects.append(obj("Axis", position=[0, 0, 0]))
 
-    objects.append(obj("Player", [
-        {"type": "Body"},
-        {"type": "MoveAhead", "speed": BASE_SPEED},
-        {"type": "RotateAxisZ", "rotSpeed": ROT_SPEED, "maxSpeed": MAX_LATERAL, "speed": 0,
-         "center": ref("Axis"), "modificadorDeVel": BOOST},
-    ], [
-        obj("Character", [
-            {"type": "CapsuleCollider", "radius": CAPSULE_RADIUS, "height": CAPSULE_HEIGHT, "direction": 1,
-             "isTrigger": True},
-            {"type": "SoundSource", "clip": "sounds/crash.wav"},
-            {"type": "PlayerComponent"},
-        ], [
-            obj("MC2", [
-                {"type": "MeshRenderer", "mesh": "character"},
-                {"type": "Animator", "states": [
-                    {"name": "Idle", "motion": "idle"},
-                    {"name": "Run", "trigger": "Correr", "motion": "bob", "speed": 2.5},
-                    {"name": "Crash", "trigger": "Chocar", "motion": "tumble", "seconds": 1},
-                ]},
-            ], position=[0, 0.1, 0]),
-            obj("Magnet", [{"type": "SphereCollider", "radius": 3.0, "isTrigger": True},
-                           {"type": "Magnet", "magnetForce": 30, "devMagnet": False}]),
-            obj("Trail", [{"type": "ParticleEffect", "loop": True, "count": 12, "speed": 1.0, "size": 0.15,
-                           "duration": 0.5, "shape": "cone", "color": [1.0, 0.7, 0.85, 0.8]}],
-                position=[0, -0.6, -0.4], rotation=[0, 180, 0]),
-            obj("BoostTrail", [{"type": "ParticleEffect", "loop": True, "count": 20, "speed": 2.0, "size": 0.2,
-                                "duration": 0.4, "shape": "cone", "sprite": "spark", "color": GOLD}],
-                active=False, position=[0, -0.3, -0.5], rotation=[0, 180, 0]),
-        ], position=[0, -RUN_RADIUS, 0], tag="Player"),
-        obj("PivotCamera", position=[0, 0, 0]),
-    ], position=[0, 0, 0]))
+    objects.append(player_rig())
 
     objects.append(obj("Main Camera", [
         {"type": "Camera", "fieldOfView": 80, "farClip": 320, "fogStart": 80, "fogEnd": 300,
@@ -513,7 +551,9 @@ def level_scene(main, trial, gate_list, hearts):
         position=[0, 0, LEVEL_LENGTH], tag="FinishLine"))
 
     objects.append(interface())
-    return {"settings": {"queriesHitTriggers": True}, "objects": objects}
+    # Casts must not see trigger volumes: a heart or checkpoint volume in front of a wall would
+    # hide the wall from the shield.
+    return {"settings": {"queriesHitTriggers": False}, "objects": objects}
 
 
 def interface():
@@ -712,6 +752,17 @@ def main():
     trial_finish_frame = trial_run.frame_at(LEVEL_LENGTH - 1.0)
     trial_start_frame = trial_run.frame_at(gate_z - 1.5)
 
+    # The shield script presses nothing: with one shield held, the first wall closed to a
+    # straight run is passed and the next closed one ends the run.
+    shield_gate = first_hit(straight, gate_list)
+    if first_doubt(straight, gate_list) is not shield_gate:
+        sys.exit("a straight run must meet a closed wall before any doubtful one")
+    after = [g for g in gate_list if g[0] > shield_gate[0]]
+    shield_death_gate = first_hit(straight, after)
+    if first_doubt(straight, after) is not shield_death_gate:
+        sys.exit("after the shielded wall a straight run must meet a closed wall before any doubtful one")
+    shield_death_time = NOW[straight.frame_at(shield_death_gate[0] - 0.9)]
+
     files = {}
     files[os.path.join("assets", "scenes", "level1.json")] = json.dumps(
         level_scene(main_run, trial, gate_list, hearts), indent=1, ensure_ascii=False) + "\n"
@@ -747,6 +798,12 @@ def main():
                      "%.2f press NextButton" % (continue_time + 1.0), "%.2f quit" % (continue_time + 2.0)]
     files[os.path.join("tests", "scenario", "level1_dialog.script")] = "\n".join(dialog_lines) + "\n"
 
+    shield_lines = ["# Level 1 without a key pressed, for a save that holds one shield: the shield takes",
+                    "# the runner through the first closed wall, the next one ends the run.",
+                    "# Written by tools/make_level1.py; do not edit.",
+                    "%.2f quit" % (shield_death_time + 3.0)]
+    files[os.path.join("tests", "scenario", "level1_shield.script")] = "\n".join(shield_lines) + "\n"
+
     trial_continue = round(NOW[trial_finish_frame] + 3.5, 2)
     trial_lines = script_lines(trial_presses, [
         "Level 1 as a time trial: left through the clock gate, then round the walls to the finish.",
@@ -767,6 +824,10 @@ def main():
         "resumeDeathTime": round(retry_time + 1.0 + (next_closed[0] - res_z - 0.9) / BASE_SPEED, 3),
         "trialStartTime": round(NOW[trial_start_frame], 3),
         "trialTime": round(NOW[trial_finish_frame] - NOW[trial_start_frame], 3),
+        "shieldWallZ": round(shield_gate[0], 2),
+        "shieldTime": round(NOW[straight.frame_at(shield_gate[0] - 11.0)], 3),
+        "shieldDeathWallZ": round(shield_death_gate[0], 2),
+        "shieldDeathTime": round(shield_death_time, 3),
         "baseSpeed": BASE_SPEED,
         "walls": sum(len(wall_segments(0, *g)) for g in gate_list),
         "gates": len(gate_list),

@@ -10,6 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/App.h"
+#include "progress/GData.h"
+#include "progress/Save.h"
+
 // Level 1 played from the command line, as a player's recorded inputs would play it: the
 // scripts and the figures they must produce are written by tools/make_level1.py.
 namespace {
@@ -70,6 +74,17 @@ protected:
         const int status = RunCommand(command);
         EXPECT_EQ(status, 0) << "reproduce with: " << command;
         return ParseOrFail(ReadFile(report), script + "'s report");
+    }
+
+    // A save file that holds `shields`, as the shop would have left it.
+    void HoldShields(int shields) {
+        App::SetDataFolder(data);
+        GData::ResetStore();
+        GData::shieldCount = shields;
+        const GData store;
+        ASSERT_TRUE(Save::SaveAll(store).IsOk());
+        GData::ResetStore();
+        App::SetDataFolder("");
     }
 
     Json SaveFile() {
@@ -233,6 +248,30 @@ TEST_F(Level1Scenario, MenuButtonSavesThenGoesToTheMenu) {
     EXPECT_TRUE(savedFirst) << "the press saves before the scene change";
     EXPECT_EQ(report["final"]["scene"], 0);
     EXPECT_EQ(SaveFile()["level1T"], true) << "the tutorial was reached and saved";
+}
+
+TEST_F(Level1Scenario, AHeldShieldTakesARunnerThatNeverSteersThroughOneWall) {
+    HoldShields(1);
+    const Json report = Play("level1_shield.script");
+    const std::vector<Json> shields = Events(report, "shield");
+    ASSERT_EQ(shields.size(), 1u);
+    EXPECT_EQ(shields[0]["detail"], "Muralla");
+    EXPECT_NEAR(shields[0]["t"].get<double>(), expect["shieldTime"].get<double>(), 0.1)
+        << "the first wall closed to a straight run";
+    const std::vector<Json> deaths = Events(report, "death");
+    ASSERT_EQ(deaths.size(), 1u) << "the next closed wall ends the run";
+    EXPECT_EQ(deaths[0]["detail"], "Muralla");
+    EXPECT_NEAR(deaths[0]["t"].get<double>(), expect["shieldDeathTime"].get<double>(), 0.1);
+    EXPECT_GT(expect["shieldDeathWallZ"].get<double>(), expect["shieldWallZ"].get<double>());
+    EXPECT_EQ(report["final"]["progress"]["shieldCount"], 0);
+}
+
+TEST_F(Level1Scenario, WithoutAShieldTheNeverSteeringRunnerStopsAtTheFirstClosedWall) {
+    const Json report = Play("level1_shield.script");
+    EXPECT_TRUE(Events(report, "shield").empty());
+    const std::vector<Json> deaths = Events(report, "death");
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_LT(deaths[0]["t"].get<double>(), expect["shieldTime"].get<double>() + 1.0);
 }
 
 TEST_F(Level1Scenario, SameScriptGivesTheSameRun) {
