@@ -1,7 +1,6 @@
-#include "platform/backend/FrameLoop.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/backend/FrameLoop.h"
 #include "platform/core/Behaviour.h"
 #include "support/TestScene.h"
 
@@ -9,7 +8,9 @@ namespace {
 
 // The loop's clock, moved by the test and by the frame's own work.
 double fakeNow = 0.0;
-double FakeClock() { return fakeNow; }
+double FakeClock() {
+    return fakeNow;
+}
 
 // Stands for a frame's CPU cost: each frame takes this long on the fake clock.
 class SlowFrame final : public Behaviour {
@@ -52,7 +53,8 @@ TEST(FrameLoop, FiguresCoverEachClosedSecond) {
     for (int i = 0; i < 50; ++i) {
         fakeNow += 0.018;
         loop.Step();
-        if (loop.SecondClosed()) ++closed;
+        if (loop.SecondClosed())
+            ++closed;
         if (i < 49) {
             EXPECT_FALSE(loop.SecondClosed()) << "frame " << i;
         }

@@ -13,7 +13,8 @@ void FrameLoop::Step() {
     ++frames;
     cpuTotal += end - now;
     secondClosed = end - windowStart >= 1.0;
-    if (!secondClosed) return;
+    if (!secondClosed)
+        return;
     fps = frames / (end - windowStart);
     meanCpuMs = cpuTotal / frames * 1000.0;
     frames = 0;

@@ -3,9 +3,8 @@
 // calls one frame per display refresh.
 
 #include <cstdio>
-#include <memory>
-
 #include <emscripten/emscripten.h>
+#include <memory>
 
 #include "platform/audio/al/AlMixer.h"
 #include "platform/backend/FrameLoop.h"
@@ -41,12 +40,14 @@ struct WebRun {
 // Kept for the page's life: the browser calls back into it.
 std::unique_ptr<WebRun> running;
 
+// clang-format off
 EM_JS(void, heartrun_report_state, (const char* state, const char* detail), {
     const status = Module.heartrunState || (Module.heartrunState = {});
     status.state = UTF8ToString(state);
     status.detail = UTF8ToString(detail);
     if (Module.onHeartrunState) Module.onHeartrunState(status.state, status.detail);
 });
+// clang-format on
 
 // Browsers keep sound off until a gesture; the mixer opens inside the first one.
 void StartSound(void* user) {
@@ -63,7 +64,8 @@ void End(WebRun& run) {
     run.ended = true;
     emscripten_cancel_main_loop();
     run.engine.RemoveOutput(run.mixer);
-    if (run.renderer) run.engine.RemoveOutput(*run.renderer);
+    if (run.renderer)
+        run.engine.RemoveOutput(*run.renderer);
     // The quit notice saved; the save must still reach IndexedDB.
     WebSaves::Sync();
     heartrun_report_state("ended", "");
@@ -72,7 +74,8 @@ void End(WebRun& run) {
 // A closed tab is a quit: behaviours hear of it (and save) before the page goes.
 void CloseRequested(void* user) {
     auto* run = static_cast<WebRun*>(user);
-    if (run->ended) return;
+    if (run->ended)
+        return;
     App::Quit();
     run->engine.NotifyQuit();
     End(*run);
@@ -100,7 +103,8 @@ void ContextLost(void* user) {
     run->contextLost = true;
     // Its objects went with the context; released now, while GL calls on the lost context
     // do nothing, rather than on the new one, where they would be errors.
-    if (run->renderer) run->engine.RemoveOutput(*run->renderer);
+    if (run->renderer)
+        run->engine.RemoveOutput(*run->renderer);
     run->loop.reset();
     run->renderer.reset();
     Log::Warning("render", "the WebGL2 context was lost; waiting for it to come back");
@@ -108,7 +112,8 @@ void ContextLost(void* user) {
 
 void ContextRestored(void* user) {
     auto* run = static_cast<WebRun*>(user);
-    if (run->ended) return;
+    if (run->ended)
+        return;
     const Status ready = StartRenderer(*run);
     if (!ready) {
         Log::Error("render", ready.Error());
@@ -123,16 +128,20 @@ void ContextRestored(void* user) {
 
 void Frame(void* user) {
     auto* run = static_cast<WebRun*>(user);
-    if (run->ended || run->contextLost || !run->loop) return;
-    if (run->session.SizeChanged()) run->renderer->SetSurfaceSize(run->session.DrawableWidth(), run->session.DrawableHeight());
+    if (run->ended || run->contextLost || !run->loop)
+        return;
+    if (run->session.SizeChanged())
+        run->renderer->SetSurfaceSize(run->session.DrawableWidth(), run->session.DrawableHeight());
     run->loop->Step();
     if (run->stats && run->loop->SecondClosed()) {
         const RenderStats& s = run->renderer->Stats();
-        std::printf("[stats] %.1f fps, %.2f ms CPU per frame, %d draw calls, %d triangles, %d visible, %d culled\n",
-                    run->loop->FramesPerSecond(), run->loop->MeanCpuMilliseconds(), s.drawCalls, s.triangles,
-                    s.visible, s.culled);
+        std::printf(
+            "[stats] %.1f fps, %.2f ms CPU per frame, %d draw calls, %d triangles, %d visible, %d culled\n",
+            run->loop->FramesPerSecond(), run->loop->MeanCpuMilliseconds(), s.drawCalls, s.triangles,
+            s.visible, s.culled);
     }
-    if (App::QuitRequested()) End(*run);
+    if (App::QuitRequested())
+        End(*run);
 }
 
 }  // namespace
@@ -192,29 +201,41 @@ EMSCRIPTEN_KEEPALIVE double heartrun_web_fps() {
 
 // The page is being hidden for good (pagehide): the same as a closed tab.
 EMSCRIPTEN_KEEPALIVE void heartrun_web_page_closing() {
-    if (running != nullptr) running->session.OnCloseRequest();
+    if (running != nullptr)
+        running->session.OnCloseRequest();
 }
 
-EMSCRIPTEN_KEEPALIVE int heartrun_web_context_lost() { return running != nullptr && running->contextLost ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int heartrun_web_context_lost() {
+    return running != nullptr && running->contextLost ? 1 : 0;
+}
 
-EMSCRIPTEN_KEEPALIVE int heartrun_web_sound() { return running != nullptr && running->mixer.IsOpen() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int heartrun_web_sound() {
+    return running != nullptr && running->mixer.IsOpen() ? 1 : 0;
+}
 
-EMSCRIPTEN_KEEPALIVE int heartrun_web_display_width() { return Input::DisplayWidth(); }
-EMSCRIPTEN_KEEPALIVE int heartrun_web_display_height() { return Input::DisplayHeight(); }
+EMSCRIPTEN_KEEPALIVE int heartrun_web_display_width() {
+    return Input::DisplayWidth();
+}
+EMSCRIPTEN_KEEPALIVE int heartrun_web_display_height() {
+    return Input::DisplayHeight();
+}
 
 // A press of the interface button on the object of that name, as a script's `press` does;
 // 0 when the active scene has no such object.
 EMSCRIPTEN_KEEPALIVE int heartrun_web_press(const char* objectName) {
-    if (running == nullptr || objectName == nullptr) return 0;
+    if (running == nullptr || objectName == nullptr)
+        return 0;
     SceneObject* object = running->engine.ActiveScene().Find(objectName);
-    if (object == nullptr) return 0;
+    if (object == nullptr)
+        return 0;
     running->engine.QueuePress(*object);
     return 1;
 }
 
 // 1 when the active scene has an active object of that name (what the player can see).
 EMSCRIPTEN_KEEPALIVE int heartrun_web_object_active(const char* objectName) {
-    if (running == nullptr || objectName == nullptr) return 0;
+    if (running == nullptr || objectName == nullptr)
+        return 0;
     SceneObject* object = running->engine.ActiveScene().Find(objectName);
     return object != nullptr && object->IsActive() ? 1 : 0;
 }
@@ -223,12 +244,15 @@ EMSCRIPTEN_KEEPALIVE int heartrun_web_object_active(const char* objectName) {
 // name, in display pixels from the top-left (0 min x, 1 min y, 2 max x, 3 max y); -1 when
 // no such element is laid out. For tests that tap what a player would tap.
 EMSCRIPTEN_KEEPALIVE double heartrun_web_rect(const char* objectName, int side) {
-    if (running == nullptr || objectName == nullptr || side < 0 || side > 3) return -1.0;
+    if (running == nullptr || objectName == nullptr || side < 0 || side > 3)
+        return -1.0;
     std::vector<UiElement> elements;
     UiLayout::Build(running->engine.ActiveScene(), Input::DisplayWidth(), Input::DisplayHeight(), elements);
     for (const UiElement& element : elements) {
-        if (element.object == nullptr || element.object->Name() != objectName) continue;
-        const float sides[] = {element.rect.min.x, element.rect.min.y, element.rect.max.x, element.rect.max.y};
+        if (element.object == nullptr || element.object->Name() != objectName)
+            continue;
+        const float sides[] = {element.rect.min.x, element.rect.min.y, element.rect.max.x,
+                               element.rect.max.y};
         return sides[side];
     }
     return -1.0;
@@ -236,7 +260,8 @@ EMSCRIPTEN_KEEPALIVE double heartrun_web_rect(const char* objectName, int side) 
 
 // The text of the label on the active object of that name ("" when there is none).
 EMSCRIPTEN_KEEPALIVE const char* heartrun_web_label(const char* objectName) {
-    if (running == nullptr || objectName == nullptr) return "";
+    if (running == nullptr || objectName == nullptr)
+        return "";
     SceneObject* object = running->engine.ActiveScene().Find(objectName);
     const TextLabel* label = object != nullptr ? object->GetComponent<TextLabel>() : nullptr;
     return label != nullptr ? label->Text().c_str() : "";

@@ -6,6 +6,7 @@
 
 namespace {
 // The sync is asynchronous; its outcome is counted on the page's status (heartrun.saves).
+// clang-format off
 EM_JS(void, heartrun_sync_saves, (), {
     const status = Module.heartrunSaves;
     if (status.busy) {
@@ -34,11 +35,13 @@ EM_JS(void, heartrun_sync_saves, (), {
     };
     run();
 });
+// clang-format on
 
 // Stores one file as the folder sync would, in a transaction opened right now: a save made
 // while the tab closes is queued before the page goes, which a whole-folder sync (several
 // round trips) would not be. Returns false when that cannot be done, and then the folder
 // sync is the way.
+// clang-format off
 EM_JS(int, heartrun_store_file_now, (const char* pathText, const char* folderText), {
     const path = UTF8ToString(pathText);
     const db = IDBFS.dbs[UTF8ToString(folderText)];
@@ -66,6 +69,7 @@ EM_JS(int, heartrun_store_file_now, (const char* pathText, const char* folderTex
         return 0;
     }
 });
+// clang-format on
 
 bool InsideFolder(const std::string& path) {
     const std::string folder = std::string(WebSaves::Folder) + "/";
@@ -73,17 +77,24 @@ bool InsideFolder(const std::string& path) {
 }
 
 bool DirectlyInsideFolder(const std::string& path) {
-    return InsideFolder(path) && path.find('/', std::string(WebSaves::Folder).size() + 1) == std::string::npos;
+    return InsideFolder(path) &&
+           path.find('/', std::string(WebSaves::Folder).size() + 1) == std::string::npos;
 }
 
 void AfterReplace(const std::string& path) {
-    if (!InsideFolder(path)) return;
+    if (!InsideFolder(path))
+        return;
     // A file in a subfolder needs the folder entries too, which only the folder sync writes.
-    if (DirectlyInsideFolder(path) && heartrun_store_file_now(path.c_str(), WebSaves::Folder) == 1) return;
+    if (DirectlyInsideFolder(path) && heartrun_store_file_now(path.c_str(), WebSaves::Folder) == 1)
+        return;
     WebSaves::Sync();
 }
 }  // namespace
 
-void WebSaves::Install() { Files::SetReplacedHook(AfterReplace); }
+void WebSaves::Install() {
+    Files::SetReplacedHook(AfterReplace);
+}
 
-void WebSaves::Sync() { heartrun_sync_saves(); }
+void WebSaves::Sync() {
+    heartrun_sync_saves();
+}

@@ -1,12 +1,12 @@
 #include "platform/backend/web/WebSession.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string>
-
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
+#include <string>
+
+#include <algorithm>
 
 #include "platform/input/Input.h"
 
@@ -14,7 +14,9 @@ namespace {
 // The mouse is a touch with this id, as on the desktop: a click and a tap take one path.
 constexpr int MouseTouchId = 0;
 
-WebSession* Self(void* user) { return static_cast<WebSession*>(user); }
+WebSession* Self(void* user) {
+    return static_cast<WebSession*>(user);
+}
 
 EM_BOOL TouchThunk(int type, const EmscriptenTouchEvent* event, void* user) {
     Self(user)->OnTouches(type, event);
@@ -57,9 +59,9 @@ bool MapKey(const char* code, Key& key) {
         Key key;
     };
     static constexpr Entry table[] = {
-        {"KeyA", Key::A},         {"KeyD", Key::D},           {"ArrowLeft", Key::Left},
-        {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up},     {"ArrowDown", Key::Down},
-        {"Space", Key::Space},    {"Enter", Key::Enter},      {"NumpadEnter", Key::Enter},
+        {"KeyA", Key::A},           {"KeyD", Key::D},      {"ArrowLeft", Key::Left},
+        {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up},  {"ArrowDown", Key::Down},
+        {"Space", Key::Space},      {"Enter", Key::Enter}, {"NumpadEnter", Key::Enter},
         {"Escape", Key::Escape},
     };
     for (const Entry& e : table) {
@@ -73,17 +75,25 @@ bool MapKey(const char* code, Key& key) {
 
 bool MapButton(unsigned short button, MouseButton& out) {
     switch (button) {
-        case 0: out = MouseButton::Left; return true;
-        case 1: out = MouseButton::Middle; return true;
-        case 2: out = MouseButton::Right; return true;
-        default: return false;
+        case 0:
+            out = MouseButton::Left;
+            return true;
+        case 1:
+            out = MouseButton::Middle;
+            return true;
+        case 2:
+            out = MouseButton::Right;
+            return true;
+        default:
+            return false;
     }
 }
 }  // namespace
 
 WebSession::~WebSession() {
     emscripten_html5_remove_all_event_listeners();
-    if (context > 0) emscripten_webgl_destroy_context(context);
+    if (context > 0)
+        emscripten_webgl_destroy_context(context);
 }
 
 Status WebSession::Open(const char* canvas, InputState& feed) {
@@ -104,7 +114,8 @@ Status WebSession::Open(const char* canvas, InputState& feed) {
         attributes.antialias = EM_FALSE;
         context = emscripten_webgl_create_context(canvasSelector, &attributes);
     }
-    if (context <= 0) return Status::Fail("this browser gives no WebGL2 context (code " + std::to_string(context) + ")");
+    if (context <= 0)
+        return Status::Fail("this browser gives no WebGL2 context (code " + std::to_string(context) + ")");
     if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
         return Status::Fail("the WebGL2 context cannot be made current");
     }
@@ -138,17 +149,20 @@ void WebSession::RefreshSize() {
     const int pixelsH = std::max(1, static_cast<int>(std::lround(h * ratio)));
     cssWidth = w > 0.0 ? w : pixelsW;
     cssHeight = h > 0.0 ? h : pixelsH;
-    if (pixelsW == drawableWidth && pixelsH == drawableHeight) return;
+    if (pixelsW == drawableWidth && pixelsH == drawableHeight)
+        return;
     drawableWidth = pixelsW;
     drawableHeight = pixelsH;
     emscripten_set_canvas_element_size(canvasSelector, drawableWidth, drawableHeight);
-    if (input != nullptr) input->SetDisplaySize(drawableWidth, drawableHeight);
+    if (input != nullptr)
+        input->SetDisplaySize(drawableWidth, drawableHeight);
     sizeChanged = true;
 }
 
 int WebSession::TouchId(long finger) {
     const auto found = std::find(fingers.begin(), fingers.end(), finger);
-    if (found != fingers.end()) return static_cast<int>(found - fingers.begin()) + 1;
+    if (found != fingers.end())
+        return static_cast<int>(found - fingers.begin()) + 1;
     const auto empty = std::find(fingers.begin(), fingers.end(), -1L);
     if (empty != fingers.end()) {
         *empty = finger;
@@ -159,24 +173,29 @@ int WebSession::TouchId(long finger) {
 }
 
 void WebSession::FirstGesture() {
-    if (gestureAction == nullptr) return;
+    if (gestureAction == nullptr)
+        return;
     void (*action)(void*) = std::exchange(gestureAction, nullptr);
     action(gestureUser);
 }
 
 void WebSession::OnCloseRequest() {
-    if (closeAction == nullptr) return;
+    if (closeAction == nullptr)
+        return;
     void (*action)(void*) = std::exchange(closeAction, nullptr);
     action(closeUser);
 }
 
 void WebSession::OnContextLost() {
-    if (contextLost != nullptr) contextLost(contextUser);
+    if (contextLost != nullptr)
+        contextLost(contextUser);
 }
 
 void WebSession::OnContextRestored() {
-    if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) return;
-    if (contextRestored != nullptr) contextRestored(contextUser);
+    if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS)
+        return;
+    if (contextRestored != nullptr)
+        contextRestored(contextUser);
 }
 
 void WebSession::OnTouches(int eventType, const void* raw) {
@@ -185,12 +204,18 @@ void WebSession::OnTouches(int eventType, const void* raw) {
     const double toPixelsY = cssHeight > 0.0 ? drawableHeight / cssHeight : 1.0;
     for (int i = 0; i < event->numTouches; ++i) {
         const EmscriptenTouchPoint& point = event->touches[i];
-        if (!point.isChanged) continue;
-        const glm::vec2 at(static_cast<float>(point.targetX * toPixelsX), static_cast<float>(point.targetY * toPixelsY));
+        if (!point.isChanged)
+            continue;
+        const glm::vec2 at(static_cast<float>(point.targetX * toPixelsX),
+                           static_cast<float>(point.targetY * toPixelsY));
         const int id = TouchId(point.identifier);
         switch (eventType) {
-            case EMSCRIPTEN_EVENT_TOUCHSTART: input->TouchDown(id, at); break;
-            case EMSCRIPTEN_EVENT_TOUCHMOVE: input->TouchMove(id, at); break;
+            case EMSCRIPTEN_EVENT_TOUCHSTART:
+                input->TouchDown(id, at);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE:
+                input->TouchMove(id, at);
+                break;
             default:
                 input->TouchUp(id, at);
                 fingers[static_cast<std::size_t>(id - 1)] = -1;
@@ -198,40 +223,51 @@ void WebSession::OnTouches(int eventType, const void* raw) {
         }
     }
     // The end of a tap is the first moment a browser counts as a gesture.
-    if (eventType == EMSCRIPTEN_EVENT_TOUCHEND) FirstGesture();
+    if (eventType == EMSCRIPTEN_EVENT_TOUCHEND)
+        FirstGesture();
 }
 
 void WebSession::OnMouse(int eventType, const void* raw) {
     const auto* event = static_cast<const EmscriptenMouseEvent*>(raw);
     const double toPixelsX = cssWidth > 0.0 ? drawableWidth / cssWidth : 1.0;
     const double toPixelsY = cssHeight > 0.0 ? drawableHeight / cssHeight : 1.0;
-    const glm::vec2 at(static_cast<float>(event->targetX * toPixelsX), static_cast<float>(event->targetY * toPixelsY));
+    const glm::vec2 at(static_cast<float>(event->targetX * toPixelsX),
+                       static_cast<float>(event->targetY * toPixelsY));
     if (eventType == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        if (mouseTouching) input->TouchMove(MouseTouchId, at);
+        if (mouseTouching)
+            input->TouchMove(MouseTouchId, at);
         return;
     }
     if (eventType == EMSCRIPTEN_EVENT_MOUSELEAVE) {
-        if (mouseTouching) input->TouchUp(MouseTouchId, at);
+        if (mouseTouching)
+            input->TouchUp(MouseTouchId, at);
         mouseTouching = false;
         input->SetMouseButton(MouseButton::Left, false);
         return;
     }
     const bool down = eventType == EMSCRIPTEN_EVENT_MOUSEDOWN;
     MouseButton button;
-    if (MapButton(event->button, button)) input->SetMouseButton(button, down);
+    if (MapButton(event->button, button))
+        input->SetMouseButton(button, down);
     if (event->button == 0) {
-        if (down && !mouseTouching) input->TouchDown(MouseTouchId, at);
-        if (!down && mouseTouching) input->TouchUp(MouseTouchId, at);
+        if (down && !mouseTouching)
+            input->TouchDown(MouseTouchId, at);
+        if (!down && mouseTouching)
+            input->TouchUp(MouseTouchId, at);
         mouseTouching = down;
     }
-    if (down) FirstGesture();
+    if (down)
+        FirstGesture();
 }
 
 void WebSession::OnKey(const void* raw) {
     const auto* event = static_cast<const EmscriptenKeyboardEvent*>(raw);
     Key key;
-    if (!event->repeat && MapKey(event->code, key)) input->KeyPressed(key);
+    if (!event->repeat && MapKey(event->code, key))
+        input->KeyPressed(key);
     FirstGesture();
 }
 
-double WebSession::WallSeconds() { return emscripten_get_now() / 1000.0; }
+double WebSession::WallSeconds() {
+    return emscripten_get_now() / 1000.0;
+}
