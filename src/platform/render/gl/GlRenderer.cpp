@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <epoxy/gl.h>
 
+#include "platform/core/DebugDraw.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -445,6 +446,7 @@ void GlRenderer::DrawParticles(const CameraFrame& frame, bool bending) {
             ++stats.particles;
         }
     }
+    AddDebugShapes();
     if (particleScratch.empty())
         return;
     const GlProgram* program = ParticleProgram(bending);
@@ -473,6 +475,33 @@ void GlRenderer::DrawParticles(const CameraFrame& frame, bool bending) {
     ++stats.drawCalls;
     stats.triangles += 2 * static_cast<int>(particleScratch.size() / ParticleFloats);
     glEnable(GL_CULL_FACE);
+}
+
+// Debug shapes go out as rows of round sprites through the particle pass: no program or
+// buffer of their own, and they cost nothing while debug drawing is off.
+void GlRenderer::AddDebugShapes() {
+    constexpr float Spacing = 0.2f;
+    constexpr float DotSize = 0.07f;
+    auto dot = [this](glm::vec3 p, glm::vec4 color) {
+        particleScratch.insert(particleScratch.end(),
+                               {p.x, p.y, p.z, DotSize, color.r, color.g, color.b, color.a, 0.0f, 0.0f});
+    };
+    for (const DebugShape& shape : DebugDraw::Shapes()) {
+        if (shape.kind == DebugShape::Kind::Line) {
+            const int dots = std::clamp(static_cast<int>(glm::length(shape.to - shape.from) / Spacing), 1, 400);
+            for (int i = 0; i <= dots; ++i) dot(glm::mix(shape.from, shape.to, static_cast<float>(i) / dots), shape.color);
+            continue;
+        }
+        const int dots = std::clamp(static_cast<int>(6.2831853f * shape.radius / Spacing), 8, 400);
+        for (int i = 0; i < dots; ++i) {
+            const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(dots);
+            const float c = shape.radius * std::cos(angle);
+            const float s = shape.radius * std::sin(angle);
+            dot(shape.from + glm::vec3(c, s, 0), shape.color);
+            dot(shape.from + glm::vec3(c, 0, s), shape.color);
+            dot(shape.from + glm::vec3(0, c, s), shape.color);
+        }
+    }
 }
 
 void GlRenderer::AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color,

@@ -70,6 +70,7 @@ private:
     [[nodiscard]] const GlProgram* ParticleProgram(bool bending);
     void UploadMeshes();
     void DrawParticles(const CameraFrame& frame, bool bending);
+    void AddDebugShapes();
     void DrawInterface(const Scene& scene);
     void AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color,
                  glm::vec4 shape, glm::vec4 outline, unsigned texture);
