@@ -22,7 +22,7 @@ constexpr int MaxSceneIndex = 99;
 }  // namespace
 
 SceneLoader::SceneLoader(const TypeRegistry& types, std::string folder)
-    : registry(types), assetsFolder(std::move(folder)), templates(types, assetsFolder) {}
+    : assetsFolder(std::move(folder)), templates(types, assetsFolder) {}
 
 SceneLoader::~SceneLoader() = default;
 

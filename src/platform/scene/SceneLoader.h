@@ -51,7 +51,6 @@ private:
     [[nodiscard]] std::vector<IndexEntry> ReadIndex(std::vector<SceneError>& errors) const;
     [[nodiscard]] std::string IndexFile() const;
 
-    const TypeRegistry& registry;
     std::string assetsFolder;
     TemplateLibrary templates;
 };

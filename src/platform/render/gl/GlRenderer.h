@@ -99,7 +99,6 @@ private:
     unsigned colorBuffer = 0;
     unsigned depthBuffer = 0;
     GlFont font;
-    bool fontMissingLogged = false;
 
     std::vector<float> instanceScratch;
     std::vector<float> particleScratch;
