@@ -556,13 +556,15 @@ def level_scene(main, trial, gate_list, hearts):
     return {"settings": {"queriesHitTriggers": False}, "objects": objects}
 
 
-def interface():
+def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A wall."):
+    """The level's interface; the end screen records the results of `scene_index`."""
     hud = obj("HUD", [full()], [
         obj("HeartCounter", [rect((0, 0), (0, 0), (24, 20), (220, 72), pivot=(0, 0))], [
             obj("Icon", [rect((0, 0.5), (0, 0.5), (36, 0), (64, 64)), image(PINK, "heart", preserveAspect=True)]),
             obj("Count", [rect((0, 0), (1, 1), (40, 0), (-80, 0)), label("0", 48, WHITE, -1)]),
         ]),
-        obj("BlackHearts", [rect((1, 0), (1, 0), (-24, 24), (9 * 40, 40), pivot=(1, 0))], [
+        # Under the shield icons at the top left, clear of the time-trial panel at the top centre.
+        obj("BlackHearts", [rect((0, 0), (0, 0), (24, 184), (9 * 40, 40), pivot=(0, 0))], [
             obj("BH%d" % i, [rect((0, 0.5), (0, 0.5), (20 + 40 * i, 0), (34, 34)),
                              image(BLACK, "heart", preserveAspect=True, outlineColor=WHITE, outlineWidth=2)],
                 active=False) for i in range(9)]),
@@ -591,13 +593,13 @@ def interface():
     lost = obj("LevelLostScreen", [full(), image(DIM), {"type": "Fader", "from": 0, "to": 1, "seconds": 0.25}], [
         obj("Panel", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (620, 420)), image(PANEL, radius=32)], [
             obj("Title", [rect((0.5, 0), (0.5, 0), (0, 40), (560, 80), pivot=(0.5, 0)),
-                          label("Ouch! A wall.", 48, DARK_TEXT, shadowColor=NO_SHADOW)]),
+                          label(lost_title, 48, DARK_TEXT, shadowColor=NO_SHADOW)]),
             button("RetryButton", "Try again", (0, 10), [call("GM#GameManager", "RespawnPlayer")]),
             button("MenuButton", "Menu", (0, 120), [call("GM#GData", "SaveGame"),
                                                     call("LM#LevelManager", "Level", 0)]),
         ]),
     ], active=False)
-    record = [call("GM#GameManager", "GuardarCorazones"), call("GM#GameManager", "GuardarLevel", SCENE_INDEX),
+    record = [call("GM#GameManager", "GuardarCorazones"), call("GM#GameManager", "GuardarLevel", scene_index),
               call("GM#GameManager", "BhSave"), call("GM#GData", "SaveGame"), call("LM#LevelManager", "Level", 0)]
     end = obj("EndLevelScreen", [full(), image(DIM), {"type": "Fader", "from": 0, "to": 1, "seconds": 0.25}], [
         obj("Panel", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (680, 500)), image(PANEL, radius=32)], [
@@ -631,7 +633,7 @@ def interface():
          "kissBut": ref("UI Manager/EndLevelScreen/Panel/KissButton"),
          "nextBut": ref("UI Manager/EndLevelScreen/Panel/NextButton"),
          "uibut": {"shield1": ref("UI Manager/HUD/Shield1"), "shield2": ref("UI Manager/HUD/Shield2")}},
-    ], [hud, tutorial, timer, lost, end, fade_in, fade_out])
+    ], [hud] + ([tutorial] if with_tutorial else []) + [timer, lost, end, fade_in, fade_out])
 
 
 # ---- checks of the design --------------------------------------------------------------

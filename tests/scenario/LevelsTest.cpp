@@ -1,0 +1,221 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// Levels 2 to 9 played from the command line by the scripts that tools/make_level.py writes
+// from its simulation of each run, and the scene files checked for what each chapter brings.
+namespace {
+
+using Json = nlohmann::json;
+
+const std::string Source = HEARTRUN_SOURCE_DIR;
+const std::string Binary = HEARTRUN_BINARY;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Json ParseOrFail(const std::string& text, const std::string& what) {
+    Json parsed = Json::parse(text, nullptr, false);
+    EXPECT_FALSE(parsed.is_discarded()) << what << " is not JSON";
+    return parsed;
+}
+
+int RunCommand(const std::string& command, std::string* output = nullptr) {
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    std::string text;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        text += buffer;
+    const int status = pclose(pipe);
+    if (output != nullptr)
+        *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Quoted(const std::string& s) {
+    return "'" + s + "'";
+}
+
+// What a finished level leaves in the progress store, by scene index.
+struct LevelRow {
+    int scene;
+    int chapter;
+    const char* complete;
+    const char* allHearts;
+    const char* blackHeart;
+};
+
+const std::vector<LevelRow> Levels = {
+    {2, 1, "level2Complete", "level2TotalHC", "secondBHearth"},
+    {3, 1, "level3Complete", "level3TotalHC", "thirdBHearth"},
+    {4, 2, "level1CompleteC2", "level1TotalHC2", "firstBHearthC2"},
+    {5, 2, "level2CompleteC2", "level2TotalHC2", "secondBHearthC2"},
+    {6, 2, "level3CompleteC2", "level3TotalHC2", "thirdBHearthC2"},
+    {7, 3, "level1CompleteC3", "level1TotalHC3", "firstBHearthC3"},
+    {8, 3, "level2CompleteC3", "level2TotalHC3", "secondBHearthC3"},
+    {9, 3, "level3CompleteC3", "level3TotalHC3", "thirdBHearthC3"},
+};
+
+const std::vector<std::string> CompletionFields = {
+    "level1Complete",   "level2Complete",   "level3Complete",   "level1CompleteC2", "level2CompleteC2",
+    "level3CompleteC2", "level1CompleteC3", "level2CompleteC3", "level3CompleteC3"};
+
+std::vector<Json> Events(const Json& report, const std::string& kind) {
+    std::vector<Json> found;
+    for (const Json& event : report["events"]) {
+        if (event["kind"] == kind)
+            found.push_back(event);
+    }
+    return found;
+}
+
+// Every object of a scene file, depth first, with its path of names.
+void Walk(const Json& objects, const std::string& prefix,
+          const std::function<void(const std::string&, const Json&)>& visit) {
+    for (const Json& object : objects) {
+        const std::string name = object.value("name", object.value("template", std::string()));
+        const std::string path = prefix.empty() ? name : prefix + "/" + name;
+        visit(path, object);
+        if (object.contains("children"))
+            Walk(object["children"], path, visit);
+    }
+}
+
+class LevelsScenario : public testing::Test {
+protected:
+    void SetUp() override {
+        data = testing::TempDir() + "heartrun-levels-" + std::to_string(getpid());
+        std::filesystem::remove_all(data);
+        expect = ParseOrFail(ReadFile(Source + "/tests/scenario/levels_expect.json"), "levels_expect.json");
+    }
+    void TearDown() override { std::filesystem::remove_all(data); }
+
+    Json Play(int scene, const std::string& script) {
+        const std::string folder = data + "/" + std::to_string(scene);
+        std::filesystem::create_directories(folder);
+        const std::string report = folder + "/report.json";
+        const std::string command = Quoted(Binary) + " --headless --scene " + std::to_string(scene) +
+                                    " --script " + Quoted(Source + "/tests/scenario/" + script) +
+                                    " --data-dir " + Quoted(folder) + " --assets " + Quoted(Source + "/assets") +
+                                    " --report " + Quoted(report);
+        EXPECT_EQ(RunCommand(command), 0) << "reproduce with: " << command;
+        return ParseOrFail(ReadFile(report), script + "'s report");
+    }
+
+    std::string data;
+    Json expect;
+};
+
+}  // namespace
+
+TEST_F(LevelsScenario, EachLevelsScriptReachesTheFinishAndContinueRecordsThatLevel) {
+    for (const LevelRow& row : Levels) {
+        const std::string name = "level" + std::to_string(row.scene);
+        SCOPED_TRACE(name);
+        const Json& figures = expect[std::to_string(row.scene)];
+        ASSERT_TRUE(figures.is_object()) << "no figures for " << name;
+        const Json report = Play(row.scene, name + "_finish.script");
+
+        EXPECT_TRUE(Events(report, "death").empty()) << "the script steers round every wall and hazard";
+        const std::vector<Json> finish = Events(report, "finish");
+        ASSERT_EQ(finish.size(), 1u);
+        EXPECT_NEAR(finish[0]["t"].get<double>(), figures["finishTime"].get<double>(), 0.1);
+        EXPECT_GE(finish[0]["t"].get<double>(), 60.0);
+        EXPECT_LE(finish[0]["t"].get<double>(), 92.0);
+        const int hearts = figures["finishHearts"].get<int>();
+        EXPECT_EQ(finish[0]["detail"], std::to_string(hearts));
+        EXPECT_GE(hearts, 30);
+        EXPECT_EQ(Events(report, "checkpoint").size(), figures["checkpoints"].get<std::size_t>());
+        const std::vector<Json> black = Events(report, "black_heart");
+        ASSERT_EQ(black.size(), 1u);
+        EXPECT_EQ(black[0]["detail"], std::to_string(row.scene - 1));
+
+        EXPECT_EQ(report["final"]["scene"], 0) << "Continue records, saves and leaves for the menu";
+        // The menu's store was loaded from the save file that Continue wrote.
+        const Json& store = report["final"]["progress"];
+        for (const std::string& field : CompletionFields)
+            EXPECT_EQ(store[field], field == row.complete) << field;
+        EXPECT_EQ(store[row.allHearts], hearts >= figures["pinkHeartsInLevel"].get<int>());
+        EXPECT_EQ(store[row.blackHeart], true);
+        EXPECT_EQ(store["totalCorazones"], hearts);
+    }
+}
+
+TEST(LevelsFiles, EachChapterBringsItsHazardsAndEveryLevelIsWiredToItsOwnResults) {
+    const Json index = ParseOrFail(ReadFile(Source + "/assets/scenes/index.json"), "index.json");
+    std::set<int> listed;
+    for (const Json& entry : index["scenes"])
+        listed.insert(entry["index"].get<int>());
+    for (const LevelRow& row : Levels) {
+        const std::string file = "level" + std::to_string(row.scene) + ".json";
+        SCOPED_TRACE(file);
+        EXPECT_EQ(listed.count(row.scene), 1u) << "the menu opens only listed levels";
+        const Json scene = ParseOrFail(ReadFile(Source + "/assets/scenes/" + file), file);
+        EXPECT_EQ(scene["settings"]["queriesHitTriggers"], false);
+        std::multiset<std::string> types;
+        std::set<std::string> tags;
+        std::multiset<std::string> templates;
+        int continueLevel = -1;
+        float blackHeartId = -1.0f;
+        std::set<std::string> pools;
+        Walk(scene["objects"], "", [&](const std::string& path, const Json& object) {
+            if (object.contains("template"))
+                templates.insert(object["template"].get<std::string>());
+            if (object.contains("tag"))
+                tags.insert(object["tag"].get<std::string>());
+            if (object.contains("set") && object["set"].contains("BlackHeart.id"))
+                blackHeartId = object["set"]["BlackHeart.id"].get<float>();
+            for (const Json& component : object.value("components", Json::array())) {
+                const std::string type = component["type"].get<std::string>();
+                types.insert(type);
+                if (type == "TorpedoPooler") {
+                    for (const Json& pool : component["pools"])
+                        pools.insert(pool["tag"].get<std::string>());
+                }
+                if (type == "Button" && path.size() >= 14 && path.substr(path.size() - 14) == "ContinueButton") {
+                    for (const Json& binding : component["onPress"]) {
+                        if (binding["call"] == "GuardarLevel")
+                            continueLevel = binding["arg"].get<int>();
+                    }
+                }
+            }
+        });
+        EXPECT_EQ(continueLevel, row.scene);
+        EXPECT_EQ(blackHeartId, static_cast<float>(row.scene - 1));
+        for (const char* needed : {"GameManager", "GData", "UIManager", "PlayerComponent", "Shield", "Cronometro",
+                                   "CronometroMode", "NextLevel", "BendingManager", "TorpedoPooler"}) {
+            EXPECT_GE(types.count(needed), 1u) << needed;
+        }
+        EXPECT_GE(templates.count("CheckPoint"), 3u);
+        EXPECT_GE(templates.count("PinkHeart"), 30u);
+        EXPECT_EQ(templates.count("BlackHeart"), 1u);
+        EXPECT_GE(templates.count("Muralla"), 10u);
+        EXPECT_EQ(types.count("TutorialDone"), 0u) << "the tutorial belongs to level 1";
+        EXPECT_GE(types.count("SpawnTorpedos"), 1u);
+        EXPECT_EQ(types.count("MinaSpawn") > 0, row.chapter >= 2);
+        EXPECT_EQ(types.count("VillainMove") > 0, row.chapter >= 2);
+        EXPECT_EQ(pools.count("Missile") > 0, row.chapter >= 2);
+        EXPECT_EQ(types.count("VillainCannon") > 0, row.chapter >= 3);
+        EXPECT_EQ(tags.count("Cañon") > 0, row.chapter >= 3);
+        EXPECT_EQ(tags.count("Villano") > 0, row.chapter >= 2);
+    }
+}
+
+TEST(LevelsFiles, CommittedLevelsMatchTheirGenerator) {
+    std::string output;
+    EXPECT_EQ(RunCommand("python3 " + Quoted(Source + "/tools/make_level.py") + " --check", &output), 0)
+        << output;
+}
