@@ -5,6 +5,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
 #include "support/TestScene.h"
 
 namespace {
@@ -217,4 +218,71 @@ TEST(Routines, StaleHandleNeverStopsANewerRoutineInTheSameSlot) {
     const RoutineHandle fresh = s.StartRoutine(s.EveryFrame());
     s.StopRoutine(old);
     EXPECT_TRUE(s.IsRunning(fresh));
+}
+
+namespace {
+
+// A trigger that counts contacts and, on each, starts a routine that follows physics steps.
+class ContactWatcher final : public Behaviour {
+public:
+    int contacts = 0;
+    std::vector<std::string> seen;  // per physics-step resumption: contacts counted by then
+    std::vector<int> movesPerStep;
+    int movesThisStep = 0;
+
+    void OnTriggerContact(Collider&) override {
+        ++contacts;
+        StartRoutine(MovesEachStep());
+    }
+    void OnPhysicsStep() override {
+        movesPerStep.push_back(movesThisStep);
+        movesThisStep = 0;
+    }
+    Routine WatchSteps(int steps) {
+        for (int i = 0; i < steps; ++i) {
+            co_await NextPhysicsStep();
+            seen.push_back(std::to_string(contacts));
+        }
+    }
+
+private:
+    Routine MovesEachStep() {
+        for (int i = 0; i < 3; ++i) {
+            co_await NextPhysicsStep();
+            ++movesThisStep;
+        }
+    }
+};
+
+}  // namespace
+
+TEST(Routines, PhysicsStepWaitsResumeAfterThatStepsContacts) {
+    TestScene scene;
+    SceneObject& gate = scene.Add("Gate");
+    gate.Attach<BoxCollider>().isTrigger = true;
+    ContactWatcher& watcher = gate.Attach<ContactWatcher>();
+    SceneObject& runner = scene.Add("Runner");
+    runner.SetPosition(glm::vec3(0, 0, 10));
+    runner.Attach<Body>();
+    runner.Attach<SphereCollider>();
+    scene.Frames(1, 0.0);
+    watcher.StartRoutine(watcher.WatchSteps(2));
+    runner.SetPosition(glm::vec3(0, 0, 0));  // overlaps from the next step on
+    scene.Frames(1, 0.05);                   // two physics steps
+    EXPECT_EQ(watcher.seen, (std::vector<std::string>{"1", "1"}))
+        << "the first resumption already sees the contact of its own step";
+}
+
+TEST(Routines, ARoutineStartedInsideAContactMovesOncePerStep) {
+    TestScene scene;
+    SceneObject& gate = scene.Add("Gate");
+    gate.Attach<BoxCollider>().isTrigger = true;
+    ContactWatcher& watcher = gate.Attach<ContactWatcher>();
+    SceneObject& runner = scene.Add("Runner");
+    runner.Attach<Body>();
+    runner.Attach<SphereCollider>();
+    scene.Frames(1, 0.0);
+    scene.Frames(1, 0.1);  // five steps: contact in the first, then one move in each later step
+    ASSERT_EQ(watcher.contacts, 1);
+    EXPECT_EQ(watcher.movesPerStep, (std::vector<int>{0, 0, 1, 1, 1}));
 }
