@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes levels 2 to 9 (scene indices 2..9): assets/scenes/level<N>.json, the script that
-steers each to its finish (tests/scenario/level<N>_finish.script), the figures the scenario
+"""Writes levels 2 to 9 (scene indices 2..9): assets/scenes/level<N>.json, the scripts that
+steer each to its finish (tests/scenario/level<N>_finish.script, and as a time trial
+level<N>_timetrial.script), the figures the scenario
 test checks (tests/scenario/levels_expect.json) and the scene index
 (assets/scenes/index.json). Level 1 and the shared templates come from make_level1.py,
 whose building blocks and run simulation this file reuses.
@@ -581,12 +582,23 @@ def build(index):
         "then Continue on the end screen. Written by tools/make_level.py from its simulation; do not edit."])
     lines += ["%.2f press ContinueButton" % continue_time, "%.2f quit" % (continue_time + 1.0)]
 
+    trial_finish_frame = trial.frame_at(length - 1.0)
+    trial_start_frame = trial.frame_at(TRIAL_GATE_Z - 1.5)
+    trial_continue = round(NOW[trial_finish_frame] + 3.5, 2)
+    trial_lines = L1.script_lines(trial_presses, [
+        "Level %d of chapter %d (scene %d) as a time trial: through the clock gate first, then round" % (
+            level, chapter, index),
+        "every wall and hazard to the finish. Written by tools/make_level.py; do not edit."])
+    trial_lines += ["%.2f press ContinueButton" % trial_continue, "%.2f quit" % (trial_continue + 1.0)]
+
     scene = level_scene(index, cfg, main.run, trial_angle, gate_list, hearts, hazards, checkpoints)
     finish_hearts = L1.hearts_taken(main.run, hearts, length)
     figures = {
         "scene": index, "chapter": chapter, "level": level,
         "pinkHeartsInLevel": len(hearts), "finishHearts": finish_hearts,
         "finishTime": round(finish_time, 3), "continueTime": continue_time,
+        "trialStartTime": round(NOW[trial_start_frame], 3),
+        "trialTime": round(NOW[trial_finish_frame] - NOW[trial_start_frame], 3),
         "checkpoints": len(checkpoints), "gates": len(gate_list),
         "walls": sum(len(L1.wall_segments(0, *g)) for g in gate_list),
         "torpedoVolleys": sum(1 for h in hazards if h["kind"] == "volley"),
@@ -594,7 +606,7 @@ def build(index):
         "mineThrows": sum(1 for h in hazards if h["kind"] == "mines"),
         "cannons": sum(1 for h in hazards if h["kind"] == "cannon"),
     }
-    return scene, lines, figures
+    return scene, lines, trial_lines, figures
 
 
 def index_file():
@@ -611,10 +623,11 @@ def main():
     for index in sorted(LEVELS):
         if only and index not in only:
             continue
-        scene, lines, figures = build(index)
+        scene, lines, trial_lines, figures = build(index)
         files[os.path.join("assets", "scenes", "level%d.json" % index)] = json.dumps(
             scene, indent=1, ensure_ascii=False) + "\n"
         files[os.path.join("tests", "scenario", "level%d_finish.script" % index)] = "\n".join(lines) + "\n"
+        files[os.path.join("tests", "scenario", "level%d_timetrial.script" % index)] = "\n".join(trial_lines) + "\n"
         expect[str(index)] = figures
         if not check:
             print("level %d: %.1f s, %d gates, %d hearts, %d volleys, %d missiles, %d mine throws, %d cannons" % (

@@ -56,18 +56,24 @@ struct LevelRow {
     const char* complete;
     const char* allHearts;
     const char* blackHeart;
+    const char* timeTrial;
+    const char* time;
 };
 
 const std::vector<LevelRow> Levels = {
-    {2, 1, "level2Complete", "level2TotalHC", "secondBHearth"},
-    {3, 1, "level3Complete", "level3TotalHC", "thirdBHearth"},
-    {4, 2, "level1CompleteC2", "level1TotalHC2", "firstBHearthC2"},
-    {5, 2, "level2CompleteC2", "level2TotalHC2", "secondBHearthC2"},
-    {6, 2, "level3CompleteC2", "level3TotalHC2", "thirdBHearthC2"},
-    {7, 3, "level1CompleteC3", "level1TotalHC3", "firstBHearthC3"},
-    {8, 3, "level2CompleteC3", "level2TotalHC3", "secondBHearthC3"},
-    {9, 3, "level3CompleteC3", "level3TotalHC3", "thirdBHearthC3"},
+    {2, 1, "level2Complete", "level2TotalHC", "secondBHearth", "level2TimeLevelC", "level2TimeC"},
+    {3, 1, "level3Complete", "level3TotalHC", "thirdBHearth", "level3TimeLevelC", "level3TimeC"},
+    {4, 2, "level1CompleteC2", "level1TotalHC2", "firstBHearthC2", "level1TimeLevelC2", "level1TimeC2"},
+    {5, 2, "level2CompleteC2", "level2TotalHC2", "secondBHearthC2", "level2TimeLevelC2", "level2TimeC2"},
+    {6, 2, "level3CompleteC2", "level3TotalHC2", "thirdBHearthC2", "level3TimeLevelC2", "level3TimeC2"},
+    {7, 3, "level1CompleteC3", "level1TotalHC3", "firstBHearthC3", "level1TimeLevelC3", "level1TimeC3"},
+    {8, 3, "level2CompleteC3", "level2TotalHC3", "secondBHearthC3", "level2TimeLevelC3", "level2TimeC3"},
+    {9, 3, "level3CompleteC3", "level3TotalHC3", "thirdBHearthC3", "level3TimeLevelC3", "level3TimeC3"},
 };
+
+const std::vector<std::string> TimeTrialFields = {
+    "level1TimeLevelC",  "level2TimeLevelC",  "level3TimeLevelC",  "level1TimeLevelC2", "level2TimeLevelC2",
+    "level3TimeLevelC2", "level1TimeLevelC3", "level2TimeLevelC3", "level3TimeLevelC3"};
 
 const std::vector<std::string> CompletionFields = {
     "level1Complete",   "level2Complete",   "level3Complete",   "level1CompleteC2", "level2CompleteC2",
@@ -109,8 +115,8 @@ protected:
         const std::string report = folder + "/report.json";
         const std::string command = Quoted(Binary) + " --headless --scene " + std::to_string(scene) +
                                     " --script " + Quoted(Source + "/tests/scenario/" + script) +
-                                    " --data-dir " + Quoted(folder) + " --assets " + Quoted(Source + "/assets") +
-                                    " --report " + Quoted(report);
+                                    " --data-dir " + Quoted(folder) + " --assets " +
+                                    Quoted(Source + "/assets") + " --report " + Quoted(report);
         EXPECT_EQ(RunCommand(command), 0) << "reproduce with: " << command;
         return ParseOrFail(ReadFile(report), script + "'s report");
     }
@@ -154,6 +160,30 @@ TEST_F(LevelsScenario, EachLevelsScriptReachesTheFinishAndContinueRecordsThatLev
     }
 }
 
+TEST_F(LevelsScenario, EachLevelsTimeTrialScriptRecordsItsTimeInThatLevelsFields) {
+    for (const LevelRow& row : Levels) {
+        const std::string name = "level" + std::to_string(row.scene);
+        SCOPED_TRACE(name);
+        const Json& figures = expect[std::to_string(row.scene)];
+        ASSERT_TRUE(figures.is_object()) << "no figures for " << name;
+        const Json report = Play(row.scene, name + "_timetrial.script");
+
+        EXPECT_TRUE(Events(report, "death").empty());
+        EXPECT_TRUE(Events(report, "checkpoint").empty()) << "the trial switches the checkpoints off";
+        EXPECT_EQ(Events(report, "finish").size(), 1u);
+        const std::vector<Json> trial = Events(report, "timetrial");
+        ASSERT_GE(trial.size(), 2u);
+        EXPECT_EQ(trial[0]["detail"], "start");
+        EXPECT_NEAR(trial[0]["t"].get<double>(), figures["trialStartTime"].get<double>(), 0.1);
+
+        const Json& store = report["final"]["progress"];
+        for (const std::string& field : TimeTrialFields)
+            EXPECT_EQ(store[field], field == row.timeTrial) << field;
+        EXPECT_NEAR(store[row.time].get<double>(), figures["trialTime"].get<double>(), 0.1);
+        EXPECT_EQ(store[row.complete], true);
+    }
+}
+
 TEST(LevelsFiles, EachChapterBringsItsHazardsAndEveryLevelIsWiredToItsOwnResults) {
     const Json index = ParseOrFail(ReadFile(Source + "/assets/scenes/index.json"), "index.json");
     std::set<int> listed;
@@ -185,7 +215,8 @@ TEST(LevelsFiles, EachChapterBringsItsHazardsAndEveryLevelIsWiredToItsOwnResults
                     for (const Json& pool : component["pools"])
                         pools.insert(pool["tag"].get<std::string>());
                 }
-                if (type == "Button" && path.size() >= 14 && path.substr(path.size() - 14) == "ContinueButton") {
+                if (type == "Button" && path.size() >= 14 &&
+                    path.substr(path.size() - 14) == "ContinueButton") {
                     for (const Json& binding : component["onPress"]) {
                         if (binding["call"] == "GuardarLevel")
                             continueLevel = binding["arg"].get<int>();
@@ -195,8 +226,9 @@ TEST(LevelsFiles, EachChapterBringsItsHazardsAndEveryLevelIsWiredToItsOwnResults
         });
         EXPECT_EQ(continueLevel, row.scene);
         EXPECT_EQ(blackHeartId, static_cast<float>(row.scene - 1));
-        for (const char* needed : {"GameManager", "GData", "UIManager", "PlayerComponent", "Shield", "Cronometro",
-                                   "CronometroMode", "NextLevel", "BendingManager", "TorpedoPooler"}) {
+        for (const char* needed :
+             {"GameManager", "GData", "UIManager", "PlayerComponent", "Shield", "Cronometro",
+              "CronometroMode", "NextLevel", "BendingManager", "TorpedoPooler"}) {
             EXPECT_GE(types.count(needed), 1u) << needed;
         }
         EXPECT_GE(templates.count("CheckPoint"), 3u);
