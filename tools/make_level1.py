@@ -324,7 +324,9 @@ def templates():
     wall = obj("Muralla", [
         {"type": "BoxCollider", "size": [1, 1, 1]},
         {"type": "Muralla"},
-        {"type": "MeshRenderer", "mesh": "box", "color": WALL},
+        # Walls dissolve as they pass the camera instead of filling the screen.
+        {"type": "MeshRenderer", "mesh": "box", "color": WALL, "dither": True, "ditherNear": 4},
+        {"type": "Dithering"},
     ], tag="Muralla")
     checkpoint = obj("CheckPoint", [
         {"type": "BoxCollider", "size": [2 * TUNNEL_RADIUS + 2, 2 * TUNNEL_RADIUS + 2, 1], "isTrigger": True},
