@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
+#include "platform/render/Shader.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Fader.h"
@@ -172,4 +173,30 @@ TEST_F(GlRendererTest, ParticlesShowWhilePlayingAndGoAfterTheirLife) {
     scene.Run(1.0);
     const Picture after = gl.Render(scene.GetEngine());
     EXPECT_EQ(after.CountDifferent(before, Whole, 4), 0);
+}
+
+TEST_F(GlRendererTest, ARunnerOnTheUpperWallOfABentTunnelStaysInSight) {
+    Shader::EnableKeyword("ENABLE_BENDING");
+    TestScene scene;
+    Camera& camera = AddCamera(scene);
+    camera.fieldOfView = 80.0f;
+    camera.Object().SetPosition(glm::vec3(0.0f, 0.5f, 0.0f));
+    SceneObject& tunnel = scene.Add("Tunnel");
+    tunnel.SetPosition(glm::vec3(0.0f, 0.0f, 50.0f));
+    tunnel.SetLocalScale(glm::vec3(6.0f, 6.0f, 100.0f));  // one long section, as levels build them
+    tunnel.Attach<MeshRenderer>().mesh = "tunnel";
+    SceneObject& runner = scene.Add("Runner");
+    runner.SetPosition(glm::vec3(0.0f, 4.84f, 14.0f));
+    runner.SetEulerAngles(glm::vec3(0.0f, 0.0f, 180.0f));  // upside down on the top of the tube
+    runner.Attach<MeshRenderer>().mesh = "character";
+    scene.Frames(1);
+    const Picture withRunner = gl.Render(scene.GetEngine());
+    runner.SetActive(false);
+    scene.Frames(1);
+    const Picture without = gl.Render(scene.GetEngine());
+    Shader::DisableKeyword("ENABLE_BENDING");
+
+    // 4.3 units above the camera at 14 ahead: about a third of the way from the centre to the top.
+    EXPECT_GT(withRunner.CountDifferent(without, {140, 35, 180, 80}, 30), 40)
+        << "the bent tunnel must not swallow the runner on its upper wall";
 }

@@ -215,13 +215,18 @@ void BuildCharacter(Builder& b) {
 void BuildTunnel(Builder& b) {
     // Inside of a tube of radius 1 and length 1 along Z, in panels of alternating tone. Each
     // panel has its own vertices so the tones stay crisp instead of blending.
+    // Sections are scaled to long lengths and the bending variant curves vertices by the
+    // square of their distance ahead: along a single long edge the straight chord would sag
+    // inwards by up to a few units and hide what runs on the upper wall, so the length is cut
+    // into rings.
     const int panels = 24;
+    const int rings = 20;
     for (int p = 0; p < panels; ++p) {
         const float a0 = static_cast<float>(p) / panels * 2.0f * Pi;
         const float a1 = static_cast<float>(p + 1) / panels * 2.0f * Pi;
         const glm::vec3 tone = p % 2 == 0 ? glm::vec3(1.0f) : glm::vec3(0.8f, 0.83f, 0.92f);
         b.Sheet(
-            3, 1, false,
+            3, rings, false,
             [a0, a1](float u, float v) {
                 const float a = a0 + (a1 - a0) * u;
                 return glm::vec3(std::cos(a), std::sin(a), v - 0.5f);
