@@ -35,10 +35,18 @@ private:
     Routine Wait() {
         for (;;) {
             switch (kind % 4) {
-                case 0: co_await Seconds(0.25); break;
-                case 1: co_await NextFrame(); break;
-                case 2: co_await NextPhysicsStep(); break;
-                default: co_await Until([this] { return resumes % 2 == 0 || Time::Now() > 0.0; }); break;
+                case 0:
+                    co_await Seconds(0.25);
+                    break;
+                case 1:
+                    co_await NextFrame();
+                    break;
+                case 2:
+                    co_await NextPhysicsStep();
+                    break;
+                default:
+                    co_await Until([this] { return resumes % 2 == 0 || Time::Now() > 0.0; });
+                    break;
             }
             ++resumes;
         }
@@ -56,16 +64,20 @@ constexpr int Frames = 600;
 Figures Measure(bool spinnersTurn) {
     Engine engine;
     auto scene = std::make_unique<Scene>(1, "bench");
-    for (int i = 0; i < 10000; ++i) scene->CreateObject("Spinner").Attach<Spinner>().turns = spinnersTurn;
-    for (int i = 0; i < 2000; ++i) scene->CreateObject("Waiter").Attach<Waiter>().kind = i;
+    for (int i = 0; i < 10000; ++i)
+        scene->CreateObject("Spinner").Attach<Spinner>().turns = spinnersTurn;
+    for (int i = 0; i < 2000; ++i)
+        scene->CreateObject("Waiter").Attach<Waiter>().kind = i;
     engine.SetScene(std::move(scene));
 
     constexpr double Dt = 1.0 / 60.0;
-    for (int i = 0; i < 120; ++i) engine.Frame(Dt);  // warm up: pools and vectors reach size
+    for (int i = 0; i < 120; ++i)
+        engine.Frame(Dt);  // warm up: pools and vectors reach size
 
     const std::uint64_t allocationsBefore = AllocationCount();
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < Frames; ++i) engine.Frame(Dt);
+    for (int i = 0; i < Frames; ++i)
+        engine.Frame(Dt);
     const auto end = std::chrono::steady_clock::now();
     Figures figures;
     figures.allocations = AllocationCount() - allocationsBefore;

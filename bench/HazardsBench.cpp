@@ -3,6 +3,7 @@
 // four rays, and the character in the middle of it. Prints the CPU time per frame and the
 // heap allocations per frame once the rings are built and every ring has turned over,
 // the collision library's included (it allocates through the engine's pool).
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,8 +12,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <algorithm>
 
 #include "app/Registrations.h"
 #include "hazards/MinaSpawn.h"

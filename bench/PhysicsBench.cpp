@@ -3,12 +3,11 @@
 // (sync, detection, contact dispatch) and of one set of queries (4 ray casts and a sphere
 // cast), with the heap allocations of each once the world is warm (the collision library's
 // included).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-#include <algorithm>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"

@@ -24,19 +24,21 @@ std::string SceneText() {
     std::string text = "{\"settings\": {\"queriesHitTriggers\": true}, \"objects\": [\n";
     for (int g = 0; g < Groups; ++g) {
         const std::string root = "Group " + std::to_string(g);
-        text += "{\"name\": \"" + root + "\", \"tag\": \"Group\", \"position\": [0, 0, " + std::to_string(g * 10) +
-                "], \"components\": [{\"type\": \"TextLabel\", \"text\": \"group " + std::to_string(g) +
-                "\", \"fontSize\": 24, \"color\": [1, 1, 1, 1]}], \"children\": [\n";
+        text += "{\"name\": \"" + root + "\", \"tag\": \"Group\", \"position\": [0, 0, " +
+                std::to_string(g * 10) + "], \"components\": [{\"type\": \"TextLabel\", \"text\": \"group " +
+                std::to_string(g) + "\", \"fontSize\": 24, \"color\": [1, 1, 1, 1]}], \"children\": [\n";
         for (int c = 1; c < PerGroup; ++c) {
-            text += "  {\"name\": \"Item " + std::to_string(c) + "\", \"position\": [" + std::to_string(c % 7) + ", " +
-                    std::to_string(c % 5) + ", 0], \"rotation\": [0, 0, " + std::to_string(c * 12) +
-                    "], \"components\": ["
-                    "{\"type\": \"BoxCollider\", \"isTrigger\": true, \"center\": [0, 0.5, 0], \"size\": [1, 1, 1]}, "
-                    "{\"type\": \"ParticleEffect\", \"count\": 12, \"speed\": 2.5, \"color\": [1, 0.4, 0.7, 1], "
-                    "\"shape\": \"ring\"}, "
-                    "{\"type\": \"Button\", \"onPress\": [{\"target\": \"" + root +
-                    "#TextLabel\", \"call\": \"SetText\", \"arg\": \"pressed\"}, {\"target\": \"" + root +
-                    "/Item " + std::to_string(c) + "\", \"call\": \"SetActive\", \"arg\": false}]}]}";
+            text +=
+                "  {\"name\": \"Item " + std::to_string(c) + "\", \"position\": [" + std::to_string(c % 7) +
+                ", " + std::to_string(c % 5) + ", 0], \"rotation\": [0, 0, " + std::to_string(c * 12) +
+                "], \"components\": ["
+                "{\"type\": \"BoxCollider\", \"isTrigger\": true, \"center\": [0, 0.5, 0], \"size\": [1, 1, "
+                "1]}, "
+                "{\"type\": \"ParticleEffect\", \"count\": 12, \"speed\": 2.5, \"color\": [1, 0.4, 0.7, 1], "
+                "\"shape\": \"ring\"}, "
+                "{\"type\": \"Button\", \"onPress\": [{\"target\": \"" +
+                root + "#TextLabel\", \"call\": \"SetText\", \"arg\": \"pressed\"}, {\"target\": \"" + root +
+                "/Item " + std::to_string(c) + "\", \"call\": \"SetActive\", \"arg\": false}]}]}";
             text += c + 1 < PerGroup ? ",\n" : "\n";
         }
         text += "]}";
@@ -73,10 +75,11 @@ int main() {
         milliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
     std::sort(milliseconds.begin(), milliseconds.end());
-    std::printf("scene load: %zu objects from %.0f KiB of JSON: best %.2f ms, median %.2f ms (%.2f us per object), "
-                "%llu allocations\n",
-                objects, static_cast<double>(text.size()) / 1024.0, milliseconds.front(), milliseconds[Loads / 2],
-                milliseconds[Loads / 2] * 1000.0 / static_cast<double>(objects),
-                static_cast<unsigned long long>(allocations));
+    std::printf(
+        "scene load: %zu objects from %.0f KiB of JSON: best %.2f ms, median %.2f ms (%.2f us per object), "
+        "%llu allocations\n",
+        objects, static_cast<double>(text.size()) / 1024.0, milliseconds.front(), milliseconds[Loads / 2],
+        milliseconds[Loads / 2] * 1000.0 / static_cast<double>(objects),
+        static_cast<unsigned long long>(allocations));
     return 0;
 }

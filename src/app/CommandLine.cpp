@@ -14,33 +14,40 @@ constexpr const char* Accepted =
     "--report FILE, --screenshot FILE.png; or: save show [FILE]";
 
 bool ParseInt(const std::string& text, long long low, long long high, long long& out) {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     char* end = nullptr;
     errno = 0;
     const long long value = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end == nullptr || *end != '\0' || value < low || value > high) return false;
+    if (errno != 0 || end == nullptr || *end != '\0' || value < low || value > high)
+        return false;
     out = value;
     return true;
 }
 
 bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
-    if (text.empty() || text.front() == '-' || text.front() == '+') return false;
+    if (text.empty() || text.front() == '-' || text.front() == '+')
+        return false;
     char* end = nullptr;
     errno = 0;
     const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-    if (errno != 0 || end == nullptr || *end != '\0') return false;
+    if (errno != 0 || end == nullptr || *end != '\0')
+        return false;
     out = value;
     return true;
 }
 
-Result<RunOptions> Fail(const std::string& message) { return Result<RunOptions>::Fail(message); }
+Result<RunOptions> Fail(const std::string& message) {
+    return Result<RunOptions>::Fail(message);
+}
 
 }  // namespace
 
 Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
     RunOptions options;
     if (!args.empty() && args[0] == "save") {
-        if (args.size() < 2 || args[1] != "show") return Fail("unknown command \"save\"; accepted: save show [FILE]");
+        if (args.size() < 2 || args[1] != "show")
+            return Fail("unknown command \"save\"; accepted: save show [FILE]");
         options.mode = RunOptions::Mode::SaveShow;
         options.saveShowArgs.assign(args.begin() + 2, args.end());
         return options;
@@ -61,8 +68,10 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
             hasInlineValue = true;
         }
         auto takeValue = [&]() -> bool {
-            if (hasInlineValue) return true;
-            if (i + 1 >= args.size()) return false;
+            if (hasInlineValue)
+                return true;
+            if (i + 1 >= args.size())
+                return false;
             value = args[++i];
             return true;
         };
@@ -70,18 +79,22 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
 
         if (flag == "--scene") {
             long long n = 0;
-            if (!takeValue() || !ParseInt(value, 0, 99, n)) return Fail("--scene needs a scene index from 0 to 99");
+            if (!takeValue() || !ParseInt(value, 0, 99, n))
+                return Fail("--scene needs a scene index from 0 to 99");
             options.scene = static_cast<int>(n);
         } else if (flag == "--data-dir") {
-            if (!takeValue() || value.empty()) return Fail("--data-dir needs a folder");
+            if (!takeValue() || value.empty())
+                return Fail("--data-dir needs a folder");
             options.dataDir = value;
         } else if (flag == "--assets") {
-            if (!takeValue() || value.empty()) return Fail("--assets needs a folder");
+            if (!takeValue() || value.empty())
+                return Fail("--assets needs a folder");
             options.assetsDir = value;
         } else if (flag == "--window") {
             long long w = 0;
             long long h = 0;
-            if (!takeValue()) return Fail("--window needs a size such as 540x960");
+            if (!takeValue())
+                return Fail("--window needs a size such as 540x960");
             const std::size_t at = value.find('x');
             if (at == std::string::npos || !ParseInt(value.substr(0, at), 16, 16384, w) ||
                 !ParseInt(value.substr(at + 1), 16, 16384, h)) {
@@ -96,7 +109,8 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--debug-draw" && noValue()) {
             options.debugDraw = true;
         } else if (flag == "--seed") {
-            if (!takeValue() || !ParseUnsigned(value, options.seed)) return Fail("--seed needs a whole number 0 or more");
+            if (!takeValue() || !ParseUnsigned(value, options.seed))
+                return Fail("--seed needs a whole number 0 or more");
             options.hasSeed = true;
         } else if (flag == "--version" && noValue()) {
             version = true;
@@ -107,7 +121,8 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--headless" && noValue()) {
             headless = true;
         } else if (flag == "--script") {
-            if (!takeValue() || value.empty()) return Fail("--script needs a file");
+            if (!takeValue() || value.empty())
+                return Fail("--script needs a file");
             options.scriptFile = value;
             headlessOnly = true;
             headlessFlag = "--script";
@@ -119,19 +134,23 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--fps") {
             // The engine counts a frame longer than 0.1 s as 0.1 s, so slower rates would not
             // simulate the time they claim.
-            if (!takeValue() || !ParseFiniteNumber(value, options.fps) || options.fps < 10.0 || options.fps > 10000.0) {
+            if (!takeValue() || !ParseFiniteNumber(value, options.fps) || options.fps < 10.0 ||
+                options.fps > 10000.0) {
                 return Fail("--fps needs a frame rate from 10 to 10000");
             }
             headlessOnly = true;
             headlessFlag = "--fps";
         } else if (flag == "--report") {
-            if (!takeValue() || value.empty()) return Fail("--report needs a file, or - for standard output");
+            if (!takeValue() || value.empty())
+                return Fail("--report needs a file, or - for standard output");
             options.reportFile = value;
             headlessOnly = true;
             headlessFlag = "--report";
         } else if (flag == "--screenshot") {
-            if (!takeValue() || value.empty()) return Fail("--screenshot needs a file name ending in .png");
-            if (!value.ends_with(".png")) return Fail("--screenshot needs a file name ending in .png");
+            if (!takeValue() || value.empty())
+                return Fail("--screenshot needs a file name ending in .png");
+            if (!value.ends_with(".png"))
+                return Fail("--screenshot needs a file name ending in .png");
             options.screenshotFile = value;
         } else if (flag.starts_with("-")) {
             return Fail("unknown option " + args[i] + "; " + Accepted);
@@ -146,16 +165,19 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
     } else if (checkScenes) {
         options.mode = RunOptions::Mode::CheckScenes;
     } else if (!options.screenshotFile.empty()) {
-        if (headless) return Fail("--screenshot and --headless are two kinds of run; choose one");
+        if (headless)
+            return Fail("--screenshot and --headless are two kinds of run; choose one");
         options.mode = RunOptions::Mode::Screenshot;
     } else if (headless) {
         options.mode = RunOptions::Mode::Headless;
     } else if (headlessOnly) {
-        return Fail(headlessFlag + " belongs to a run without a window: add --headless (or --screenshot FILE.png)");
+        return Fail(headlessFlag +
+                    " belongs to a run without a window: add --headless (or --screenshot FILE.png)");
     }
     if (options.mode == RunOptions::Mode::Headless || options.mode == RunOptions::Mode::Screenshot) {
         if (options.scriptFile.empty() && options.seconds <= 0.0) {
-            return Fail("a run without a window needs an end: --script FILE (ending with quit) or --seconds S");
+            return Fail(
+                "a run without a window needs an end: --script FILE (ending with quit) or --seconds S");
         }
     }
     return options;

@@ -14,6 +14,7 @@ void AddGameFinal(ReportWriter& final, const Scene& active) {
         final.SetNull("pinkHearts");
     }
     ReportWriter progress;
-    for (const auto& [name, json] : GData::FieldsForReport()) progress.SetJson(name, json);
+    for (const auto& [name, json] : GData::FieldsForReport())
+        progress.SetJson(name, json);
     final.SetJson("progress", progress.Text(6));
 }

@@ -29,9 +29,11 @@ constexpr double TimeSlack = 1e-6;
 }  // namespace
 
 void ApplyProgramOptions(const RunOptions& options) {
-    if (!options.dataDir.empty()) App::SetDataFolder(options.dataDir);
+    if (!options.dataDir.empty())
+        App::SetDataFolder(options.dataDir);
     AssetRoot::SetRoot(options.assetsDir.empty() ? std::string(HEARTRUN_ASSETS_DIR) : options.assetsDir);
-    if (options.hasSeed) Random::Seed(options.seed);
+    if (options.hasSeed)
+        Random::Seed(options.seed);
     DebugDraw::SetEnabled(options.debugDraw);
 }
 
@@ -49,7 +51,8 @@ GameSession::~GameSession() {
 }
 
 Status GameSession::Start() {
-    if (const Status types = registry.Check(); !types) return Status::Fail("the type registrations are wrong:\n" + types.Error());
+    if (const Status types = registry.Check(); !types)
+        return Status::Fail("the type registrations are wrong:\n" + types.Error());
     App::ClearQuitRequest();
     EventLog::Clear();
     return engine->LoadSceneNow(options.scene);
@@ -62,7 +65,8 @@ RunSummary RunScriptedFrames(Engine& engine, const Script& script, const RunOpti
     ScriptPlayer player(script, engine);
     const double start = engine.Now();
     for (;;) {
-        if (options.seconds > 0.0 && engine.Now() - start + TimeSlack >= options.seconds) break;
+        if (options.seconds > 0.0 && engine.Now() - start + TimeSlack >= options.seconds)
+            break;
         player.BeforeFrame(engine.Now() + frameSeconds);
         engine.Frame(frameSeconds);
         ++summary.frames;
@@ -81,7 +85,8 @@ std::string ReportText(const RunSummary& summary, Engine& engine) {
     const std::vector<RunEvent>& all = EventLog::All();
     for (std::size_t i = 0; i < all.size(); ++i) {
         events += (i == 0 ? "\n    " : ",\n    ");
-        events += "{\"t\": " + ReportWriter::Seconds(all[i].time) + ", \"kind\": " + ReportWriter::Quote(all[i].kind) +
+        events += "{\"t\": " + ReportWriter::Seconds(all[i].time) +
+                  ", \"kind\": " + ReportWriter::Quote(all[i].kind) +
                   ", \"detail\": " + ReportWriter::Quote(all[i].detail) + "}";
     }
     events += all.empty() ? "]" : "\n  ]";
@@ -107,7 +112,8 @@ Status WriteReport(const std::string& target, const std::string& text) {
         return Status::Ok();
     }
     const Status written = Files::AtomicReplace(target, std::vector<std::uint8_t>(text.begin(), text.end()));
-    if (!written) return Status::Fail(target + ": cannot write the report: " + written.Error());
+    if (!written)
+        return Status::Fail(target + ": cannot write the report: " + written.Error());
     return Status::Ok();
 }
 
@@ -119,7 +125,8 @@ int RunHeadless(const RunOptions& options) {
     }
     const Script& script = read.Value();
     if (options.seconds <= 0.0 && !script.HasQuit()) {
-        std::cerr << "heartrun: " << options.scriptFile << ": the script never quits; add a quit line or --seconds S\n";
+        std::cerr << "heartrun: " << options.scriptFile
+                  << ": the script never quits; add a quit line or --seconds S\n";
         return 2;
     }
     App::SetPlaying(true);
@@ -130,7 +137,8 @@ int RunHeadless(const RunOptions& options) {
     }
     const RunSummary summary = RunScriptedFrames(session.GetEngine(), script, options);
     if (!options.reportFile.empty()) {
-        if (const Status written = WriteReport(options.reportFile, ReportText(summary, session.GetEngine())); !written) {
+        if (const Status written = WriteReport(options.reportFile, ReportText(summary, session.GetEngine()));
+            !written) {
             std::cerr << "heartrun: " << written.Error() << "\n";
             return 1;
         }
@@ -147,13 +155,16 @@ int RunCheckScenes(const RunOptions& /*options*/) {
     }
     SceneLoader loader(registry, AssetRoot::Root());
     const std::vector<SceneError> errors = loader.CheckAll();
-    for (const SceneError& error : errors) std::cerr << error.Text() << "\n";
+    for (const SceneError& error : errors)
+        std::cerr << error.Text() << "\n";
     const Result<std::vector<int>> indices = loader.SceneIndices();
     const std::size_t scenes = indices ? indices->size() : 0;
     const std::size_t templates = loader.Templates().Names().size();
     std::cout << "checked " << scenes << (scenes == 1 ? " scene" : " scenes") << " and " << templates
               << (templates == 1 ? " template" : " templates") << ": "
-              << (errors.empty() ? "no problems" : std::to_string(errors.size()) + (errors.size() == 1 ? " problem" : " problems"))
+              << (errors.empty()
+                      ? "no problems"
+                      : std::to_string(errors.size()) + (errors.size() == 1 ? " problem" : " problems"))
               << "\n";
     return errors.empty() ? 0 : 2;
 }

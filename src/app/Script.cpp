@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/ParseNumber.h"
 #include "platform/core/App.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "app/ParseNumber.h"
 
 namespace {
 
@@ -24,23 +24,27 @@ struct KeyName {
 };
 
 constexpr KeyName KeyNames[] = {
-    {"A", Key::A},         {"D", Key::D},         {"Left", Key::Left},   {"Right", Key::Right}, {"Up", Key::Up},
-    {"Down", Key::Down},   {"Space", Key::Space}, {"Enter", Key::Enter}, {"Escape", Key::Escape},
+    {"A", Key::A},         {"D", Key::D},         {"Left", Key::Left},
+    {"Right", Key::Right}, {"Up", Key::Up},       {"Down", Key::Down},
+    {"Space", Key::Space}, {"Enter", Key::Enter}, {"Escape", Key::Escape},
 };
 
 bool SameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
         const char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 'a' + 'A') : b[i];
-        if (x != y) return false;
+        if (x != y)
+            return false;
     }
     return true;
 }
 
 std::string Trim(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
+    if (first == std::string_view::npos)
+        return {};
     const std::size_t last = text.find_last_not_of(" \t\r");
     return std::string(text.substr(first, last - first + 1));
 }
@@ -62,9 +66,11 @@ Result<Script> ReadScript(std::string_view text, const std::string& file) {
         std::string_view raw = text.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
-        if (const std::size_t hash = raw.find('#'); hash != std::string_view::npos) raw = raw.substr(0, hash);
+        if (const std::size_t hash = raw.find('#'); hash != std::string_view::npos)
+            raw = raw.substr(0, hash);
         const std::string line = Trim(raw);
-        if (line.empty()) continue;
+        if (line.empty())
+            continue;
         auto fail = [&](const std::string& message) {
             return Result<Script>::Fail(file + ":" + std::to_string(lineNumber) + ": " + message);
         };
@@ -78,10 +84,12 @@ Result<Script> ReadScript(std::string_view text, const std::string& file) {
             return fail("a line starts with its time in seconds (0 or more), got \"" + timeText + "\"");
         }
         std::vector<std::string> rest;
-        for (std::string word; words >> word;) rest.push_back(word);
+        for (std::string word; words >> word;)
+            rest.push_back(word);
         if (action == "key") {
             entry.kind = ScriptAction::Kind::Key;
-            if (rest.size() != 1) return fail("key takes one key name (A, D, Left, Right, Up, Down, Space, Enter, Escape)");
+            if (rest.size() != 1)
+                return fail("key takes one key name (A, D, Left, Right, Up, Down, Space, Enter, Escape)");
             bool found = false;
             for (const KeyName& k : KeyNames) {
                 if (SameLetters(rest[0], k.name)) {
@@ -89,17 +97,22 @@ Result<Script> ReadScript(std::string_view text, const std::string& file) {
                     found = true;
                 }
             }
-            if (!found) return fail("unknown key \"" + rest[0] + "\" (A, D, Left, Right, Up, Down, Space, Enter, Escape)");
+            if (!found)
+                return fail("unknown key \"" + rest[0] +
+                            "\" (A, D, Left, Right, Up, Down, Space, Enter, Escape)");
         } else if (action == "touch") {
             entry.kind = ScriptAction::Kind::Touch;
             double x = 0.0;
             double y = 0.0;
-            if (rest.size() < 2 || rest.size() > 3 || !ParseFiniteNumber(rest[0], x) || !ParseFiniteNumber(rest[1], y) || x < 0.0 ||
-                x > 1.0 || y < 0.0 || y > 1.0) {
-                return fail("touch takes X Y as fractions of the width and height (0 to 1), and optionally HOLD_SECONDS");
+            if (rest.size() < 2 || rest.size() > 3 || !ParseFiniteNumber(rest[0], x) ||
+                !ParseFiniteNumber(rest[1], y) || x < 0.0 || x > 1.0 || y < 0.0 || y > 1.0) {
+                return fail(
+                    "touch takes X Y as fractions of the width and height (0 to 1), and optionally "
+                    "HOLD_SECONDS");
             }
             entry.place = glm::vec2(static_cast<float>(x), static_cast<float>(y));
-            if (rest.size() == 3 && (!ParseFiniteNumber(rest[2], entry.holdSeconds) || entry.holdSeconds <= 0.0)) {
+            if (rest.size() == 3 &&
+                (!ParseFiniteNumber(rest[2], entry.holdSeconds) || entry.holdSeconds <= 0.0)) {
                 return fail("a touch's hold is a number of seconds above 0, got \"" + rest[2] + "\"");
             }
         } else if (action == "press") {
@@ -107,10 +120,12 @@ Result<Script> ReadScript(std::string_view text, const std::string& file) {
             // The name is the rest of the line, so names with spaces work.
             const std::size_t at = line.find("press");
             entry.objectName = Trim(std::string_view(line).substr(at + 5));
-            if (entry.objectName.empty()) return fail("press takes the name of an object");
+            if (entry.objectName.empty())
+                return fail("press takes the name of an object");
         } else if (action == "quit") {
             entry.kind = ScriptAction::Kind::Quit;
-            if (!rest.empty()) return fail("quit takes nothing");
+            if (!rest.empty())
+                return fail("quit takes nothing");
         } else if (action.empty()) {
             return fail("a time needs an action (key, touch, press, quit)");
         } else {
@@ -125,11 +140,14 @@ Result<Script> ReadScript(std::string_view text, const std::string& file) {
 
 Result<Script> ReadScriptFile(const std::string& path) {
     const Result<std::string> text = Files::ReadText(path);
-    if (!text) return Result<Script>::Fail(path + ": cannot read the script: " + text.Error());
+    if (!text)
+        return Result<Script>::Fail(path + ": cannot read the script: " + text.Error());
     return ReadScript(*text, path);
 }
 
-ScriptPlayer::ScriptPlayer(const Script& s, Engine& e) : script(s), engine(e) { releases.reserve(8); }
+ScriptPlayer::ScriptPlayer(const Script& s, Engine& e) : script(s), engine(e) {
+    releases.reserve(8);
+}
 
 void ScriptPlayer::BeforeFrame(double frameTime) {
     InputState& input = engine.Input();
@@ -174,6 +192,7 @@ void ScriptPlayer::BeforeFrame(double frameTime) {
 }
 
 Result<Script> ReadOptionalScriptFile(const std::string& path) {
-    if (path.empty()) return Script{};
+    if (path.empty())
+        return Script{};
     return ReadScriptFile(path);
 }

@@ -17,9 +17,9 @@ struct ScriptAction {
     double time = 0.0;
     Kind kind = Kind::Quit;
     Key key = Key::A;
-    glm::vec2 place{0.0f};      // touch: fractions of the display's width and height
-    double holdSeconds = 0.0;   // touch: 0 for a tap (it ends in the next frame)
-    std::string objectName;     // press
+    glm::vec2 place{0.0f};     // touch: fractions of the display's width and height
+    double holdSeconds = 0.0;  // touch: 0 for a tap (it ends in the next frame)
+    std::string objectName;    // press
     int line = 0;
 };
 

@@ -51,9 +51,11 @@ int TakeScreenshot(const RunOptions& options) {
     Engine& engine = session.GetEngine();
     return RunScreenshot(engine, MediaOptionsOf(options), options.screenshotFile, [&]() -> int {
         const RunSummary summary = RunScriptedFrames(engine, script, options);
-        if (options.reportFile.empty()) return 0;
+        if (options.reportFile.empty())
+            return 0;
         const Status written = WriteReport(options.reportFile, ReportText(summary, engine));
-        if (!written) std::cerr << "heartrun: " << written.Error() << "\n";
+        if (!written)
+            std::cerr << "heartrun: " << written.Error() << "\n";
         return written ? 0 : 1;
     });
 }

@@ -1,9 +1,8 @@
 #include "menu/MainMenuLoadState.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
-
-#include <algorithm>
 
 #include "menu/SceneAvailability.h"
 #include "platform/core/Log.h"

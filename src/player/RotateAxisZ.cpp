@@ -1,8 +1,7 @@
 #include "player/RotateAxisZ.h"
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"

@@ -2,8 +2,8 @@
 
 #include "hazards/IHitPlayer.h"
 #include "level/UIManager.h"
-#include "platform/core/DebugDraw.h"
 #include "platform/audio/SoundSource.h"
+#include "platform/core/DebugDraw.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"

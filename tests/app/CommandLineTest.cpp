@@ -1,11 +1,12 @@
-#include "app/CommandLine.h"
-
 #include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
 
 TEST(CommandLine, ReadsEveryOption) {
     const Result<RunOptions> parsed = ParseCommandLine(
-        {"--headless", "--scene", "3", "--script", "run.txt", "--seconds", "12.5", "--fps=30", "--report", "-",
-         "--data-dir", "/tmp/d", "--assets", "other", "--window", "800x600", "--seed", "42", "--debug-draw", "--stats"});
+        {"--headless", "--scene",  "3",      "--script",   "run.txt",      "--seconds", "12.5",
+         "--fps=30",   "--report", "-",      "--data-dir", "/tmp/d",       "--assets",  "other",
+         "--window",   "800x600",  "--seed", "42",         "--debug-draw", "--stats"});
     ASSERT_TRUE(parsed.IsOk()) << parsed.Error();
     const RunOptions& o = *parsed;
     EXPECT_EQ(o.mode, RunOptions::Mode::Headless);
@@ -40,12 +41,14 @@ TEST(CommandLine, ChoosesTheKindOfRun) {
         {{"save", "show", "x.data"}, RunOptions::Mode::SaveShow},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.args.size() << " words, first " << (c.args.empty() ? "-" : c.args[0]));
+        SCOPED_TRACE(testing::Message()
+                     << c.args.size() << " words, first " << (c.args.empty() ? "-" : c.args[0]));
         const Result<RunOptions> parsed = ParseCommandLine(c.args);
         ASSERT_TRUE(parsed.IsOk()) << parsed.Error();
         EXPECT_EQ(parsed->mode, c.mode);
     }
-    EXPECT_EQ(ParseCommandLine({"save", "show", "x.data"})->saveShowArgs, (std::vector<std::string>{"x.data"}));
+    EXPECT_EQ(ParseCommandLine({"save", "show", "x.data"})->saveShowArgs,
+              (std::vector<std::string>{"x.data"}));
 }
 
 TEST(CommandLine, SaysWhatIsAcceptedForABadWord) {

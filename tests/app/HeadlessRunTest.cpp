@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/RunBinary.h"
@@ -24,7 +25,8 @@ struct Event {
 std::vector<Event> EventsOf(const nlohmann::json& report) {
     std::vector<Event> events;
     for (const auto& e : report["events"]) {
-        events.push_back(Event{e["t"].get<double>(), e["kind"].get<std::string>(), e["detail"].get<std::string>()});
+        events.push_back(
+            Event{e["t"].get<double>(), e["kind"].get<std::string>(), e["detail"].get<std::string>()});
     }
     return events;
 }
@@ -32,8 +34,8 @@ std::vector<Event> EventsOf(const nlohmann::json& report) {
 }  // namespace
 
 TEST(HeadlessRun, PlaysAScriptAndReportsItsEvents) {
-    const BinaryRun run =
-        RunHeartrun(Headless("--scene 0 --script '" + FixturePath("scripts/press_and_quit.txt") + "' --report report.json"));
+    const BinaryRun run = RunHeartrun(Headless(
+        "--scene 0 --script '" + FixturePath("scripts/press_and_quit.txt") + "' --report report.json"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const nlohmann::json report = ParseReport(ReadWholeFile(run.folder + "/report.json"));
     EXPECT_EQ(report["scene"], 0);
@@ -62,7 +64,8 @@ TEST(HeadlessRun, PlaysAScriptAndReportsItsEvents) {
     EXPECT_TRUE(final["progress"].contains("level3TimeC3"));
 
     // The press of an object that is not there is an error naming the script line.
-    EXPECT_NE(run.err.find("press_and_quit.txt:5: no active object named \"Nobody\""), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("press_and_quit.txt:5: no active object named \"Nobody\""), std::string::npos)
+        << run.err;
 
     // What the quit saved is a save file the viewer reads.
     const BinaryRun show = RunHeartrun("save show '" + run.folder + "/data/Saved.data'");
@@ -71,8 +74,9 @@ TEST(HeadlessRun, PlaysAScriptAndReportsItsEvents) {
 }
 
 TEST(HeadlessRun, RunningOutOfTimeSendsNoQuitNotice) {
-    const BinaryRun run = RunHeartrun(
-        Headless("--scene 0 --script '" + FixturePath("scripts/press_and_quit.txt") + "' --seconds 1.2 --fps 50 --report -"));
+    const BinaryRun run =
+        RunHeartrun(Headless("--scene 0 --script '" + FixturePath("scripts/press_and_quit.txt") +
+                             "' --seconds 1.2 --fps 50 --report -"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const nlohmann::json report = ParseReport(run.out);
     EXPECT_NEAR(report["seconds"].get<double>(), 1.2, 1e-3);
@@ -93,7 +97,8 @@ TEST(HeadlessRun, RefusesBadInputWithExitCodeTwo) {
     const Case cases[] = {
         {"a bad script line", Headless("--scene 0 --script '" + FixturePath("scripts/bad_line.txt") + "'"),
          "bad_line.txt:2: unknown action \"jump\" (key, touch, press, quit)"},
-        {"a missing script", Headless("--scene 0 --script nowhere.txt"), "nowhere.txt: cannot read the script"},
+        {"a missing script", Headless("--scene 0 --script nowhere.txt"),
+         "nowhere.txt: cannot read the script"},
         {"a scene the index does not list", Headless("--scene 5 --seconds 1"), "no scene 5 (it lists 0, 1)"},
         {"a refused scene", "--headless --assets '" + FixturePath("bad_assets") + "' --scene 1 --seconds 1",
          "bad.json: /objects/0/components/0/fontSize: expected a number, got \"big\""},

@@ -1,21 +1,23 @@
 #include "app/RunBinary.h"
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
 
 BinaryRun::BinaryRun(BinaryRun&& other) noexcept
-    : exitCode(other.exitCode), out(std::move(other.out)), err(std::move(other.err)), folder(std::move(other.folder)) {
+    : exitCode(other.exitCode),
+      out(std::move(other.out)),
+      err(std::move(other.err)),
+      folder(std::move(other.folder)) {
     other.folder.clear();
 }
 
 BinaryRun::~BinaryRun() {
-    if (folder.empty()) return;
+    if (folder.empty())
+        return;
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
@@ -39,8 +41,8 @@ BinaryRun RunHeartrun(const std::string& arguments) {
         return run;
     }
     run.folder = pattern;
-    const std::string command = std::string("cd '") + run.folder + "' && HOME='" + run.folder + "' '" + HEARTRUN_BINARY +
-                                "' " + arguments + " > out.txt 2> err.txt < /dev/null";
+    const std::string command = std::string("cd '") + run.folder + "' && HOME='" + run.folder + "' '" +
+                                HEARTRUN_BINARY + "' " + arguments + " > out.txt 2> err.txt < /dev/null";
     const int status = std::system(command.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = ReadWholeFile(run.folder + "/out.txt");

@@ -1,7 +1,6 @@
-#include "app/Script.h"
-
 #include <gtest/gtest.h>
 
+#include "app/Script.h"
 #include "platform/core/App.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Log.h"
@@ -18,14 +17,16 @@ public:
     std::vector<std::string> seen;
     void OnFrame() override {
         const double t = Time::Now();
-        if (Input::KeyDown(Key::D)) seen.push_back(Stamp(t) + " key D");
+        if (Input::KeyDown(Key::D))
+            seen.push_back(Stamp(t) + " key D");
         for (int i = 0; i < Input::TouchCount(); ++i) {
             const Touch touch = Input::GetTouch(i);
             if (touch.phase == TouchPhase::Began) {
-                seen.push_back(Stamp(t) + " began " + std::to_string(static_cast<int>(touch.position.x)) + "," +
-                               std::to_string(static_cast<int>(touch.position.y)));
+                seen.push_back(Stamp(t) + " began " + std::to_string(static_cast<int>(touch.position.x)) +
+                               "," + std::to_string(static_cast<int>(touch.position.y)));
             }
-            if (touch.phase == TouchPhase::Ended) seen.push_back(Stamp(t) + " ended");
+            if (touch.phase == TouchPhase::Ended)
+                seen.push_back(Stamp(t) + " ended");
         }
     }
     static std::string Stamp(double t) { return std::to_string(static_cast<int>(t * 100.0 + 0.5)); }
@@ -97,13 +98,14 @@ TEST(Script, FeedsKeysAndTapsInTheFirstFrameAtOrAfterTheirTime) {
     TestScene test;
     test.GetEngine().Input().SetDisplaySize(1000, 500);
     InputWatcher& watcher = test.Add("Watcher").Attach<InputWatcher>();
-    const Result<Script> script = ReadScript("0.25 key D\n0.30 touch 0.75 0.5\n0.50 touch 0.1 0.2 0.35\n", "t.txt");
+    const Result<Script> script =
+        ReadScript("0.25 key D\n0.30 touch 0.75 0.5\n0.50 touch 0.1 0.2 0.35\n", "t.txt");
     ASSERT_TRUE(script.IsOk()) << script.Error();
     Play(test, *script, 12);
     // Frames at 0.1 s: the key at 0.25 goes down in the frame of 0.3; the tap ends in the next
     // frame; the held touch ends in the first frame at or after 0.85 s.
-    EXPECT_EQ(watcher.seen, (std::vector<std::string>{"30 key D", "30 began 750,250", "40 ended", "50 began 100,100",
-                                                      "90 ended"}));
+    EXPECT_EQ(watcher.seen, (std::vector<std::string>{"30 key D", "30 began 750,250", "40 ended",
+                                                      "50 began 100,100", "90 ended"}));
 }
 
 TEST(Script, PressesAnActiveObjectByNameAndLogsAMissingOne) {
@@ -119,7 +121,8 @@ TEST(Script, PressesAnActiveObjectByNameAndLogsAMissingOne) {
     ASSERT_TRUE(script.IsOk());
     Play(test, *script, 4);
     EXPECT_EQ(presses, 2);
-    EXPECT_TRUE(Log::Contains(LogLevel::Error, "p.txt:2: no active object named \"Hidden\" to press at 0.2 s"));
+    EXPECT_TRUE(
+        Log::Contains(LogLevel::Error, "p.txt:2: no active object named \"Hidden\" to press at 0.2 s"));
 }
 
 TEST(Script, QuitAsksTheApplicationToQuit) {

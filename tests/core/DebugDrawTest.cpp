@@ -35,7 +35,8 @@ TEST_F(DebugDrawTest, SwitchedOffItKeepsNothing) {
 TEST_F(DebugDrawTest, AFullBufferDropsNewShapesInsteadOfGrowing) {
     DebugDraw::SetEnabled(true);
     TestScene scene;
-    for (std::size_t i = 0; i < DebugDraw::Capacity + 5; ++i) DebugDraw::Line(glm::vec3(0), glm::vec3(1), glm::vec4(1), 1.0);
+    for (std::size_t i = 0; i < DebugDraw::Capacity + 5; ++i)
+        DebugDraw::Line(glm::vec3(0), glm::vec3(1), glm::vec4(1), 1.0);
     EXPECT_EQ(DebugDraw::Shapes().size(), DebugDraw::Capacity);
     EXPECT_EQ(DebugDraw::Shapes().capacity(), DebugDraw::Capacity);
 }

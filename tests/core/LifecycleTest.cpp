@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -18,7 +17,8 @@ public:
     void OnEnable() override { Note("enable"); }
     void OnFirstFrame() override { Note("first"); }
     void OnFrame() override {
-        if (!framesNoted) Note("frame");
+        if (!framesNoted)
+            Note("frame");
         framesNoted = true;
     }
     void OnDisable() override { Note("disable"); }
@@ -73,7 +73,8 @@ TEST(Lifecycle, InactiveObjectIsCreatedAtItsFirstActivationAndChildrenFollowPare
     parent.SetActive(true);
     EXPECT_EQ(journal, (std::vector<std::string>{"P.enable", "C.enable"}));
     scene.Frames(1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"P.enable", "C.enable", "P.first", "C.first", "P.frame", "C.frame"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"P.enable", "C.enable", "P.first", "C.first", "P.frame", "C.frame"}));
 }
 
 TEST(Lifecycle, ChildKeptInactiveByItsOwnFlagStaysOffWhenParentReturns) {

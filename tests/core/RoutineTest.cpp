@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -200,7 +199,8 @@ TEST(Routines, DestroyingAnObjectFreesItsSuspendedRoutines) {
     SceneObject& object = scene.Add("S");
     Script& s = object.Attach<Script>();
     scene.Start();
-    for (int i = 0; i < 10; ++i) s.StartRoutine(s.EveryFrame());
+    for (int i = 0; i < 10; ++i)
+        s.StartRoutine(s.EveryFrame());
     s.StartRoutine(s.WaitsForFlag());
     s.StartRoutine(s.StepsThenSeconds(5.0));
     EXPECT_EQ(scene.GetEngine().Routines().LiveCount(), 12u);

@@ -1,9 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/core/App.h"
 #include "platform/core/Files.h"
@@ -23,7 +21,9 @@ public:
     std::string path;
 };
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 }  // namespace
 
@@ -55,7 +55,9 @@ TEST(Files, FailedReplaceLeavesTheOldFileAndSaysWhy) {
 
 namespace {
 std::vector<std::string> replacedPaths;
-void RecordReplaced(const std::string& path) { replacedPaths.push_back(path); }
+void RecordReplaced(const std::string& path) {
+    replacedPaths.push_back(path);
+}
 }  // namespace
 
 // The browser backend syncs saves to lasting storage from this hook, so it must hear of
@@ -101,7 +103,8 @@ TEST(Log, RingKeepsMessagesByLevelForTests) {
     EXPECT_TRUE(Log::Contains(LogLevel::Info, "Saved"));
     EXPECT_TRUE(Log::Contains(LogLevel::Warning, "La tag  no se encuentra"));
     EXPECT_FALSE(Log::Contains(LogLevel::Error, "Saved"));
-    for (std::size_t i = 0; i < Log::RingCapacity + 10; ++i) Log::Error("t", i);
+    for (std::size_t i = 0; i < Log::RingCapacity + 10; ++i)
+        Log::Error("t", i);
     EXPECT_EQ(Log::Recent().size(), Log::RingCapacity);
     EXPECT_EQ(Log::Recent().back().message, std::to_string(Log::RingCapacity + 9));
     Log::SetEchoToStderr(true);

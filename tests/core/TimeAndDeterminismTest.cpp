@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -35,7 +34,8 @@ std::vector<glm::vec3> RunWanderers(const std::vector<double>& frames) {
         o.Attach<Wanderer>();
         objects.push_back(&o);
     }
-    for (double dt : frames) scene.Frames(1, dt);
+    for (double dt : frames)
+        scene.Frames(1, dt);
     std::vector<glm::vec3> state;
     for (SceneObject* o : objects) {
         state.push_back(o->Position());
@@ -68,7 +68,8 @@ TEST(Time, ALongFrameIsClampedAndCapsItsPhysicsSteps) {
 
 TEST(Determinism, SameInputsAndFrameTimesGiveIdenticalStates) {
     std::vector<double> frames;
-    for (int i = 0; i < 300; ++i) frames.push_back(i % 3 == 0 ? 1.0 / 30.0 : 1.0 / 60.0);
+    for (int i = 0; i < 300; ++i)
+        frames.push_back(i % 3 == 0 ? 1.0 / 30.0 : 1.0 / 60.0);
     const auto first = RunWanderers(frames);
     const auto second = RunWanderers(frames);
     ASSERT_EQ(first.size(), second.size());
@@ -83,10 +84,12 @@ TEST(Determinism, SameInputsAndFrameTimesGiveIdenticalStates) {
 TEST(Random, SeededSequencesRepeatAndStayBelowTheBound) {
     Random::Seed(7);
     std::vector<int> a;
-    for (int i = 0; i < 100; ++i) a.push_back(Random::Below(10));
+    for (int i = 0; i < 100; ++i)
+        a.push_back(Random::Below(10));
     Random::Seed(7);
     std::vector<int> b;
-    for (int i = 0; i < 100; ++i) b.push_back(Random::Below(10));
+    for (int i = 0; i < 100; ++i)
+        b.push_back(Random::Below(10));
     EXPECT_EQ(a, b);
     for (int v : a) {
         EXPECT_GE(v, 0);

@@ -1,8 +1,7 @@
-#include "hazards/TriggerSpawn.h"
-
 #include <gtest/gtest.h>
 
 #include "hazards/HazardRig.h"
+#include "hazards/TriggerSpawn.h"
 #include "player/PlayerComponent.h"
 
 namespace {

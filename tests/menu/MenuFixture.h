@@ -1,13 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-#include <algorithm>
 
 #include "menu/MainMenuLoadState.h"
 #include "platform/core/App.h"

@@ -1,11 +1,10 @@
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <algorithm>
 
 #include "app/Registrations.h"
 #include "menu/LoadedMenu.h"

@@ -1,10 +1,9 @@
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <algorithm>
 
 #include "progress/SaveStream.h"
 #include "progress/SaveStreamBuilder.h"

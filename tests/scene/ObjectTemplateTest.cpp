@@ -1,10 +1,9 @@
-#include "platform/scene/ObjectTemplate.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
+#include "platform/scene/ObjectTemplate.h"
 #include "platform/scene/SceneLoader.h"
 #include "scene/TestTypes.h"
 #include "support/TestScene.h"
@@ -37,7 +36,8 @@ TEST(ObjectTemplate, ACopyOfAnActiveTemplateIsCreatedAtOnceWithItsOwnReferences)
     Journal().clear();
     SceneObject& first = spark.Instantiate(test.GetScene(), &holder, {5, 0, 0}, QuatFromEuler({0, 90, 0}));
     SceneObject& second = spark.Instantiate(test.GetScene(), nullptr, {0, 0, 9}, glm::quat(1, 0, 0, 0));
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"create Spark", "create Glow", "create Spark", "create Glow"}));
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"create Spark", "create Glow", "create Spark", "create Glow"}));
 
     EXPECT_EQ(first.Parent(), &holder);
     EXPECT_NEAR(first.Position().x, 5.0f, 1e-5f);
@@ -58,7 +58,8 @@ TEST(ObjectTemplate, ACopyOfAnInactiveTemplateWaitsForItsActivation) {
     TestScene test;
     test.Frames(1);
     Journal().clear();
-    SceneObject& sleeper = library.Get("Sleeper").Instantiate(test.GetScene(), nullptr, {}, glm::quat(1, 0, 0, 0));
+    SceneObject& sleeper =
+        library.Get("Sleeper").Instantiate(test.GetScene(), nullptr, {}, glm::quat(1, 0, 0, 0));
     EXPECT_TRUE(Journal().empty());
     EXPECT_FALSE(sleeper.IsActive());
     sleeper.SetActive(true);
@@ -85,8 +86,9 @@ TEST(ObjectTemplate, ACopyFindsTheSceneItJoinsAndLogsAMissingTargetOnce) {
     static_cast<void>(seeker.Instantiate(test.GetScene(), nullptr, {}, glm::quat(1, 0, 0, 0)));
     EXPECT_EQ(lost.GetComponent<Probe>()->target, nullptr);
     EXPECT_EQ(Log::CountOf(LogLevel::Error), 1u);
-    EXPECT_TRUE(Log::Contains(LogLevel::Error, SceneAssets() + "/templates/Seeker.json: /components/0/target/ref: "
-                                               "no object at \"/Beacon\" in the scene"));
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, SceneAssets() +
+                                                   "/templates/Seeker.json: /components/0/target/ref: "
+                                                   "no object at \"/Beacon\" in the scene"));
 
     SceneObject& beacon = test.Add("Beacon");
     SceneObject& found = seeker.Instantiate(test.GetScene(), nullptr, {}, glm::quat(1, 0, 0, 0));

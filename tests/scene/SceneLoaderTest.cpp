@@ -1,5 +1,3 @@
-#include "platform/scene/SceneLoader.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
@@ -7,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/scene/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "scene/TestTypes.h"
 #include "support/TestScene.h"
@@ -128,8 +127,8 @@ TEST(SceneLoader, CopiesTemplatesWithOverridesAndOwnReferences) {
     ExpectNear(a->Position(), {1, 2, 3});
     ExpectNear(a->EulerAngles(), {0, 0, 90});
     const Probe& pa = ProbeAt(*scene, "Spark A");
-    EXPECT_EQ(pa.count, 7);          // overridden
-    EXPECT_EQ(pa.label, "spark");    // from the template
+    EXPECT_EQ(pa.count, 7);        // overridden
+    EXPECT_EQ(pa.label, "spark");  // from the template
     EXPECT_EQ(pa.tuning.laps, 5);
     // References inside a copy name the copy's own objects.
     EXPECT_EQ(pa.target, scene->FindByPath("Spark A/Glow"));

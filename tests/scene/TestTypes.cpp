@@ -12,11 +12,17 @@ void Probe::OnCreate() {
     Journal().push_back("create " + Object().Name());
 }
 
-void Probe::OnDestroy() { Journal().push_back("destroy " + Object().Name()); }
+void Probe::OnDestroy() {
+    Journal().push_back("destroy " + Object().Name());
+}
 
-void Ticker::OnFirstFrame() { StartRoutine(Tick()); }
+void Ticker::OnFirstFrame() {
+    StartRoutine(Tick());
+}
 
-void Ticker::OnDestroy() { Journal().push_back("destroy ticker " + Object().Name()); }
+void Ticker::OnDestroy() {
+    Journal().push_back("destroy ticker " + Object().Name());
+}
 
 Routine Ticker::Tick() {
     for (;;) {
@@ -64,4 +70,6 @@ void RegisterTestTypes(TypeRegistry& registry) {
     registry.Component<Other>("Other");
 }
 
-std::string SceneAssets() { return std::string(HEARTRUN_SOURCE_DIR) + "/tests/fixtures/scene_assets"; }
+std::string SceneAssets() {
+    return std::string(HEARTRUN_SOURCE_DIR) + "/tests/fixtures/scene_assets";
+}

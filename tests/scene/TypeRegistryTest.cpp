@@ -1,7 +1,6 @@
-#include "platform/scene/TypeRegistry.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/scene/TypeRegistry.h"
 #include "scene/TestTypes.h"
 
 namespace {
@@ -42,7 +41,8 @@ TEST(TypeRegistry, CheckNamesEveryMistakeInTheRegistrations) {
     ASSERT_FALSE(status.IsOk());
     const std::string& text = status.Error();
     EXPECT_NE(text.find("type \"Twice\" is registered twice"), std::string::npos) << text;
-    EXPECT_NE(text.find("Holder.inner holds a record type that is not registered"), std::string::npos) << text;
+    EXPECT_NE(text.find("Holder.inner holds a record type that is not registered"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("Holder.many holds a record type that is not registered"), std::string::npos) << text;
     EXPECT_NE(text.find("Holder.value is registered twice"), std::string::npos) << text;
 }

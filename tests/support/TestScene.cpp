@@ -9,15 +9,21 @@ TestScene::TestScene(EngineSettings settings, int sceneIndex) : engine(settings)
     engine.SetScene(std::make_unique<Scene>(sceneIndex, "test"), false);
 }
 
-TestScene::~TestScene() { Log::SetEchoToStderr(true); }
+TestScene::~TestScene() {
+    Log::SetEchoToStderr(true);
+}
 
 SceneObject& TestScene::Add(std::string name, SceneObject* parent) {
     return engine.ActiveScene().CreateObject(std::move(name), parent);
 }
 
-void TestScene::Start() { engine.ActiveScene().Start(); }
+void TestScene::Start() {
+    engine.ActiveScene().Start();
+}
 
-void TestScene::Awaken(SceneObject& root) { engine.ActiveScene().Awaken(root); }
+void TestScene::Awaken(SceneObject& root) {
+    engine.ActiveScene().Awaken(root);
+}
 
 void TestScene::Run(double seconds, double frameSeconds) {
     const int frames = static_cast<int>(std::ceil(seconds / frameSeconds - 1e-9));
@@ -25,5 +31,6 @@ void TestScene::Run(double seconds, double frameSeconds) {
 }
 
 void TestScene::Frames(int count, double frameSeconds) {
-    for (int i = 0; i < count; ++i) engine.Frame(frameSeconds);
+    for (int i = 0; i < count; ++i)
+        engine.Frame(frameSeconds);
 }

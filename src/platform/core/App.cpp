@@ -16,7 +16,8 @@ AppState& State() {
 }
 
 std::string FromEnvironment() {
-    if (const char* own = std::getenv("HEARTRUN_DATA_DIR"); own != nullptr && *own != '\0') return own;
+    if (const char* own = std::getenv("HEARTRUN_DATA_DIR"); own != nullptr && *own != '\0')
+        return own;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
         return std::string(xdg) + "/heartrun";
     }
@@ -28,9 +29,15 @@ std::string FromEnvironment() {
 
 }  // namespace
 
-void App::Quit() { State().quitRequested = true; }
-bool App::QuitRequested() { return State().quitRequested; }
-void App::ClearQuitRequest() { State().quitRequested = false; }
+void App::Quit() {
+    State().quitRequested = true;
+}
+bool App::QuitRequested() {
+    return State().quitRequested;
+}
+void App::ClearQuitRequest() {
+    State().quitRequested = false;
+}
 bool App::CanQuit() {
 #ifdef __EMSCRIPTEN__
     return false;
@@ -38,12 +45,18 @@ bool App::CanQuit() {
     return true;
 #endif
 }
-bool App::IsPlaying() { return State().playing; }
-void App::SetPlaying(bool playing) { State().playing = playing; }
+bool App::IsPlaying() {
+    return State().playing;
+}
+void App::SetPlaying(bool playing) {
+    State().playing = playing;
+}
 
 std::string App::DataFolder() {
     const AppState& state = State();
     return state.dataFolder.empty() ? FromEnvironment() : state.dataFolder;
 }
 
-void App::SetDataFolder(std::string folder) { State().dataFolder = std::move(folder); }
+void App::SetDataFolder(std::string folder) {
+    State().dataFolder = std::move(folder);
+}

@@ -13,11 +13,13 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
 }
 
 void Behaviour::StopRoutine(RoutineHandle handle) {
-    if (Engine::HasCurrent()) Engine::Current().Routines().Stop(handle);
+    if (Engine::HasCurrent())
+        Engine::Current().Routines().Stop(handle);
 }
 
 void Behaviour::StopAllRoutines() {
-    if (Engine::HasCurrent()) Engine::Current().Routines().StopAllOf(*this);
+    if (Engine::HasCurrent())
+        Engine::Current().Routines().StopAllOf(*this);
 }
 
 bool Behaviour::IsRunning(RoutineHandle handle) const {

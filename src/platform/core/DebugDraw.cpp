@@ -18,7 +18,8 @@ DebugState& State() {
 
 void Add(const DebugShape& shape) {
     DebugState& state = State();
-    if (!state.enabled || state.shapes.size() >= DebugDraw::Capacity) return;
+    if (!state.enabled || state.shapes.size() >= DebugDraw::Capacity)
+        return;
     state.shapes.push_back(shape);
 }
 
@@ -36,16 +37,24 @@ void DebugDraw::SetEnabled(bool enabled) {
     DebugState& state = State();
     state.enabled = enabled;
     // Reserved once, so drawing in steady play never allocates.
-    if (enabled) state.shapes.reserve(Capacity);
-    if (!enabled) state.shapes.clear();
+    if (enabled)
+        state.shapes.reserve(Capacity);
+    if (!enabled)
+        state.shapes.clear();
 }
 
-bool DebugDraw::IsEnabled() { return State().enabled; }
+bool DebugDraw::IsEnabled() {
+    return State().enabled;
+}
 
-const std::vector<DebugShape>& DebugDraw::Shapes() { return State().shapes; }
+const std::vector<DebugShape>& DebugDraw::Shapes() {
+    return State().shapes;
+}
 
 void DebugDraw::Expire(double now) {
     std::erase_if(State().shapes, [now](const DebugShape& s) { return s.until < now; });
 }
 
-void DebugDraw::Clear() { State().shapes.clear(); }
+void DebugDraw::Clear() {
+    State().shapes.clear();
+}

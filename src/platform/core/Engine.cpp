@@ -48,10 +48,13 @@ Engine& Engine::Current() {
     return *current;
 }
 
-bool Engine::HasCurrent() { return current != nullptr; }
+bool Engine::HasCurrent() {
+    return current != nullptr;
+}
 
 void Engine::Frame(double frameSeconds) {
-    if (!scene->IsStarted()) scene->Start();
+    if (!scene->IsStarted())
+        scene->Start();
     ++frameCount;
     frameTime = static_cast<float>(std::clamp(frameSeconds, 0.0, static_cast<double>(settings.maxFrameTime)));
     now += frameTime;
@@ -72,7 +75,8 @@ void Engine::Frame(double frameSeconds) {
 
     RunSafePoint();
 
-    for (std::size_t i = 0; i < outputs.size(); ++i) outputs[i]->Present(*this);
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        outputs[i]->Present(*this);
 }
 
 void Engine::RunPhysicsSteps() {
@@ -86,7 +90,8 @@ void Engine::RunPhysicsSteps() {
         routines.BeginPhysicsStep();
         scene->ForEachLiveComponent(
             [](Component& c, void*) {
-                if (c.hadFirstFrame) c.OnPhysicsStep();
+                if (c.hadFirstFrame)
+                    c.OnPhysicsStep();
             },
             nullptr);
         physics->Step(*scene);
@@ -95,8 +100,10 @@ void Engine::RunPhysicsSteps() {
         insidePhysicsStep = false;
     }
     // Past the cap the simulation falls behind rather than spiralling.
-    if (accumulator >= step) accumulator = std::fmod(accumulator, step);
-    if (accumulator < 0.0) accumulator = 0.0;
+    if (accumulator >= step)
+        accumulator = std::fmod(accumulator, step);
+    if (accumulator < 0.0)
+        accumulator = 0.0;
 }
 
 void Engine::DispatchPresses() {
@@ -105,9 +112,11 @@ void Engine::DispatchPresses() {
     for (std::size_t i = 0; i < pressesThisFrame.size(); ++i) {
         SceneObject* object = pressesThisFrame[i].Get();
         // An earlier press may have hidden this button's screen.
-        if (object == nullptr || !object->IsActive()) continue;
+        if (object == nullptr || !object->IsActive())
+            continue;
         Button* button = object->GetComponent<Button>();
-        if (button != nullptr && button->interactable && button->IsLive()) button->Press();
+        if (button != nullptr && button->interactable && button->IsLive())
+            button->Press();
     }
     pressesThisFrame.clear();
 }
@@ -123,7 +132,8 @@ void Engine::RunFirstFramesAndFrames() {
         nullptr);
     scene->ForEachLiveComponent(
         [](Component& c, void*) {
-            if (c.hadFirstFrame) c.OnFrame();
+            if (c.hadFirstFrame)
+                c.OnFrame();
         },
         nullptr);
 }
@@ -148,29 +158,36 @@ void Engine::RunSafePoint() {
             continue;
         }
         pendingDestroys.erase(pendingDestroys.begin() + static_cast<std::ptrdiff_t>(i));
-        if (SceneObject* object = pending.object.Get()) scene->DestroyNow(*object);
+        if (SceneObject* object = pending.object.Get())
+            scene->DestroyNow(*object);
     }
     routines.Collect();
     scene->CompactDestroyed();
 
-    if (requestedScene >= 0) ApplySceneChange();
-    if (App::QuitRequested()) NotifyQuit();
+    if (requestedScene >= 0)
+        ApplySceneChange();
+    if (App::QuitRequested())
+        NotifyQuit();
 }
 
 void Engine::RequestScene(int sceneIndex) {
-    if (requestedScene < 0) requestedScene = sceneIndex;
+    if (requestedScene < 0)
+        requestedScene = sceneIndex;
 }
 
 void Engine::ApplySceneChange() {
     const int index = std::exchange(requestedScene, -1);
     const Status status = LoadSceneNow(index);
-    if (!status) Log::Error("scene", status.Error());
+    if (!status)
+        Log::Error("scene", status.Error());
 }
 
 Status Engine::LoadSceneNow(int sceneIndex) {
-    if (sceneSource == nullptr) return Status::Fail("no scene source to load scene " + std::to_string(sceneIndex));
+    if (sceneSource == nullptr)
+        return Status::Fail("no scene source to load scene " + std::to_string(sceneIndex));
     Result<std::unique_ptr<Scene>> built = sceneSource->Build(sceneIndex);
-    if (!built) return Status::Fail(built.Error());
+    if (!built)
+        return Status::Fail(built.Error());
     SetScene(std::move(built.Value()));
     EventLog::Record("scene", std::to_string(sceneIndex));
     return Status::Ok();
@@ -183,19 +200,26 @@ void Engine::SetScene(std::unique_ptr<Scene> next, bool start) {
     pendingPresses.clear();
     std::unique_ptr<Scene> old = std::exchange(scene, std::move(next));
     old.reset();
-    if (start) scene->Start();
+    if (start)
+        scene->Start();
 }
 
 void Engine::AddOutput(IFrameOutput& output) {
-    if (std::find(outputs.begin(), outputs.end(), &output) == outputs.end()) outputs.push_back(&output);
+    if (std::find(outputs.begin(), outputs.end(), &output) == outputs.end())
+        outputs.push_back(&output);
 }
 
-void Engine::RemoveOutput(IFrameOutput& output) { std::erase(outputs, &output); }
+void Engine::RemoveOutput(IFrameOutput& output) {
+    std::erase(outputs, &output);
+}
 
-void Engine::QueuePress(SceneObject& buttonObject) { pendingPresses.push_back(buttonObject.Handle()); }
+void Engine::QueuePress(SceneObject& buttonObject) {
+    pendingPresses.push_back(buttonObject.Handle());
+}
 
 void Engine::NotifyQuit() {
-    if (quitNoticeSent) return;
+    if (quitNoticeSent)
+        return;
     quitNoticeSent = true;
     scene->RunQuitNotice();
 }

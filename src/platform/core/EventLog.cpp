@@ -15,12 +15,17 @@ void EventLog::Record(std::string_view kind, std::string_view detail) {
     Events().push_back(RunEvent{Time::Now(), std::string(kind), std::string(detail)});
 }
 
-const std::vector<RunEvent>& EventLog::All() { return Events(); }
+const std::vector<RunEvent>& EventLog::All() {
+    return Events();
+}
 
 int EventLog::Count(std::string_view kind) {
     int count = 0;
-    for (const RunEvent& e : Events()) count += e.kind == kind ? 1 : 0;
+    for (const RunEvent& e : Events())
+        count += e.kind == kind ? 1 : 0;
     return count;
 }
 
-void EventLog::Clear() { Events().clear(); }
+void EventLog::Clear() {
+    Events().clear();
+}

@@ -1,15 +1,14 @@
 #include "platform/core/Files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,7 +29,8 @@ bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         done += static_cast<std::size_t>(n);
@@ -47,25 +47,30 @@ bool Files::Exists(const std::string& path) {
 
 Result<std::vector<std::uint8_t>> Files::ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Result<std::vector<std::uint8_t>>::Fail("cannot open " + path);
+    if (!in)
+        return Result<std::vector<std::uint8_t>>::Fail("cannot open " + path);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Result<std::vector<std::uint8_t>>::Fail("cannot read " + path);
+    if (in.bad())
+        return Result<std::vector<std::uint8_t>>::Fail("cannot read " + path);
     return bytes;
 }
 
 Result<std::string> Files::ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Result<std::string>::Fail("cannot open " + path);
+    if (!in)
+        return Result<std::string>::Fail("cannot open " + path);
     std::ostringstream text;
     text << in.rdbuf();
-    if (in.bad()) return Result<std::string>::Fail("cannot read " + path);
+    if (in.bad())
+        return Result<std::string>::Fail("cannot read " + path);
     return text.str();
 }
 
 Status Files::CreateFolders(const std::string& path) {
     std::error_code error;
     std::filesystem::create_directories(path, error);
-    if (error) return Status::Fail("cannot create " + path + ": " + error.message());
+    if (error)
+        return Status::Fail("cannot create " + path + ": " + error.message());
     return Status::Ok();
 }
 
@@ -75,7 +80,8 @@ Status Files::AtomicReplace(const std::string& path, const std::vector<std::uint
     const Fault fault = std::exchange(injectedFault, Fault::None);
     const std::string temp = path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Status::Fail(Describe("cannot create", temp));
+    if (fd < 0)
+        return Status::Fail(Describe("cannot create", temp));
 
     auto fail = [&](const std::string& message) {
         ::close(fd);
@@ -86,12 +92,14 @@ Status Files::AtomicReplace(const std::string& path, const std::vector<std::uint
         errno = ENOSPC;
         return fail(Describe("cannot write", temp));
     }
-    if (!WriteAll(fd, bytes)) return fail(Describe("cannot write", temp));
+    if (!WriteAll(fd, bytes))
+        return fail(Describe("cannot write", temp));
     if (fault == Fault::Sync) {
         errno = EIO;
         return fail(Describe("cannot sync", temp));
     }
-    if (::fsync(fd) != 0) return fail(Describe("cannot sync", temp));
+    if (::fsync(fd) != 0)
+        return fail(Describe("cannot sync", temp));
     if (::close(fd) != 0) {
         ::unlink(temp.c_str());
         return Status::Fail(Describe("cannot close", temp));
@@ -113,10 +121,15 @@ Status Files::AtomicReplace(const std::string& path, const std::vector<std::uint
         ::fsync(dir);
         ::close(dir);
     }
-    if (replacedHook != nullptr) replacedHook(path);
+    if (replacedHook != nullptr)
+        replacedHook(path);
     return Status::Ok();
 }
 
-void Files::SetReplacedHook(ReplacedHook hook) { replacedHook = hook; }
+void Files::SetReplacedHook(ReplacedHook hook) {
+    replacedHook = hook;
+}
 
-void Files::InjectFaultForTesting(Fault fault) { injectedFault = fault; }
+void Files::InjectFaultForTesting(Fault fault) {
+    injectedFault = fault;
+}

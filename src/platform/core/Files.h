@@ -14,7 +14,8 @@ public:
     // Writes a temporary file beside the target, flushes and syncs it, renames it over the
     // target and syncs the folder. On any failure the old file is untouched and the
     // temporary file is removed.
-    [[nodiscard]] static Status AtomicReplace(const std::string& path, const std::vector<std::uint8_t>& bytes);
+    [[nodiscard]] static Status AtomicReplace(const std::string& path,
+                                              const std::vector<std::uint8_t>& bytes);
     [[nodiscard]] static Status CreateFolders(const std::string& path);
 
     // Called with the path after every AtomicReplace that succeeded. A backend whose files

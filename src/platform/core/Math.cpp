@@ -10,7 +10,8 @@ constexpr float Epsilon = 1e-6f;
 
 glm::quat AngleAxis(float degrees, glm::vec3 axis) {
     const float length = glm::length(axis);
-    if (length < Epsilon) return glm::quat(1, 0, 0, 0);
+    if (length < Epsilon)
+        return glm::quat(1, 0, 0, 0);
     return glm::angleAxis(glm::radians(degrees), axis / length);
 }
 
@@ -23,9 +24,11 @@ glm::quat QuatFromEuler(glm::vec3 eulerDegrees) {
 
 float WrapDegrees(float degrees) {
     float wrapped = std::fmod(degrees, 360.0f);
-    if (wrapped < 0.0f) wrapped += 360.0f;
+    if (wrapped < 0.0f)
+        wrapped += 360.0f;
     // fmod of a tiny negative number plus 360 rounds to exactly 360.
-    if (wrapped >= 360.0f) wrapped -= 360.0f;
+    if (wrapped >= 360.0f)
+        wrapped -= 360.0f;
     return wrapped;
 }
 
@@ -45,11 +48,13 @@ glm::vec3 EulerFromQuat(glm::quat rotation) {
         // Looking straight up or down: only the sum of y and z is defined, so z takes 0.
         y = std::atan2(-at(2, 0), at(0, 0));
     }
-    return glm::vec3(WrapDegrees(glm::degrees(x)), WrapDegrees(glm::degrees(y)), WrapDegrees(glm::degrees(z)));
+    return glm::vec3(WrapDegrees(glm::degrees(x)), WrapDegrees(glm::degrees(y)),
+                     WrapDegrees(glm::degrees(z)));
 }
 
 glm::quat LookRotation(glm::vec3 forward, glm::vec3 up) {
-    if (glm::length(forward) < Epsilon) return glm::quat(1, 0, 0, 0);
+    if (glm::length(forward) < Epsilon)
+        return glm::quat(1, 0, 0, 0);
     const glm::vec3 f = glm::normalize(forward);
     glm::vec3 r = glm::cross(up, f);
     if (glm::length(r) < Epsilon) {
@@ -64,11 +69,13 @@ glm::quat LookRotation(glm::vec3 forward, glm::vec3 up) {
 glm::vec3 MoveTowards(glm::vec3 current, glm::vec3 target, float maxDistance) {
     const glm::vec3 delta = target - current;
     const float distance = glm::length(delta);
-    if (distance <= maxDistance || distance < Epsilon) return target;
+    if (distance <= maxDistance || distance < Epsilon)
+        return target;
     return current + delta / distance * maxDistance;
 }
 
 float MoveTowards(float current, float target, float maxDelta) {
-    if (std::abs(target - current) <= maxDelta) return target;
+    if (std::abs(target - current) <= maxDelta)
+        return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }

@@ -14,14 +14,18 @@ std::uint64_t Next() {
 
 }  // namespace
 
-void Random::Seed(std::uint64_t seed) { state = seed; }
+void Random::Seed(std::uint64_t seed) {
+    state = seed;
+}
 
 int Random::Below(int bound) {
-    if (bound <= 0) return 0;
+    if (bound <= 0)
+        return 0;
     // Rejection keeps the result uniform for bounds that do not divide 2^64.
     const std::uint64_t range = static_cast<std::uint64_t>(bound);
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % range;
     std::uint64_t value = Next();
-    while (value >= limit) value = Next();
+    while (value >= limit)
+        value = Next();
     return static_cast<int>(value % range);
 }

@@ -22,13 +22,16 @@ std::array<FreeBlock*, ClassCount>& FreeLists() {
     return lists;
 }
 
-std::size_t ClassOf(std::size_t size) { return (size + ClassSize - 1) / ClassSize; }
+std::size_t ClassOf(std::size_t size) {
+    return (size + ClassSize - 1) / ClassSize;
+}
 
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
     const std::size_t sizeClass = ClassOf(size);
-    if (sizeClass >= ClassCount) return ::operator new(size);
+    if (sizeClass >= ClassCount)
+        return ::operator new(size);
     FreeBlock*& head = FreeLists()[sizeClass];
     if (head != nullptr) {
         FreeBlock* block = head;
@@ -36,7 +39,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
         return block;
     }
     // Through the global allocator, so allocation counters see the pool grow.
-    return ::operator new(sizeClass * ClassSize);
+    return ::operator new(sizeClass* ClassSize);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) {

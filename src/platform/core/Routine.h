@@ -17,7 +17,9 @@ public:
         RoutineScheduler* scheduler = nullptr;
         std::uint32_t slot = 0;
 
-        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
+        }
         // Suspended at birth: the scheduler resumes it inside StartRoutine, so the first
         // step still runs before the starting operation goes on.
         coro::suspend_always initial_suspend() noexcept { return {}; }
@@ -38,7 +40,8 @@ public:
     Routine& operator=(Routine&&) = delete;
     Routine(const Routine&) = delete;
     ~Routine() {
-        if (handle) handle.destroy();
+        if (handle)
+            handle.destroy();
     }
 
     // The scheduler takes the frame over.

@@ -19,11 +19,14 @@ RoutineScheduler::RoutineScheduler() {
     order.reserve(1024);
 }
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopAll();
+}
 
 RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
     Routine::Handle frame = routine.Release();
-    if (!frame) return {};
+    if (!frame)
+        return {};
     std::uint32_t index = 0;
     if (!freeSlots.empty()) {
         index = freeSlots.back();
@@ -72,9 +75,11 @@ void RoutineScheduler::SetWait(std::uint32_t index, Wait kind, double resumeAt, 
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
-    if (!handle.IsSet() || handle.slot >= slots.size()) return;
+    if (!handle.IsSet() || handle.slot >= slots.size())
+        return;
     Slot& slot = slots[handle.slot];
-    if (!slot.inUse || slot.generation != handle.generation || slot.done) return;
+    if (!slot.inUse || slot.generation != handle.generation || slot.done)
+        return;
     slot.stopped = true;
     needsCollect = true;
 }
@@ -89,30 +94,43 @@ void RoutineScheduler::StopAllOf(const Behaviour& owner) {
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-    if (!handle.IsSet() || handle.slot >= slots.size()) return false;
+    if (!handle.IsSet() || handle.slot >= slots.size())
+        return false;
     const Slot& slot = slots[handle.slot];
     return slot.inUse && slot.generation == handle.generation && !slot.done && !slot.stopped;
 }
 
 std::size_t RoutineScheduler::LiveCount() const {
     std::size_t count = 0;
-    for (const Slot& slot : slots) count += slot.inUse && !slot.done && !slot.stopped ? 1 : 0;
+    for (const Slot& slot : slots)
+        count += slot.inUse && !slot.done && !slot.stopped ? 1 : 0;
     return count;
 }
 
-void RoutineScheduler::BeginFrame() { frameEpoch = epoch++; }
+void RoutineScheduler::BeginFrame() {
+    frameEpoch = epoch++;
+}
 
-void RoutineScheduler::BeginPhysicsStep() { stepEpoch = epoch++; }
+void RoutineScheduler::BeginPhysicsStep() {
+    stepEpoch = epoch++;
+}
 
 bool RoutineScheduler::Due(const Slot& s, Wait kind, double now) const {
-    if (!s.inUse || s.stopped || s.done || s.running) return false;
-    if (kind == Wait::PhysicsStep) return s.wait == Wait::PhysicsStep && s.waitEpoch <= stepEpoch;
-    if (s.waitEpoch > frameEpoch) return false;
+    if (!s.inUse || s.stopped || s.done || s.running)
+        return false;
+    if (kind == Wait::PhysicsStep)
+        return s.wait == Wait::PhysicsStep && s.waitEpoch <= stepEpoch;
+    if (s.waitEpoch > frameEpoch)
+        return false;
     switch (s.wait) {
-        case Wait::Frame: return true;
-        case Wait::Seconds: return now + TimeSlack >= s.resumeAt;
-        case Wait::Until: return s.test(s.context);
-        default: return false;
+        case Wait::Frame:
+            return true;
+        case Wait::Seconds:
+            return now + TimeSlack >= s.resumeAt;
+        case Wait::Until:
+            return s.test(s.context);
+        default:
+            return false;
     }
 }
 
@@ -121,7 +139,8 @@ void RoutineScheduler::ResumePhysicsStep() {
     const std::size_t count = order.size();
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t index = order[i];
-        if (Due(slots[index], Wait::PhysicsStep, 0.0)) Resume(index);
+        if (Due(slots[index], Wait::PhysicsStep, 0.0))
+            Resume(index);
     }
 }
 
@@ -130,16 +149,19 @@ void RoutineScheduler::ResumeFramePass(double now) {
     const std::size_t count = order.size();
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t index = order[i];
-        if (Due(slots[index], Wait::Frame, now)) Resume(index);
+        if (Due(slots[index], Wait::Frame, now))
+            Resume(index);
     }
 }
 
 void RoutineScheduler::Collect() {
-    if (!needsCollect) return;
+    if (!needsCollect)
+        return;
     needsCollect = false;
     for (std::uint32_t index : order) {
         Slot& slot = slots[index];
-        if (!(slot.stopped || slot.done)) continue;
+        if (!(slot.stopped || slot.done))
+            continue;
         if (slot.running) {
             needsCollect = true;
             continue;
@@ -151,14 +173,16 @@ void RoutineScheduler::Collect() {
         slot.inUse = false;
         slot.owner = nullptr;
         freeSlots.push_back(index);
-        if (frame) frame.destroy();
+        if (frame)
+            frame.destroy();
     }
     std::erase_if(order, [this](std::uint32_t index) { return !slots[index].inUse; });
 }
 
 void RoutineScheduler::StopAll() {
     for (Slot& slot : slots) {
-        if (slot.inUse) slot.stopped = true;
+        if (slot.inUse)
+            slot.stopped = true;
     }
     needsCollect = true;
     Collect();

@@ -8,14 +8,16 @@
 namespace {
 
 void StopRoutinesOf(Component& component) {
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&component); behaviour != nullptr && Engine::HasCurrent()) {
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&component);
+        behaviour != nullptr && Engine::HasCurrent()) {
         Engine::Current().Routines().StopAllOf(*behaviour);
     }
 }
 
 void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
     out.push_back(&root);
-    for (SceneObject* child : root.Children()) CollectSubtree(*child, out);
+    for (SceneObject* child : root.Children())
+        CollectSubtree(*child, out);
 }
 
 }  // namespace
@@ -28,11 +30,13 @@ Scene::Scene(int sceneIndex, std::string sceneName) : index(sceneIndex), name(st
 Scene::~Scene() {
     TearDown();
     // Children first, so no object outlives the parent it points to.
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) it->reset();
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        it->reset();
 }
 
 SceneObject& Scene::CreateObject(std::string objectName, SceneObject* parent) {
-    objects.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(objectName), nextOrder++)));
+    objects.push_back(
+        std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(objectName), nextOrder++)));
     SceneObject& object = *objects.back();
     if (parent != nullptr) {
         object.parent = parent;
@@ -45,20 +49,23 @@ SceneObject& Scene::CreateObject(std::string objectName, SceneObject* parent) {
 
 // Enabled before the hooks run, so a creation or enable hook may start routines.
 void Scene::StartComponent(Component& component) {
-    if (component.destroyed || component.enabled) return;
+    if (component.destroyed || component.enabled)
+        return;
     component.enabled = true;
     if (!component.created) {
         component.created = true;
         component.OnCreate();
         // The creation hook may have deactivated or destroyed its own object.
-        if (!component.enabled) return;
+        if (!component.enabled)
+            return;
     }
     component.OnEnable();
 }
 
 void Scene::ActivateComponents(SceneObject& object) {
     for (std::size_t i = 0; i < object.components.size(); ++i) {
-        if (!object.activeInHierarchy) return;
+        if (!object.activeInHierarchy)
+            return;
         StartComponent(*object.components[i]);
     }
 }
@@ -66,7 +73,8 @@ void Scene::ActivateComponents(SceneObject& object) {
 void Scene::DeactivateComponents(SceneObject& object) {
     for (std::size_t i = 0; i < object.components.size(); ++i) {
         Component& component = *object.components[i];
-        if (!component.enabled) continue;
+        if (!component.enabled)
+            continue;
         component.enabled = false;
         StopRoutinesOf(component);
         component.OnDisable();
@@ -74,20 +82,24 @@ void Scene::DeactivateComponents(SceneObject& object) {
 }
 
 void Scene::Start() {
-    if (started) return;
+    if (started)
+        return;
     started = true;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         SceneObject& object = *objects[i];
-        if (object.activeInHierarchy && !object.destroyed) ActivateComponents(object);
+        if (object.activeInHierarchy && !object.destroyed)
+            ActivateComponents(object);
     }
 }
 
 void Scene::Awaken(SceneObject& root) {
-    if (!started) return;
+    if (!started)
+        return;
     std::vector<SceneObject*> subtree;
     CollectSubtree(root, subtree);
     for (SceneObject* object : subtree) {
-        if (object->activeInHierarchy && !object->destroyed) ActivateComponents(*object);
+        if (object->activeInHierarchy && !object->destroyed)
+            ActivateComponents(*object);
     }
 }
 
@@ -102,7 +114,8 @@ SceneObject* Scene::Find(std::string_view objectName) const {
 
 SceneObject* Scene::FindWithTag(std::string_view tag) const {
     for (const auto& object : objects) {
-        if (object && object->activeInHierarchy && !object->destroyed && object->tag == tag) return object.get();
+        if (object && object->activeInHierarchy && !object->destroyed && object->tag == tag)
+            return object.get();
     }
     return nullptr;
 }
@@ -115,12 +128,15 @@ void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out)
     }
 }
 
-SceneObject* Scene::FindByPath(std::string_view path) const { return SceneObject::FindAmong(Roots(), path); }
+SceneObject* Scene::FindByPath(std::string_view path) const {
+    return SceneObject::FindAmong(Roots(), path);
+}
 
 std::vector<SceneObject*> Scene::Roots() const {
     std::vector<SceneObject*> roots;
     for (const auto& object : objects) {
-        if (object && object->parent == nullptr && !object->destroyed) roots.push_back(object.get());
+        if (object && object->parent == nullptr && !object->destroyed)
+            roots.push_back(object.get());
     }
     return roots;
 }
@@ -129,7 +145,8 @@ void Scene::ForEachLiveComponent(void (*visit)(Component&, void*), void* context
     const std::size_t count = components.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = components[i];
-        if (component->enabled && !component->destroyed) visit(*component, context);
+        if (component->enabled && !component->destroyed)
+            visit(*component, context);
     }
 }
 
@@ -146,50 +163,60 @@ void Scene::DestroySubtree(SceneObject& root) {
     for (SceneObject* object : subtree) {
         for (std::size_t i = 0; i < object->components.size(); ++i) {
             Component& component = *object->components[i];
-            if (component.destroyed) continue;
+            if (component.destroyed)
+                continue;
             StopRoutinesOf(component);
-            if (component.created) component.OnDestroy();
+            if (component.created)
+                component.OnDestroy();
             component.destroyed = true;
         }
         object->destroyed = true;
     }
-    if (root.parent != nullptr) std::erase(root.parent->children, &root);
+    if (root.parent != nullptr)
+        std::erase(root.parent->children, &root);
     root.parent = nullptr;
     needsCompaction = true;
 }
 
 void Scene::DestroyNow(SceneObject& object) {
-    if (object.destroyed) return;
+    if (object.destroyed)
+        return;
     DestroySubtree(object);
 }
 
 // Runs at the safe point only: nothing of a destroyed object is on the stack then.
 void Scene::CompactDestroyed() {
-    if (!needsCompaction) return;
+    if (!needsCompaction)
+        return;
     needsCompaction = false;
     std::erase_if(components, [](const Component* c) { return c->destroyed; });
-    if (Engine::HasCurrent()) Engine::Current().Routines().Collect();
+    if (Engine::HasCurrent())
+        Engine::Current().Routines().Collect();
     // Children were created after their parents; free them first.
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        if (*it && (*it)->destroyed) it->reset();
+        if (*it && (*it)->destroyed)
+            it->reset();
     }
     std::erase_if(objects, [](const std::unique_ptr<SceneObject>& o) { return o == nullptr; });
 }
 
 void Scene::TearDown() {
-    if (tornDown) return;
+    if (tornDown)
+        return;
     tornDown = true;
     if (started) {
         for (std::size_t i = 0; i < objects.size(); ++i) {
             SceneObject& object = *objects[i];
-            if (object.parent == nullptr && !object.destroyed) DestroySubtree(object);
+            if (object.parent == nullptr && !object.destroyed)
+                DestroySubtree(object);
         }
     }
     for (Component* component : components) {
         StopRoutinesOf(*component);
         component->destroyed = true;
     }
-    if (Engine::HasCurrent()) Engine::Current().Routines().Collect();
+    if (Engine::HasCurrent())
+        Engine::Current().Routines().Collect();
 }
 
 void Scene::RunQuitNotice() {

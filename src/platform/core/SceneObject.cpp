@@ -45,9 +45,11 @@ std::pair<std::uint32_t, std::uint32_t> TakeHandle(SceneObject* object) {
 
 void ReleaseHandle(std::uint32_t slot, std::uint32_t generation) {
     HandleTable& table = Handles();
-    if (slot == 0 || slot >= table.entries.size()) return;
+    if (slot == 0 || slot >= table.entries.size())
+        return;
     HandleEntry& entry = table.entries[slot];
-    if (entry.generation != generation) return;
+    if (entry.generation != generation)
+        return;
     entry.object = nullptr;
     entry.generation = entry.generation + 1 == 0 ? 1 : entry.generation + 1;
     table.free.push_back(slot);
@@ -57,7 +59,8 @@ void ReleaseHandle(std::uint32_t slot, std::uint32_t generation) {
 
 SceneObject* ObjectHandle::Get() const {
     const HandleTable& table = Handles();
-    if (generation == 0 || slot >= table.entries.size()) return nullptr;
+    if (generation == 0 || slot >= table.entries.size())
+        return nullptr;
     const HandleEntry& entry = table.entries[slot];
     return entry.generation == generation ? entry.object : nullptr;
 }
@@ -69,17 +72,21 @@ SceneObject::SceneObject(Scene& owner, std::string objectName, std::uint64_t cre
     handleGeneration = generation;
 }
 
-SceneObject::~SceneObject() { ReleaseHandle(handleSlot, handleGeneration); }
+SceneObject::~SceneObject() {
+    ReleaseHandle(handleSlot, handleGeneration);
+}
 
 std::string SceneObject::Path() const {
     std::string path = name;
-    for (const SceneObject* p = parent; p != nullptr; p = p->parent) path = p->name + "/" + path;
+    for (const SceneObject* p = parent; p != nullptr; p = p->parent)
+        path = p->name + "/" + path;
     return path;
 }
 
 SceneObject* SceneObject::FindChild(std::string_view childName) const {
     for (SceneObject* child : children) {
-        if (child->name == childName && !child->destroyed) return child;
+        if (child->name == childName && !child->destroyed)
+            return child;
     }
     return nullptr;
 }
@@ -88,17 +95,22 @@ SceneObject* SceneObject::FindChild(std::string_view childName) const {
 SceneObject* SceneObject::FindAmong(const std::vector<SceneObject*>& candidates, std::string_view path) {
     const std::size_t slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (SceneObject* candidate : candidates) {
-        if (candidate->destroyed || candidate->name != head) continue;
-        if (slash == std::string_view::npos) return candidate;
-        if (SceneObject* found = FindAmong(candidate->children, rest)) return found;
+        if (candidate->destroyed || candidate->name != head)
+            continue;
+        if (slash == std::string_view::npos)
+            return candidate;
+        if (SceneObject* found = FindAmong(candidate->children, rest))
+            return found;
     }
     return nullptr;
 }
 
 void SceneObject::SetActive(bool active) {
-    if (activeSelf == active || destroyed) return;
+    if (activeSelf == active || destroyed)
+        return;
     activeSelf = active;
     RefreshActive(parent == nullptr || parent->activeInHierarchy);
 }
@@ -106,7 +118,8 @@ void SceneObject::SetActive(bool active) {
 // Parents before children: a child's creation hook may rely on its parent's.
 void SceneObject::RefreshActive(bool parentActive) {
     const bool now = parentActive && activeSelf && !destroyed;
-    if (now == activeInHierarchy) return;
+    if (now == activeInHierarchy)
+        return;
     activeInHierarchy = now;
     if (scene->IsStarted()) {
         if (now) {
@@ -116,16 +129,20 @@ void SceneObject::RefreshActive(bool parentActive) {
         }
     }
     // A hook may have flipped this object again; children follow what holds now.
-    for (std::size_t i = 0; i < children.size(); ++i) children[i]->RefreshActive(activeInHierarchy);
+    for (std::size_t i = 0; i < children.size(); ++i)
+        children[i]->RefreshActive(activeInHierarchy);
 }
 
 void SceneObject::SetParent(SceneObject* newParent, bool keepWorldTransform) {
-    if (newParent == parent || newParent == this) return;
+    if (newParent == parent || newParent == this)
+        return;
     const glm::vec3 worldPosition = Position();
     const glm::quat worldRotation = Rotation();
-    if (parent != nullptr) std::erase(parent->children, this);
+    if (parent != nullptr)
+        std::erase(parent->children, this);
     parent = newParent;
-    if (parent != nullptr) parent->children.push_back(this);
+    if (parent != nullptr)
+        parent->children.push_back(this);
     if (keepWorldTransform) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
@@ -135,17 +152,21 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldTransform) {
     RefreshActive(parent == nullptr || parent->activeInHierarchy);
 }
 
-std::uint64_t SceneObject::AnyTransformVersion() { return anyTransformVersion; }
+std::uint64_t SceneObject::AnyTransformVersion() {
+    return anyTransformVersion;
+}
 
 void SceneObject::MarkTransformDirty() {
     ++anyTransformVersion;
     worldDirty = true;
     ++transformVersion;
-    for (SceneObject* child : children) child->MarkTransformDirty();
+    for (SceneObject* child : children)
+        child->MarkTransformDirty();
 }
 
 void SceneObject::UpdateWorldMatrix() const {
-    if (!worldDirty) return;
+    if (!worldDirty)
+        return;
     glm::mat4 local = glm::mat4_cast(localRotation);
     local[0] *= localScale.x;
     local[1] *= localScale.y;
@@ -160,7 +181,9 @@ const glm::mat4& SceneObject::WorldMatrix() const {
     return worldMatrix;
 }
 
-glm::vec3 SceneObject::Position() const { return glm::vec3(WorldMatrix()[3]); }
+glm::vec3 SceneObject::Position() const {
+    return glm::vec3(WorldMatrix()[3]);
+}
 
 void SceneObject::SetPosition(glm::vec3 world) {
     if (parent == nullptr) {
@@ -192,10 +215,18 @@ void SceneObject::SetLocalRotation(glm::quat local) {
     MarkTransformDirty();
 }
 
-glm::vec3 SceneObject::EulerAngles() const { return EulerFromQuat(Rotation()); }
-void SceneObject::SetEulerAngles(glm::vec3 worldDegrees) { SetRotation(QuatFromEuler(worldDegrees)); }
-glm::vec3 SceneObject::LocalEulerAngles() const { return EulerFromQuat(localRotation); }
-void SceneObject::SetLocalEulerAngles(glm::vec3 localDegrees) { SetLocalRotation(QuatFromEuler(localDegrees)); }
+glm::vec3 SceneObject::EulerAngles() const {
+    return EulerFromQuat(Rotation());
+}
+void SceneObject::SetEulerAngles(glm::vec3 worldDegrees) {
+    SetRotation(QuatFromEuler(worldDegrees));
+}
+glm::vec3 SceneObject::LocalEulerAngles() const {
+    return EulerFromQuat(localRotation);
+}
+void SceneObject::SetLocalEulerAngles(glm::vec3 localDegrees) {
+    SetLocalRotation(QuatFromEuler(localDegrees));
+}
 
 void SceneObject::SetLocalScale(glm::vec3 scale) {
     localScale = scale;
@@ -204,12 +235,19 @@ void SceneObject::SetLocalScale(glm::vec3 scale) {
 
 glm::vec3 SceneObject::LossyScale() const {
     const glm::mat4& m = WorldMatrix();
-    return glm::vec3(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
+    return glm::vec3(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                     glm::length(glm::vec3(m[2])));
 }
 
-glm::vec3 SceneObject::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 SceneObject::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 SceneObject::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 SceneObject::Forward() const {
+    return Rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 SceneObject::Right() const {
+    return Rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 SceneObject::Up() const {
+    return Rotation() * glm::vec3(0, 1, 0);
+}
 
 glm::vec3 SceneObject::TransformPoint(glm::vec3 local) const {
     return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));
@@ -242,7 +280,9 @@ void SceneObject::RotateAround(glm::vec3 point, glm::vec3 axis, float degrees) {
     SetRotation(turn * Rotation());
 }
 
-void SceneObject::LookAt(glm::vec3 target, glm::vec3 up) { SetRotation(LookRotation(target - Position(), up)); }
+void SceneObject::LookAt(glm::vec3 target, glm::vec3 up) {
+    SetRotation(LookRotation(target - Position(), up));
+}
 
 Component& SceneObject::AttachComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;

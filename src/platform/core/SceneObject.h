@@ -66,9 +66,12 @@ public:
     [[nodiscard]] SceneObject* FindChild(std::string_view childName) const;
     void SetParent(SceneObject* newParent, bool keepWorldTransform = true);
     // "Child/Grandchild" below this object, active or not.
-    [[nodiscard]] SceneObject* FindDescendant(std::string_view path) const { return FindAmong(children, path); }
+    [[nodiscard]] SceneObject* FindDescendant(std::string_view path) const {
+        return FindAmong(children, path);
+    }
     // The first object along "A/B/C" whose first name is among the candidates.
-    [[nodiscard]] static SceneObject* FindAmong(const std::vector<SceneObject*>& candidates, std::string_view path);
+    [[nodiscard]] static SceneObject* FindAmong(const std::vector<SceneObject*>& candidates,
+                                                std::string_view path);
 
     // Transform. World values are derived from the parent chain.
     [[nodiscard]] glm::vec3 Position() const;
@@ -121,37 +124,45 @@ public:
     template <class T>
     [[nodiscard]] T* GetComponent() const {
         for (const auto& c : components) {
-            if (auto* found = dynamic_cast<T*>(c.get())) return found;
+            if (auto* found = dynamic_cast<T*>(c.get()))
+                return found;
         }
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components) {
-            if (auto* found = dynamic_cast<T*>(c.get())) out.push_back(found);
+            if (auto* found = dynamic_cast<T*>(c.get()))
+                out.push_back(found);
         }
     }
     // This object, then its descendants depth first; active ones only unless asked.
     template <class T>
     [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy) return nullptr;
-        if (T* own = GetComponent<T>()) return own;
+        if (!includeInactive && !activeInHierarchy)
+            return nullptr;
+        if (T* own = GetComponent<T>())
+            return own;
         for (const SceneObject* child : children) {
-            if (T* found = child->GetComponentInChildren<T>(includeInactive)) return found;
+            if (T* found = child->GetComponentInChildren<T>(includeInactive))
+                return found;
         }
         return nullptr;
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy) return;
+        if (!includeInactive && !activeInHierarchy)
+            return;
         GetComponents<T>(out);
-        for (const SceneObject* child : children) child->GetComponentsInChildren<T>(out, includeInactive);
+        for (const SceneObject* child : children)
+            child->GetComponentsInChildren<T>(out, includeInactive);
     }
     // This object, then its ancestors.
     template <class T>
     [[nodiscard]] T* GetComponentInParent() const {
         for (const SceneObject* o = this; o != nullptr; o = o->parent) {
-            if (T* found = o->GetComponent<T>()) return found;
+            if (T* found = o->GetComponent<T>())
+                return found;
         }
         return nullptr;
     }

@@ -2,8 +2,14 @@
 
 #include "platform/core/Engine.h"
 
-float Time::Frame() { return Engine::HasCurrent() ? Engine::Current().ReportedFrameTime() : 0.0f; }
+float Time::Frame() {
+    return Engine::HasCurrent() ? Engine::Current().ReportedFrameTime() : 0.0f;
+}
 
-float Time::PhysicsStep() { return Engine::HasCurrent() ? Engine::Current().Settings().physicsStep : 0.02f; }
+float Time::PhysicsStep() {
+    return Engine::HasCurrent() ? Engine::Current().Settings().physicsStep : 0.02f;
+}
 
-double Time::Now() { return Engine::HasCurrent() ? Engine::Current().Now() : 0.0; }
+double Time::Now() {
+    return Engine::HasCurrent() ? Engine::Current().Now() : 0.0;
+}

@@ -6,7 +6,9 @@
 
 namespace {
 
-InputState* State() { return Engine::HasCurrent() ? &Engine::Current().Input() : nullptr; }
+InputState* State() {
+    return Engine::HasCurrent() ? &Engine::Current().Input() : nullptr;
+}
 
 }  // namespace
 
@@ -17,14 +19,23 @@ int Input::TouchCount() {
 
 Touch Input::GetTouch(int index) {
     const InputState* s = State();
-    if (s == nullptr || index < 0 || index >= static_cast<int>(s->Touches().size())) return {};
+    if (s == nullptr || index < 0 || index >= static_cast<int>(s->Touches().size()))
+        return {};
     return s->Touches()[static_cast<std::size_t>(index)];
 }
 
-int Input::DisplayWidth() { return State() != nullptr ? State()->DisplayWidth() : 0; }
-int Input::DisplayHeight() { return State() != nullptr ? State()->DisplayHeight() : 0; }
-bool Input::KeyDown(Key key) { return State() != nullptr && State()->KeyDown(key); }
-bool Input::MouseHeld(MouseButton button) { return State() != nullptr && State()->MouseHeld(button); }
+int Input::DisplayWidth() {
+    return State() != nullptr ? State()->DisplayWidth() : 0;
+}
+int Input::DisplayHeight() {
+    return State() != nullptr ? State()->DisplayHeight() : 0;
+}
+bool Input::KeyDown(Key key) {
+    return State() != nullptr && State()->KeyDown(key);
+}
+bool Input::MouseHeld(MouseButton button) {
+    return State() != nullptr && State()->MouseHeld(button);
+}
 
 InputState::InputState() {
     touches.reserve(16);
@@ -48,15 +59,22 @@ void InputState::TouchUp(int id, glm::vec2 position) {
     pendingTouches.push_back(TouchEvent{id, TouchPhase::Ended, position});
 }
 
-void InputState::KeyPressed(Key key) { pendingKeys[static_cast<int>(key)] = true; }
+void InputState::KeyPressed(Key key) {
+    pendingKeys[static_cast<int>(key)] = true;
+}
 
-void InputState::SetMouseButton(MouseButton button, bool held) { mouseHeld[static_cast<int>(button)] = held; }
+void InputState::SetMouseButton(MouseButton button, bool held) {
+    mouseHeld[static_cast<int>(button)] = held;
+}
 
 // A touch that ends in the same frame it began is still seen once, as Began, and ends in
 // the next frame: a quick tap must never be lost.
 void InputState::BeginFrame() {
-    std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
-    for (Touch& t : touches) t.phase = TouchPhase::Stationary;
+    std::erase_if(touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (Touch& t : touches)
+        t.phase = TouchPhase::Stationary;
 
     std::size_t consumed = 0;
     for (; consumed < pendingTouches.size(); ++consumed) {
@@ -71,17 +89,20 @@ void InputState::BeginFrame() {
             }
             continue;
         }
-        if (it == touches.end()) continue;
+        if (it == touches.end())
+            continue;
         if (it->phase == TouchPhase::Began) {
             // Keep the end for the next frame so the touch is seen as Began first.
-            if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled) break;
+            if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled)
+                break;
             it->position = e.position;
             continue;
         }
         it->position = e.position;
         it->phase = e.phase;
     }
-    pendingTouches.erase(pendingTouches.begin(), pendingTouches.begin() + static_cast<std::ptrdiff_t>(consumed));
+    pendingTouches.erase(pendingTouches.begin(),
+                         pendingTouches.begin() + static_cast<std::ptrdiff_t>(consumed));
 
     keysDown = pendingKeys;
     pendingKeys.fill(false);

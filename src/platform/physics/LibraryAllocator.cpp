@@ -1,11 +1,11 @@
 #include "platform/physics/LibraryAllocator.h"
 
-#include <LinearMath/btAlignedAllocator.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <new>
+
+#include <LinearMath/btAlignedAllocator.h>
 
 namespace {
 
@@ -33,7 +33,7 @@ void* Allocate(std::size_t size) {
         freeLists[sizeClass] = freeLists[sizeClass]->next;
     } else {
         // Through the global allocator, so allocation counters see the pool grow.
-        block = ::operator new(sizeClass * Granule);
+        block = ::operator new(sizeClass* Granule);
     }
     *static_cast<std::uint32_t*>(block) =
         sizeClass >= ClassCount ? Unpooled : static_cast<std::uint32_t>(sizeClass);
@@ -41,7 +41,8 @@ void* Allocate(std::size_t size) {
 }
 
 void Free(void* payload) {
-    if (payload == nullptr) return;
+    if (payload == nullptr)
+        return;
     void* block = static_cast<std::byte*>(payload) - HeaderSize;
     const std::uint32_t sizeClass = *static_cast<std::uint32_t*>(block);
     if (sizeClass == Unpooled) {

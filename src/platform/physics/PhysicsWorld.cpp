@@ -1,11 +1,11 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-#include <algorithm>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -381,7 +381,8 @@ struct PhysicsWorld::Impl {
     int Sync(bool readShapes) {
         // A query right after another, with nothing moved in between, has nothing to sync.
         const std::uint64_t anyVersion = SceneObject::AnyTransformVersion();
-        if (!readShapes && anyVersion == syncedAnyVersion && live.size() == syncedLiveCount) return 0;
+        if (!readShapes && anyVersion == syncedAnyVersion && live.size() == syncedLiveCount)
+            return 0;
         syncedAnyVersion = anyVersion;
         syncedLiveCount = live.size();
         // Two tight passes rather than one: the checks of many colliders then overlap in

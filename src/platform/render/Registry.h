@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <algorithm>
+#include <vector>
 
 // Live instances of one engine component type, in the order they were created, so the
 // renderer and the mixer never walk the whole scene. Components add themselves in

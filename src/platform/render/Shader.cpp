@@ -1,9 +1,8 @@
 #include "platform/render/Shader.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
-
-#include <algorithm>
 
 namespace {
 struct Keywords {

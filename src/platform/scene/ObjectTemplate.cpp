@@ -9,7 +9,9 @@ ObjectTemplate::ObjectTemplate(std::unique_ptr<Data> parsed) : data(std::move(pa
 
 ObjectTemplate::~ObjectTemplate() = default;
 
-const std::string& ObjectTemplate::Name() const { return data->name; }
+const std::string& ObjectTemplate::Name() const {
+    return data->name;
+}
 
 SceneObject& ObjectTemplate::Instantiate(Scene& scene, SceneObject* parent, glm::vec3 position,
                                          glm::quat rotation) const {
@@ -19,11 +21,13 @@ SceneObject& ObjectTemplate::Instantiate(Scene& scene, SceneObject* parent, glm:
     builder.Resolve(scene);
     if (!errors.empty() && !data->reportedProblem) {
         data->reportedProblem = true;
-        for (const SceneError& error : errors) Log::Error("scene", error.Text());
+        for (const SceneError& error : errors)
+            Log::Error("scene", error.Text());
     }
     // The template was checked when it was loaded, so its root is an object; this only
     // keeps the promise of a returned object should that ever change.
-    if (root == nullptr) root = &scene.CreateObject(data->name, parent);
+    if (root == nullptr)
+        root = &scene.CreateObject(data->name, parent);
     root->SetPosition(position);
     root->SetRotation(rotation);
     scene.Awaken(*root);

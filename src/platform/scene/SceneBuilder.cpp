@@ -50,23 +50,28 @@ std::string Describe(const Json& value) {
             return "nothing";
         default: {
             std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-            if (text.size() > 40) text = text.substr(0, 37) + "...";
+            if (text.size() > 40)
+                text = text.substr(0, 37) + "...";
             return text;
         }
     }
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 std::size_t EditDistance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
         std::size_t diagonal = row[0];
         row[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
             const std::size_t above = row[j];
-            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                              std::tolower(static_cast<unsigned char>(b[j - 1]));
             row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
             diagonal = above;
         }
@@ -91,14 +96,16 @@ std::string Suggestion(std::string_view wrong, const Names& names) {
 
 std::vector<std::string> FieldNames(const TypeInfo& type) {
     std::vector<std::string> names;
-    for (const FieldInfo& field : type.fields) names.push_back(field.key);
+    for (const FieldInfo& field : type.fields)
+        names.push_back(field.key);
     return names;
 }
 
 std::vector<std::string> ComponentNames(const TypeRegistry& registry) {
     std::vector<std::string> names;
     for (const auto& type : registry.Types()) {
-        if (type->isComponent) names.push_back(type->name);
+        if (type->isComponent)
+            names.push_back(type->name);
     }
     return names;
 }
@@ -120,20 +127,24 @@ const char* KindName(ArgKind kind) {
 }
 
 SceneObject* FindBelow(SceneObject& root, std::string_view path) {
-    if (path == ".") return &root;
-    if (path.starts_with("./")) path.remove_prefix(2);
+    if (path == ".")
+        return &root;
+    if (path.starts_with("./"))
+        path.remove_prefix(2);
     return root.FindDescendant(path);
 }
 
 bool ReadNumber(const Json& value, double& out) {
-    if (!value.is_number()) return false;
+    if (!value.is_number())
+        return false;
     out = value.get<double>();
     return std::isfinite(out);
 }
 
 bool ReadWhole(const Json& value, std::int64_t& out) {
     if (value.is_number_integer()) {
-        if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+        if (value.is_number_unsigned() &&
+            value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
             return false;
         }
         out = value.get<std::int64_t>();
@@ -141,17 +152,20 @@ bool ReadWhole(const Json& value, std::int64_t& out) {
     }
     double d = 0.0;
     // Generators may write 3.0 for 3.
-    if (!ReadNumber(value, d) || std::floor(d) != d || std::fabs(d) > 9e15) return false;
+    if (!ReadNumber(value, d) || std::floor(d) != d || std::fabs(d) > 9e15)
+        return false;
     out = static_cast<std::int64_t>(d);
     return true;
 }
 
 template <int N>
 bool ReadVector(const Json& value, float* out) {
-    if (!value.is_array() || value.size() != N) return false;
+    if (!value.is_array() || value.size() != N)
+        return false;
     for (int i = 0; i < N; ++i) {
         double d = 0.0;
-        if (!ReadNumber(value[static_cast<std::size_t>(i)], d)) return false;
+        if (!ReadNumber(value[static_cast<std::size_t>(i)], d))
+            return false;
         out[i] = static_cast<float>(d);
     }
     return true;
@@ -161,7 +175,8 @@ bool ReadVector(const Json& value, float* out) {
 
 bool ParseJson(std::string_view text, Json& out, std::string& error) {
     out = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (!out.is_discarded()) return true;
+    if (!out.is_discarded())
+        return true;
     SyntaxErrorFinder finder;
     const bool parsed = Json::sax_parse(text.begin(), text.end(), &finder);
     std::size_t line = 1;
@@ -180,7 +195,8 @@ bool ParseJson(std::string_view text, Json& out, std::string& error) {
         // The library's text begins with its own error code in brackets; the rest says what.
         std::string what = finder.what;
         const std::size_t colon = what.rfind(": ");
-        if (colon != std::string::npos) what = what.substr(colon + 2);
+        if (colon != std::string::npos)
+            what = what.substr(colon + 2);
         error += ": " + what;
     }
     return false;
@@ -206,16 +222,18 @@ std::string SceneError::Text() const {
 }
 
 std::string SummaryOf(const std::vector<SceneError>& errors) {
-    if (errors.empty()) return {};
+    if (errors.empty())
+        return {};
     std::string text = errors.front().Text();
-    if (errors.size() > 1) text += " (and " + std::to_string(errors.size() - 1) + " more)";
+    if (errors.size() > 1)
+        text += " (and " + std::to_string(errors.size() - 1) + " more)";
     return text;
 }
 
 struct SceneBuilder::Context {
     const std::string* file = nullptr;
-    SceneObject* base = nullptr;              // the copy's root, inside a template copy
-    const std::string* copyPlace = nullptr;   // where that copy was asked for
+    SceneObject* base = nullptr;             // the copy's root, inside a template copy
+    const std::string* copyPlace = nullptr;  // where that copy was asked for
     const std::string* templateName = nullptr;
 };
 
@@ -225,22 +243,25 @@ struct SceneBuilder::Pending {
     void* slot = nullptr;
     const ValueType* type = nullptr;
     std::string objectPath;
-    const TypeInfo* componentType = nullptr;  // after '#', if any
-    const OperationInfo* operation = nullptr; // bindings to a component
-    OperationArgument argument;               // bindings
+    const TypeInfo* componentType = nullptr;   // after '#', if any
+    const OperationInfo* operation = nullptr;  // bindings to a component
+    OperationArgument argument;                // bindings
     Context context;
     std::string jsonPath;
     const Component* owner = nullptr;  // the component whose field this is, for overrides
     const FieldInfo* field = nullptr;
 };
 
-SceneBuilder::SceneBuilder(TemplateLibrary& templateLibrary, std::vector<SceneError>& errorList, Mode buildMode)
+SceneBuilder::SceneBuilder(TemplateLibrary& templateLibrary, std::vector<SceneError>& errorList,
+                           Mode buildMode)
     : library(templateLibrary), registry(templateLibrary.Registry()), errors(errorList), mode(buildMode) {}
 
 SceneBuilder::~SceneBuilder() = default;
 
 void SceneBuilder::Fail(const Context& context, const std::string& path, std::string message) {
-    if (context.copyPlace != nullptr) message += " (in the copy of template " + *context.templateName + " made at " + *context.copyPlace + ")";
+    if (context.copyPlace != nullptr)
+        message +=
+            " (in the copy of template " + *context.templateName + " made at " + *context.copyPlace + ")";
     errors.push_back(SceneError{*context.file, path, std::move(message)});
 }
 
@@ -254,7 +275,8 @@ void SceneBuilder::BuildScene(Scene& scene, const Json& root, const std::string&
     }
     for (auto it = root.begin(); it != root.end(); ++it) {
         if (it.key() != "settings" && it.key() != "objects") {
-            Fail(context, "/" + PointerKey(it.key()), "unknown key " + Quoted(it.key()) + " (a scene has \"settings\" and \"objects\")");
+            Fail(context, "/" + PointerKey(it.key()),
+                 "unknown key " + Quoted(it.key()) + " (a scene has \"settings\" and \"objects\")");
         }
     }
     if (auto settings = root.find("settings"); settings != root.end()) {
@@ -270,7 +292,8 @@ void SceneBuilder::BuildScene(Scene& scene, const Json& root, const std::string&
                         Fail(context, path, "expected true or false, got " + Describe(*it));
                     }
                 } else {
-                    Fail(context, path, "unknown setting " + Quoted(it.key()) + " (settings: queriesHitTriggers)");
+                    Fail(context, path,
+                         "unknown setting " + Quoted(it.key()) + " (settings: queriesHitTriggers)");
                 }
             }
         }
@@ -296,7 +319,8 @@ SceneObject* SceneBuilder::BuildCopy(Scene& scene, const ObjectTemplate::Data& d
     context.file = &data.file;
     context.copyPlace = labels.back().get();
     context.templateName = &data.name;
-    if (copyPlace.empty()) context.copyPlace = nullptr;
+    if (copyPlace.empty())
+        context.copyPlace = nullptr;
     // The root is made here so that everything inside the copy can resolve against it.
     const Json& json = data.root;
     SceneObject* root = nullptr;
@@ -308,13 +332,14 @@ SceneObject* SceneBuilder::BuildCopy(Scene& scene, const ObjectTemplate::Data& d
     return root;
 }
 
-SceneObject* SceneBuilder::BuildObject(Scene& scene, const Json& json, const std::string& path, SceneObject* parent,
-                                       const Context& outer) {
+SceneObject* SceneBuilder::BuildObject(Scene& scene, const Json& json, const std::string& path,
+                                       SceneObject* parent, const Context& outer) {
     if (!json.is_object()) {
         Fail(outer, path, "expected an object (a scene object), got " + Describe(json));
         return nullptr;
     }
-    if (json.contains("template")) return BuildTemplateUse(scene, json, path, parent, outer);
+    if (json.contains("template"))
+        return BuildTemplateUse(scene, json, path, parent, outer);
 
     for (auto it = json.begin(); it != json.end(); ++it) {
         const std::string& key = it.key();
@@ -336,7 +361,8 @@ SceneObject* SceneBuilder::BuildObject(Scene& scene, const Json& json, const std
     SceneObject& object = scene.CreateObject(name, parent);
     Context context = outer;
     // The root of a template file is the copy's root: paths inside resolve against it.
-    if (outer.templateName != nullptr && path.empty()) context.base = &object;
+    if (outer.templateName != nullptr && path.empty())
+        context.base = &object;
 
     if (auto it = json.find("tag"); it != json.end()) {
         if (it->is_string()) {
@@ -394,7 +420,8 @@ SceneObject* SceneBuilder::BuildTemplateUse(Scene& scene, const Json& json, cons
             key != "rotation" && key != "scale" && key != "set" && key != "children") {
             Fail(context, path + "/" + PointerKey(key),
                  "unknown key " + Quoted(key) +
-                     " (a template use has template, name, tag, active, position, rotation, scale, set, children)");
+                     " (a template use has template, name, tag, active, position, rotation, scale, set, "
+                     "children)");
         }
     }
     const Json& nameJson = json["template"];
@@ -410,7 +437,8 @@ SceneObject* SceneBuilder::BuildTemplateUse(Scene& scene, const Json& json, cons
     }
     const std::string place = *context.file + " " + (path.empty() ? "/" : path);
     SceneObject* root = BuildCopy(scene, *(*found)->data, parent, place);
-    if (root == nullptr) return nullptr;
+    if (root == nullptr)
+        return nullptr;
 
     if (auto it = json.find("name"); it != json.end()) {
         if (it->is_string()) {
@@ -436,7 +464,8 @@ SceneObject* SceneBuilder::BuildTemplateUse(Scene& scene, const Json& json, cons
     BuildTransform(*root, json, path, context);
     // A template file whose root is itself a template use: the copy's root is this one.
     Context outer = context;
-    if (context.templateName != nullptr && path.empty()) outer.base = root;
+    if (context.templateName != nullptr && path.empty())
+        outer.base = root;
     if (auto it = json.find("set"); it != json.end()) {
         Context inside = context;
         inside.base = root;
@@ -471,7 +500,8 @@ bool SceneBuilder::BuildTransform(SceneObject& object, const Json& json, const s
         if (ReadVector<3>(*it, &v.x)) {
             object.SetLocalEulerAngles(v);
         } else {
-            Fail(context, path + "/rotation", "expected an array of 3 angles in degrees, got " + Describe(*it));
+            Fail(context, path + "/rotation",
+                 "expected an array of 3 angles in degrees, got " + Describe(*it));
             ok = false;
         }
     }
@@ -495,7 +525,8 @@ void SceneBuilder::BuildComponent(SceneObject& object, const Json& json, const s
     const auto typeJson = json.find("type");
     if (typeJson == json.end() || !typeJson->is_string()) {
         Fail(context, typeJson == json.end() ? path : path + "/type",
-             typeJson == json.end() ? "a component needs \"type\"" : "expected a type name, got " + Describe(*typeJson));
+             typeJson == json.end() ? "a component needs \"type\""
+                                    : "expected a type name, got " + Describe(*typeJson));
         return;
     }
     const std::string typeName = typeJson->get<std::string>();
@@ -510,12 +541,14 @@ void SceneBuilder::BuildComponent(SceneObject& object, const Json& json, const s
     Component& component = object.AttachComponent(type->create());
     void* owner = type->fromComponent(component);
     for (auto it = json.begin(); it != json.end(); ++it) {
-        if (it.key() == "type") continue;
+        if (it.key() == "type")
+            continue;
         const std::string fieldPath = path + "/" + PointerKey(it.key());
         const FieldInfo* field = type->FindField(it.key());
         if (field == nullptr) {
             Fail(context, fieldPath,
-                 "unknown field " + Quoted(it.key()) + " of " + typeName + Suggestion(it.key(), FieldNames(*type)));
+                 "unknown field " + Quoted(it.key()) + " of " + typeName +
+                     Suggestion(it.key(), FieldNames(*type)));
             continue;
         }
         WriteField(*it, *field, owner, fieldPath, context, &component, field);
@@ -572,13 +605,15 @@ void SceneBuilder::ApplyOverrides(SceneObject& root, const Json& set, const std:
             }
         }
         if (component == nullptr) {
-            Fail(context, entryPath, Quoted(objectPath.empty() ? "." : objectPath) + " in the copy has no " + typeName);
+            Fail(context, entryPath,
+                 Quoted(objectPath.empty() ? "." : objectPath) + " in the copy has no " + typeName);
             continue;
         }
         const FieldInfo* field = type->FindField(fieldName);
         if (field == nullptr) {
             Fail(context, entryPath,
-                 "unknown field " + Quoted(fieldName) + " of " + typeName + Suggestion(fieldName, FieldNames(*type)));
+                 "unknown field " + Quoted(fieldName) + " of " + typeName +
+                     Suggestion(fieldName, FieldNames(*type)));
             continue;
         }
         // The template's own references for this field would write into storage the new value replaces.
@@ -590,15 +625,19 @@ void SceneBuilder::ApplyOverrides(SceneObject& root, const Json& set, const std:
 }
 
 bool SceneBuilder::CheckAsset(const std::string& asset, const std::string& path, const Context& context) {
-    if (asset.empty()) return true;
-    bool safe = asset.front() != '/' && asset.find('\\') == std::string::npos && asset.find('\0') == std::string::npos;
+    if (asset.empty())
+        return true;
+    bool safe = asset.front() != '/' && asset.find('\\') == std::string::npos &&
+                asset.find('\0') == std::string::npos;
     for (std::size_t start = 0; safe && start <= asset.size();) {
         const std::size_t slash = std::min(asset.find('/', start), asset.size());
-        if (asset.compare(start, slash - start, "..") == 0 && slash - start == 2) safe = false;
+        if (asset.compare(start, slash - start, "..") == 0 && slash - start == 2)
+            safe = false;
         start = slash + 1;
     }
     if (!safe) {
-        Fail(context, path, "an asset path is relative to the assets folder and stays inside it, got " + Quoted(asset));
+        Fail(context, path,
+             "an asset path is relative to the assets folder and stays inside it, got " + Quoted(asset));
         return false;
     }
     if (!Files::Exists(library.AssetsFolder() + "/" + asset)) {
@@ -632,7 +671,9 @@ void SceneBuilder::ReadValue(const Json& value, const ValueType& type, FieldRule
                     return;
                 }
             } else if (whole < 0 || whole > static_cast<std::int64_t>(UINT32_MAX)) {
-                Fail(context, path, "expected a whole number from 0 to " + std::to_string(UINT32_MAX) + ", got " + Describe(value));
+                Fail(context, path,
+                     "expected a whole number from 0 to " + std::to_string(UINT32_MAX) + ", got " +
+                         Describe(value));
                 return;
             }
             if (rule == FieldRule::NonZero && whole == 0) {
@@ -665,11 +706,13 @@ void SceneBuilder::ReadValue(const Json& value, const ValueType& type, FieldRule
         }
         case ValueKind::String:
             if (!value.is_string()) {
-                Fail(context, path, std::string(rule == FieldRule::Asset ? "expected an asset path" : "expected a string") +
-                                        ", got " + Describe(value));
+                Fail(context, path,
+                     std::string(rule == FieldRule::Asset ? "expected an asset path" : "expected a string") +
+                         ", got " + Describe(value));
                 return;
             }
-            if (rule == FieldRule::Asset && !CheckAsset(value.get<std::string>(), path, context)) return;
+            if (rule == FieldRule::Asset && !CheckAsset(value.get<std::string>(), path, context))
+                return;
             *static_cast<std::string*>(slot) = value.get<std::string>();
             return;
         case ValueKind::Vec2:
@@ -677,14 +720,20 @@ void SceneBuilder::ReadValue(const Json& value, const ValueType& type, FieldRule
         case ValueKind::Vec4: {
             const int n = type.kind == ValueKind::Vec2 ? 2 : type.kind == ValueKind::Vec3 ? 3 : 4;
             float v[4] = {0, 0, 0, 0};
-            const bool ok = n == 2 ? ReadVector<2>(value, v) : n == 3 ? ReadVector<3>(value, v) : ReadVector<4>(value, v);
+            const bool ok = n == 2   ? ReadVector<2>(value, v)
+                            : n == 3 ? ReadVector<3>(value, v)
+                                     : ReadVector<4>(value, v);
             if (!ok) {
-                Fail(context, path, "expected an array of " + std::to_string(n) + " numbers, got " + Describe(value));
+                Fail(context, path,
+                     "expected an array of " + std::to_string(n) + " numbers, got " + Describe(value));
                 return;
             }
-            if (n == 2) *static_cast<glm::vec2*>(slot) = glm::vec2(v[0], v[1]);
-            if (n == 3) *static_cast<glm::vec3*>(slot) = glm::vec3(v[0], v[1], v[2]);
-            if (n == 4) *static_cast<glm::vec4*>(slot) = glm::vec4(v[0], v[1], v[2], v[3]);
+            if (n == 2)
+                *static_cast<glm::vec2*>(slot) = glm::vec2(v[0], v[1]);
+            if (n == 3)
+                *static_cast<glm::vec3*>(slot) = glm::vec3(v[0], v[1], v[2]);
+            if (n == 4)
+                *static_cast<glm::vec4*>(slot) = glm::vec4(v[0], v[1], v[2], v[3]);
             return;
         }
         case ValueKind::Asset:
@@ -696,7 +745,8 @@ void SceneBuilder::ReadValue(const Json& value, const ValueType& type, FieldRule
                 Fail(context, path, "expected an asset path, got " + Describe(value));
                 return;
             }
-            if (!CheckAsset(value.get<std::string>(), path, context)) return;
+            if (!CheckAsset(value.get<std::string>(), path, context))
+                return;
             static_cast<AssetPath*>(slot)->path = value.get<std::string>();
             return;
         case ValueKind::Object:
@@ -709,7 +759,8 @@ void SceneBuilder::ReadValue(const Json& value, const ValueType& type, FieldRule
                 return;
             }
             const Json* name = &value;
-            if (value.is_object() && value.size() == 1 && value.contains("template")) name = &value["template"];
+            if (value.is_object() && value.size() == 1 && value.contains("template"))
+                name = &value["template"];
             if (!name->is_string()) {
                 Fail(context, path, "expected a template name, got " + Describe(value));
                 return;
@@ -739,13 +790,15 @@ void SceneBuilder::ReadValue(const Json& value, const ValueType& type, FieldRule
             }
             if (type.kind == ValueKind::Array && value.size() != type.fixedSize) {
                 Fail(context, path,
-                     "expected " + std::to_string(type.fixedSize) + " values, got " + std::to_string(value.size()));
+                     "expected " + std::to_string(type.fixedSize) + " values, got " +
+                         std::to_string(value.size()));
                 return;
             }
-            if (type.kind == ValueKind::List) type.resize(slot, value.size());
+            if (type.kind == ValueKind::List)
+                type.resize(slot, value.size());
             for (std::size_t i = 0; i < value.size(); ++i) {
-                ReadValue(value[i], *type.element, rule, type.at(slot, i), path + "/" + std::to_string(i), context,
-                          owner, field);
+                ReadValue(value[i], *type.element, rule, type.at(slot, i), path + "/" + std::to_string(i),
+                          context, owner, field);
             }
             return;
         }
@@ -766,15 +819,17 @@ void SceneBuilder::ReadRecord(const Json& value, const TypeInfo& type, void* rec
         const FieldInfo* member = type.FindField(it.key());
         if (member == nullptr) {
             Fail(context, fieldPath,
-                 "unknown field " + Quoted(it.key()) + " of " + type.name + Suggestion(it.key(), FieldNames(type)));
+                 "unknown field " + Quoted(it.key()) + " of " + type.name +
+                     Suggestion(it.key(), FieldNames(type)));
             continue;
         }
         WriteField(*it, *member, record, fieldPath, context, owner, field);
     }
 }
 
-void SceneBuilder::ReadReference(const Json& value, const ValueType& type, void* slot, const std::string& path,
-                                 const Context& context, const Component* owner, const FieldInfo* field) {
+void SceneBuilder::ReadReference(const Json& value, const ValueType& type, void* slot,
+                                 const std::string& path, const Context& context, const Component* owner,
+                                 const FieldInfo* field) {
     const bool isObject = type.kind == ValueKind::Object;
     if (value.is_null()) {
         if (isObject) {
@@ -806,7 +861,8 @@ void SceneBuilder::ReadReference(const Json& value, const ValueType& type, void*
     }
     if (hash != std::string::npos) {
         if (isObject) {
-            Fail(context, entry->jsonPath, Quoted(ref) + " names a component, but this field holds an object");
+            Fail(context, entry->jsonPath,
+                 Quoted(ref) + " names a component, but this field holds an object");
             return;
         }
         const std::string typeName = ref.substr(hash + 1);
@@ -819,11 +875,13 @@ void SceneBuilder::ReadReference(const Json& value, const ValueType& type, void*
     pending.push_back(std::move(entry));
 }
 
-void SceneBuilder::ReadBindings(const Json& value, void* slot, const std::string& path, const Context& context,
-                                const Component* owner, const FieldInfo* field) {
+void SceneBuilder::ReadBindings(const Json& value, void* slot, const std::string& path,
+                                const Context& context, const Component* owner, const FieldInfo* field) {
     auto& bindings = *static_cast<std::vector<Button::Binding>*>(slot);
     if (!value.is_array()) {
-        Fail(context, path, "expected an array of {\"target\": \"path#Type\", \"call\": \"Operation\"}, got " + Describe(value));
+        Fail(context, path,
+             "expected an array of {\"target\": \"path#Type\", \"call\": \"Operation\"}, got " +
+                 Describe(value));
         return;
     }
     bindings.clear();
@@ -832,13 +890,15 @@ void SceneBuilder::ReadBindings(const Json& value, void* slot, const std::string
         const Json& entry = value[i];
         const std::string entryPath = path + "/" + std::to_string(i);
         if (!entry.is_object()) {
-            Fail(context, entryPath, "expected {\"target\": \"path#Type\", \"call\": \"Operation\"}, got " + Describe(entry));
+            Fail(context, entryPath,
+                 "expected {\"target\": \"path#Type\", \"call\": \"Operation\"}, got " + Describe(entry));
             continue;
         }
         bool ok = true;
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             if (it.key() != "target" && it.key() != "call" && it.key() != "arg") {
-                Fail(context, entryPath + "/" + PointerKey(it.key()), "unknown key " + Quoted(it.key()) + " (a binding has target, call, arg)");
+                Fail(context, entryPath + "/" + PointerKey(it.key()),
+                     "unknown key " + Quoted(it.key()) + " (a binding has target, call, arg)");
                 ok = false;
             }
         }
@@ -846,12 +906,14 @@ void SceneBuilder::ReadBindings(const Json& value, void* slot, const std::string
         const auto call = entry.find("call");
         if (target == entry.end() || !target->is_string()) {
             Fail(context, target == entry.end() ? entryPath : entryPath + "/target",
-                 target == entry.end() ? "a binding needs \"target\"" : "expected \"path#Type\", got " + Describe(*target));
+                 target == entry.end() ? "a binding needs \"target\""
+                                       : "expected \"path#Type\", got " + Describe(*target));
             continue;
         }
         if (call == entry.end() || !call->is_string()) {
             Fail(context, call == entry.end() ? entryPath : entryPath + "/call",
-                 call == entry.end() ? "a binding needs \"call\"" : "expected an operation name, got " + Describe(*call));
+                 call == entry.end() ? "a binding needs \"call\""
+                                     : "expected an operation name, got " + Describe(*call));
             continue;
         }
         const std::string targetText = target->get<std::string>();
@@ -880,7 +942,8 @@ void SceneBuilder::ReadBindings(const Json& value, void* slot, const std::string
             const OperationInfo* operation = type->FindOperation(callName);
             if (operation == nullptr) {
                 std::string known;
-                for (const OperationInfo& op : type->operations) known += (known.empty() ? "" : ", ") + op.name;
+                for (const OperationInfo& op : type->operations)
+                    known += (known.empty() ? "" : ", ") + op.name;
                 Fail(context, entryPath + "/call",
                      typeName + " has no operation " + Quoted(callName) +
                          (known.empty() ? " (it has none)" : " (it has " + known + ")"));
@@ -908,7 +971,8 @@ void SceneBuilder::ReadBindings(const Json& value, void* slot, const std::string
             continue;
         } else if (wanted == ArgKind::Int) {
             std::int64_t whole = 0;
-            if (!ReadWhole(*arg, whole) || whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max()) {
+            if (!ReadWhole(*arg, whole) || whole < std::numeric_limits<int>::min() ||
+                whole > std::numeric_limits<int>::max()) {
                 Fail(context, argPath, "expected a whole number, got " + Describe(*arg));
                 continue;
             }
@@ -933,9 +997,11 @@ void SceneBuilder::ReadBindings(const Json& value, void* slot, const std::string
             }
             argument.stringValue = arg->get<std::string>();
         }
-        if (!ok) continue;
+        if (!ok)
+            continue;
         std::string description = targetText + "." + callName;
-        if (arg != entry.end()) description += "(" + arg->dump(-1, ' ', false, Json::error_handler_t::replace) + ")";
+        if (arg != entry.end())
+            description += "(" + arg->dump(-1, ' ', false, Json::error_handler_t::replace) + ")";
         bindings[i].description = std::move(description);
         pending.push_back(std::move(pendingEntry));
     }
@@ -949,8 +1015,10 @@ void SceneBuilder::Resolve(Scene& scene) {
         const Context& context = entry.context;
         std::string_view path = entry.objectPath;
         const bool absolute = path.starts_with('/') || context.base == nullptr;
-        if (path.starts_with('/')) path.remove_prefix(1);
-        if (absolute && mode == Mode::CheckTemplate) continue;  // names the scene a copy will join
+        if (path.starts_with('/'))
+            path.remove_prefix(1);
+        if (absolute && mode == Mode::CheckTemplate)
+            continue;  // names the scene a copy will join
         SceneObject* object = nullptr;
         if (absolute) {
             object = path == "." ? nullptr : SceneObject::FindAmong(roots, path);
@@ -958,10 +1026,13 @@ void SceneBuilder::Resolve(Scene& scene) {
             object = FindBelow(*context.base, path);
         }
         if (object == nullptr) {
-            const std::string where = absolute ? (context.base != nullptr ? " in the scene" : "") : " in the copy";
+            const std::string where =
+                absolute ? (context.base != nullptr ? " in the scene" : "") : " in the copy";
             std::string hint;
-            if (!absolute) hint = " (a path starting with / names an object in the scene)";
-            if (absolute && path == ".") hint = " (\".\" names a template copy's root, inside a template)";
+            if (!absolute)
+                hint = " (a path starting with / names an object in the scene)";
+            if (absolute && path == ".")
+                hint = " (\".\" names a template copy's root, inside a template)";
             Fail(context, entry.jsonPath, "no object at " + Quoted(entry.objectPath) + where + hint);
             continue;
         }
@@ -973,7 +1044,8 @@ void SceneBuilder::Resolve(Scene& scene) {
             const ObjectHandle handle = object->Handle();
             const bool active = entry.argument.boolValue;
             static_cast<Button::Binding*>(entry.slot)->invoke = [handle, active] {
-                if (SceneObject* target = handle.Get()) target->SetActive(active);
+                if (SceneObject* target = handle.Get())
+                    target->SetActive(active);
             };
             continue;
         }
@@ -988,7 +1060,8 @@ void SceneBuilder::Resolve(Scene& scene) {
         if (component == nullptr) {
             Fail(context, entry.jsonPath,
                  Quoted(entry.objectPath) + " has no " +
-                     (entry.componentType != nullptr ? entry.componentType->name : "component that fits this field"));
+                     (entry.componentType != nullptr ? entry.componentType->name
+                                                     : "component that fits this field"));
             continue;
         }
         if (entry.what == Pending::What::Component) {
@@ -996,7 +1069,8 @@ void SceneBuilder::Resolve(Scene& scene) {
                 const TypeInfo* wanted = registry.FindByType(*entry.type->cppType);
                 Fail(context, entry.jsonPath,
                      "the " + entry.componentType->name + " on " + Quoted(entry.objectPath) +
-                         " does not fit this field" + (wanted != nullptr ? " (it holds a " + wanted->name + ")" : ""));
+                         " does not fit this field" +
+                         (wanted != nullptr ? " (it holds a " + wanted->name + ")" : ""));
             }
             continue;
         }
@@ -1004,7 +1078,8 @@ void SceneBuilder::Resolve(Scene& scene) {
         std::function<void()> call = entry.operation->bind(*component, entry.argument);
         // A binding must not call into an object that has been destroyed since the load.
         static_cast<Button::Binding*>(entry.slot)->invoke = [handle, call = std::move(call)] {
-            if (handle.IsAlive()) call();
+            if (handle.IsAlive())
+                call();
         };
     }
     pending.clear();

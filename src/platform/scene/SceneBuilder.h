@@ -74,10 +74,11 @@ private:
                    const FieldInfo* field);
     void ReadRecord(const nlohmann::json& value, const TypeInfo& type, void* record, const std::string& path,
                     const Context& context, const Component* owner, const FieldInfo* field);
-    void ReadReference(const nlohmann::json& value, const ValueType& type, void* slot, const std::string& path,
-                       const Context& context, const Component* owner, const FieldInfo* field);
-    void ReadBindings(const nlohmann::json& value, void* slot, const std::string& path, const Context& context,
-                      const Component* owner, const FieldInfo* field);
+    void ReadReference(const nlohmann::json& value, const ValueType& type, void* slot,
+                       const std::string& path, const Context& context, const Component* owner,
+                       const FieldInfo* field);
+    void ReadBindings(const nlohmann::json& value, void* slot, const std::string& path,
+                      const Context& context, const Component* owner, const FieldInfo* field);
     bool CheckAsset(const std::string& asset, const std::string& path, const Context& context);
     void Fail(const Context& context, const std::string& path, std::string message);
 

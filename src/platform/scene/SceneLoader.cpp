@@ -13,7 +13,8 @@ namespace {
 
 // An index entry becomes a file name: it may not leave the scenes folder.
 bool IsSceneFileName(const std::string& name) {
-    if (name.size() < 6 || !name.ends_with(".json") || name.front() == '.') return false;
+    if (name.size() < 6 || !name.ends_with(".json") || name.front() == '.')
+        return false;
     return std::none_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '\0'; });
 }
 
@@ -26,7 +27,9 @@ SceneLoader::SceneLoader(const TypeRegistry& types, std::string folder)
 
 SceneLoader::~SceneLoader() = default;
 
-std::string SceneLoader::IndexFile() const { return assetsFolder + "/scenes/index.json"; }
+std::string SceneLoader::IndexFile() const {
+    return assetsFolder + "/scenes/index.json";
+}
 
 // assets/scenes/index.json:
 //   {"scenes": [
@@ -65,7 +68,8 @@ std::vector<SceneLoader::IndexEntry> SceneLoader::ReadIndex(std::vector<SceneErr
         bool ok = true;
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             if (it.key() != "index" && it.key() != "file") {
-                errors.push_back(SceneError{file, path + "/" + PointerKey(it.key()), "unknown key \"" + it.key() + "\""});
+                errors.push_back(
+                    SceneError{file, path + "/" + PointerKey(it.key()), "unknown key \"" + it.key() + "\""});
                 ok = false;
             }
         }
@@ -76,16 +80,20 @@ std::vector<SceneLoader::IndexEntry> SceneLoader::ReadIndex(std::vector<SceneErr
             continue;
         }
         if (name == entry.end() || !name->is_string() || !IsSceneFileName(name->get<std::string>())) {
-            errors.push_back(SceneError{file, name == entry.end() ? path : path + "/file",
-                                        "expected a file name in the scenes folder, such as \"level1.json\""});
+            errors.push_back(
+                SceneError{file, name == entry.end() ? path : path + "/file",
+                           "expected a file name in the scenes folder, such as \"level1.json\""});
             continue;
         }
         const int sceneIndex = index->get<int>();
-        if (std::any_of(entries.begin(), entries.end(), [&](const IndexEntry& e) { return e.index == sceneIndex; })) {
-            errors.push_back(SceneError{file, path + "/index", "scene index " + std::to_string(sceneIndex) + " is listed twice"});
+        if (std::any_of(entries.begin(), entries.end(),
+                        [&](const IndexEntry& e) { return e.index == sceneIndex; })) {
+            errors.push_back(SceneError{file, path + "/index",
+                                        "scene index " + std::to_string(sceneIndex) + " is listed twice"});
             continue;
         }
-        if (ok) entries.push_back(IndexEntry{sceneIndex, name->get<std::string>()});
+        if (ok)
+            entries.push_back(IndexEntry{sceneIndex, name->get<std::string>()});
     }
     return entries;
 }
@@ -94,11 +102,14 @@ Result<std::string> SceneLoader::SceneFile(int sceneIndex) const {
     std::vector<SceneError> errors;
     const std::vector<IndexEntry> entries = ReadIndex(errors);
     for (const IndexEntry& entry : entries) {
-        if (entry.index == sceneIndex) return assetsFolder + "/scenes/" + entry.file;
+        if (entry.index == sceneIndex)
+            return assetsFolder + "/scenes/" + entry.file;
     }
-    if (!errors.empty()) return Result<std::string>::Fail(SummaryOf(errors));
+    if (!errors.empty())
+        return Result<std::string>::Fail(SummaryOf(errors));
     std::string listed;
-    for (const IndexEntry& entry : entries) listed += (listed.empty() ? "" : ", ") + std::to_string(entry.index);
+    for (const IndexEntry& entry : entries)
+        listed += (listed.empty() ? "" : ", ") + std::to_string(entry.index);
     return Result<std::string>::Fail(IndexFile() + ": no scene " + std::to_string(sceneIndex) +
                                      (listed.empty() ? " (it lists none)" : " (it lists " + listed + ")"));
 }
@@ -106,9 +117,11 @@ Result<std::string> SceneLoader::SceneFile(int sceneIndex) const {
 Result<std::vector<int>> SceneLoader::SceneIndices() const {
     std::vector<SceneError> errors;
     const std::vector<IndexEntry> entries = ReadIndex(errors);
-    if (!errors.empty()) return Result<std::vector<int>>::Fail(SummaryOf(errors));
+    if (!errors.empty())
+        return Result<std::vector<int>>::Fail(SummaryOf(errors));
     std::vector<int> indices;
-    for (const IndexEntry& entry : entries) indices.push_back(entry.index);
+    for (const IndexEntry& entry : entries)
+        indices.push_back(entry.index);
     return indices;
 }
 
@@ -121,7 +134,8 @@ bool SceneLoader::Has(int sceneIndex) const {
 
 Result<std::unique_ptr<Scene>> SceneLoader::Build(int sceneIndex) {
     const Result<std::string> file = SceneFile(sceneIndex);
-    if (!file) return Result<std::unique_ptr<Scene>>::Fail(file.Error());
+    if (!file)
+        return Result<std::unique_ptr<Scene>>::Fail(file.Error());
     return LoadFile(*file, sceneIndex);
 }
 
@@ -130,14 +144,15 @@ Result<std::unique_ptr<Scene>> SceneLoader::LoadFile(const std::string& path, in
     const Result<std::string> text = Files::ReadText(path);
     if (!text) {
         SceneError error{path, "", "cannot read the scene: " + text.Error()};
-        if (errors != nullptr) errors->push_back(error);
+        if (errors != nullptr)
+            errors->push_back(error);
         return Result<std::unique_ptr<Scene>>::Fail(error.Text());
     }
     return LoadText(*text, path, sceneIndex, errors);
 }
 
-Result<std::unique_ptr<Scene>> SceneLoader::LoadText(std::string_view text, const std::string& file, int sceneIndex,
-                                                     std::vector<SceneError>* errors) {
+Result<std::unique_ptr<Scene>> SceneLoader::LoadText(std::string_view text, const std::string& file,
+                                                     int sceneIndex, std::vector<SceneError>* errors) {
     std::vector<SceneError> found;
     Json root;
     std::string syntax;
@@ -151,8 +166,10 @@ Result<std::unique_ptr<Scene>> SceneLoader::LoadText(std::string_view text, cons
         builder.BuildScene(*scene, root, file);
         builder.Resolve(*scene);
     }
-    if (errors != nullptr) errors->insert(errors->end(), found.begin(), found.end());
-    if (!found.empty()) return Result<std::unique_ptr<Scene>>::Fail(SummaryOf(found));
+    if (errors != nullptr)
+        errors->insert(errors->end(), found.begin(), found.end());
+    if (!found.empty())
+        return Result<std::unique_ptr<Scene>>::Fail(SummaryOf(found));
     return scene;
 }
 

@@ -28,7 +28,8 @@ public:
                                                           std::vector<SceneError>* errors = nullptr);
     // Scene JSON text; `file` names it in errors.
     [[nodiscard]] Result<std::unique_ptr<Scene>> LoadText(std::string_view text, const std::string& file,
-                                                          int sceneIndex, std::vector<SceneError>* errors = nullptr);
+                                                          int sceneIndex,
+                                                          std::vector<SceneError>* errors = nullptr);
 
     // The scene file listed for the index, as a path under the assets folder.
     [[nodiscard]] Result<std::string> SceneFile(int sceneIndex) const;

@@ -13,7 +13,8 @@ namespace {
 
 // A template name becomes a file name: it may not leave the templates folder.
 bool IsTemplateName(std::string_view name) {
-    if (name.empty() || name.front() == '.') return false;
+    if (name.empty() || name.front() == '.')
+        return false;
     return std::none_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '\0'; });
 }
 
@@ -29,7 +30,8 @@ std::string TemplateLibrary::FileOf(std::string_view name) const {
 }
 
 TemplateLibrary::Entry& TemplateLibrary::Load(std::string_view name) {
-    if (auto it = entries.find(name); it != entries.end()) return it->second;
+    if (auto it = entries.find(name); it != entries.end())
+        return it->second;
     Entry& entry = entries[std::string(name)];
     const std::string file = FileOf(name);
     if (!IsTemplateName(name)) {
@@ -63,29 +65,36 @@ TemplateLibrary::Entry& TemplateLibrary::Load(std::string_view name) {
         builder.Resolve(scratch);
     }
     entry.loading = false;
-    if (!entry.errors.empty()) entry.loaded.reset();
+    if (!entry.errors.empty())
+        entry.loaded.reset();
     return entry;
 }
 
 Result<const ObjectTemplate*> TemplateLibrary::Get(std::string_view name) {
     Entry& entry = Load(name);
-    if (entry.loading) return Result<const ObjectTemplate*>::Fail("template \"" + std::string(name) + "\" contains itself");
+    if (entry.loading)
+        return Result<const ObjectTemplate*>::Fail("template \"" + std::string(name) + "\" contains itself");
     if (entry.missing) {
-        return Result<const ObjectTemplate*>::Fail("no template \"" + std::string(name) + "\" (" + entry.errors.front().Text() + ")");
+        return Result<const ObjectTemplate*>::Fail("no template \"" + std::string(name) + "\" (" +
+                                                   entry.errors.front().Text() + ")");
     }
     if (!entry.errors.empty()) {
-        return Result<const ObjectTemplate*>::Fail("template \"" + std::string(name) + "\" is refused: " + SummaryOf(entry.errors));
+        return Result<const ObjectTemplate*>::Fail("template \"" + std::string(name) +
+                                                   "\" is refused: " + SummaryOf(entry.errors));
     }
     return static_cast<const ObjectTemplate*>(entry.loaded.get());
 }
 
 Result<const ObjectTemplate*> TemplateLibrary::Reference(std::string_view name) {
     Entry& entry = Load(name);
-    if (entry.loading && entry.loaded) return static_cast<const ObjectTemplate*>(entry.loaded.get());
+    if (entry.loading && entry.loaded)
+        return static_cast<const ObjectTemplate*>(entry.loaded.get());
     return Get(name);
 }
 
-const std::vector<SceneError>& TemplateLibrary::ErrorsOf(std::string_view name) { return Load(name).errors; }
+const std::vector<SceneError>& TemplateLibrary::ErrorsOf(std::string_view name) {
+    return Load(name).errors;
+}
 
 std::vector<std::string> TemplateLibrary::Names() const {
     std::vector<std::string> names;
@@ -93,7 +102,8 @@ std::vector<std::string> TemplateLibrary::Names() const {
     std::filesystem::directory_iterator it(assetsFolder + "/templates", error);
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
         const std::filesystem::path& path = it->path();
-        if (path.extension() == ".json") names.push_back(path.stem().string());
+        if (path.extension() == ".json")
+            names.push_back(path.stem().string());
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -60,11 +60,11 @@ enum class ValueKind {
 
 struct ValueType {
     ValueKind kind = ValueKind::Bool;
-    const ValueType* element = nullptr;            // List, Array
-    std::size_t fixedSize = 0;                     // Array
-    const std::type_info* cppType = nullptr;       // Record: the record; Component: the pointee
-    void (*resize)(void* list, std::size_t count) = nullptr;       // List
-    void* (*at)(void* list, std::size_t index) = nullptr;          // List, Array
+    const ValueType* element = nullptr;                       // List, Array
+    std::size_t fixedSize = 0;                                // Array
+    const std::type_info* cppType = nullptr;                  // Record: the record; Component: the pointee
+    void (*resize)(void* list, std::size_t count) = nullptr;  // List
+    void* (*at)(void* list, std::size_t index) = nullptr;     // List, Array
     bool (*assign)(void* slot, ::Component* component) = nullptr;  // Component: false when it does not fit
 };
 
@@ -72,7 +72,7 @@ struct FieldInfo {
     std::string key;
     FieldRule rule = FieldRule::None;
     const ValueType* type = nullptr;
-    std::function<void*(void*)> address;  // owner (the registered type) -> member
+    std::function<void*(void*)> address;       // owner (the registered type) -> member
     std::function<void(void*, bool)> setBool;  // instead of `address`: a flag written through a setter
 };
 
@@ -153,13 +153,15 @@ ValueType SceneMakeValueType() {
         using T = std::remove_pointer_t<M>;
         static_assert(std::is_class_v<T> && !std::is_const_v<T>,
                       "a reference field is SceneObject*, const ObjectTemplate* or T* for a component type");
-        static_assert(std::is_polymorphic_v<T>, "a component reference needs a complete polymorphic type: "
-                                                "include the component's header in the registration file");
+        static_assert(std::is_polymorphic_v<T>,
+                      "a component reference needs a complete polymorphic type: "
+                      "include the component's header in the registration file");
         v.kind = ValueKind::Component;
         v.cppType = &typeid(T);
         v.assign = [](void* slot, ::Component* component) {
             T* typed = component != nullptr ? dynamic_cast<T*>(component) : nullptr;
-            if (component != nullptr && typed == nullptr) return false;
+            if (component != nullptr && typed == nullptr)
+                return false;
             *static_cast<T**>(slot) = typed;
             return true;
         };
@@ -167,7 +169,8 @@ ValueType SceneMakeValueType() {
         v.kind = ValueKind::Bindings;
     } else if constexpr (SceneFieldIsVector<M>::value) {
         using E = typename M::value_type;
-        static_assert(!std::is_same_v<E, bool>, "std::vector<bool> has no addressable elements: use std::array<bool, N>");
+        static_assert(!std::is_same_v<E, bool>,
+                      "std::vector<bool> has no addressable elements: use std::array<bool, N>");
         v.kind = ValueKind::List;
         v.element = &SceneValueTypeOf<E>();
         v.resize = [](void* list, std::size_t count) { static_cast<M*>(list)->resize(count); };
@@ -227,7 +230,8 @@ constexpr ArgKind SceneArgKindOf() {
     } else if constexpr (std::is_same_v<Plain, std::string> || std::is_same_v<Plain, std::string_view>) {
         return ArgKind::String;
     } else {
-        static_assert(!std::is_same_v<A, A>, "a bindable operation takes nothing, int, bool, float or a string");
+        static_assert(!std::is_same_v<A, A>,
+                      "a bindable operation takes nothing, int, bool, float or a string");
         return ArgKind::None;
     }
 }
@@ -300,7 +304,8 @@ public:
             if constexpr (std::is_void_v<A>) {
                 return SceneBindCall<A>([self, operation] { (self->*operation)(); }, argument);
             } else {
-                return SceneBindCall<A>([self, operation](auto value) { (self->*operation)(value); }, argument);
+                return SceneBindCall<A>([self, operation](auto value) { (self->*operation)(value); },
+                                        argument);
             }
         };
         info->operations.push_back(std::move(op));
@@ -359,7 +364,8 @@ public:
     template <class T>
     TypeBuilder<T> Component(std::string name) {
         static_assert(std::is_base_of_v<::Component, T>, "Component<T>: T must derive from Component");
-        static_assert(std::is_default_constructible_v<T>, "a scene creates components with their default constructor");
+        static_assert(std::is_default_constructible_v<T>,
+                      "a scene creates components with their default constructor");
         TypeInfo& info = Add(std::move(name), true, typeid(T));
         info.create = []() -> std::unique_ptr<::Component> { return std::make_unique<T>(); };
         info.fromComponent = [](::Component& c) -> void* { return static_cast<T*>(&c); };
@@ -369,7 +375,8 @@ public:
 
     template <class R>
     TypeBuilder<R> Record(std::string name) {
-        static_assert(std::is_class_v<R> && std::is_default_constructible_v<R>, "a record is a default-constructible struct");
+        static_assert(std::is_class_v<R> && std::is_default_constructible_v<R>,
+                      "a record is a default-constructible struct");
         return TypeBuilder<R>(Add(std::move(name), false, typeid(R)));
     }
 

@@ -1,8 +1,9 @@
 #include "platform/audio/al/AlMixer.h"
 
+#include <algorithm>
+
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <algorithm>
 
 #include "platform/audio/SoundSource.h"
 #include "platform/audio/WavInfo.h"

@@ -1,9 +1,9 @@
 #include "platform/backend/sdl/SdlSession.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <SDL.h>
-#include <algorithm>
 #include <epoxy/gl.h>
 
 #include "platform/backend/sdl/MediaRun.h"

@@ -3,8 +3,9 @@
 // calls one frame per display refresh.
 
 #include <cstdio>
-#include <emscripten/emscripten.h>
 #include <memory>
+
+#include <emscripten/emscripten.h>
 
 #include "platform/audio/al/AlMixer.h"
 #include "platform/backend/FrameLoop.h"

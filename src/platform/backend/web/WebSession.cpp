@@ -1,12 +1,12 @@
 #include "platform/backend/web/WebSession.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emscripten/emscripten.h>
-#include <emscripten/html5.h>
 #include <string>
 
-#include <algorithm>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 
 #include "platform/input/Input.h"
 

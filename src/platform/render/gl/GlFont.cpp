@@ -1,10 +1,10 @@
 #include "platform/render/gl/GlFont.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include <algorithm>
 #include <epoxy/gl.h>
 
 #define STB_TRUETYPE_IMPLEMENTATION

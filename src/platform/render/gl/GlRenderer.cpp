@@ -1,8 +1,8 @@
 #include "platform/render/gl/GlRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include <algorithm>
 #include <epoxy/gl.h>
 
 #include "platform/core/DebugDraw.h"
@@ -488,8 +488,10 @@ void GlRenderer::AddDebugShapes() {
     };
     for (const DebugShape& shape : DebugDraw::Shapes()) {
         if (shape.kind == DebugShape::Kind::Line) {
-            const int dots = std::clamp(static_cast<int>(glm::length(shape.to - shape.from) / Spacing), 1, 400);
-            for (int i = 0; i <= dots; ++i) dot(glm::mix(shape.from, shape.to, static_cast<float>(i) / dots), shape.color);
+            const int dots =
+                std::clamp(static_cast<int>(glm::length(shape.to - shape.from) / Spacing), 1, 400);
+            for (int i = 0; i <= dots; ++i)
+                dot(glm::mix(shape.from, shape.to, static_cast<float>(i) / dots), shape.color);
             continue;
         }
         const int dots = std::clamp(static_cast<int>(6.2831853f * shape.radius / Spacing), 8, 400);
