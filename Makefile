@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= debug
 
-.PHONY: deps configure build play test test-debug test-asan bench fuzz shots web format clean web-deps test-web
+.PHONY: deps configure build play test test-debug test-asan bench fuzz shots web format format-check clean web-deps test-web
 
 deps:
 	@scripts/install-deps.sh
@@ -19,7 +19,7 @@ play: build
 	./build/$(BUILD_TYPE)/heartrun $(ARGS)
 
 # The browser test joins `make test` only when the web build is enabled: HEARTRUN_WEB=1.
-test: test-debug test-asan $(if $(filter 1,$(HEARTRUN_WEB)),test-web)
+test: format-check test-debug test-asan $(if $(filter 1,$(HEARTRUN_WEB)),test-web)
 
 test-debug: deps build/debug/build.ninja
 	cmake --build --preset debug -j $(JOBS)
@@ -73,6 +73,10 @@ test-web: web
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails, listing the files, when any C++ file differs from what `make format` would make of it.
+format-check: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror 2>&1 | grep -o '^[^:]*:' | sort -u | sed 's/:$$/: not formatted (run make format)/' | tee /dev/stderr | (! grep -q .)
 
 clean:
 	rm -rf build

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl1-mesa libgles2-mesa
     libbullet-dev libglm-dev nlohmann-json3-dev libstb-dev libopenal-dev
