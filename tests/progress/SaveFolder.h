@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/core/App.h"
@@ -19,7 +20,9 @@ class SaveFolder : public testing::Test {
 protected:
     void SetUp() override {
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        folder = testing::TempDir() + "heartrun-save-" + test->test_suite_name() + "-" + test->name();
+        // The process id keeps two builds' test runs at the same time apart.
+        folder = testing::TempDir() + "heartrun-save-" + test->test_suite_name() + "-" + test->name() + "-" +
+                 std::to_string(getpid());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         App::SetDataFolder(folder);

@@ -60,8 +60,9 @@ struct Event {
 class HazardsScenario : public testing::Test {
 protected:
     void SetUp() override {
+        // The process id keeps two builds' test runs at the same time apart.
         root = testing::TempDir() + "heartrun-hazards-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name();
+               testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(getpid());
         fs::remove_all(root);
         // An assets folder like the game's whose scene index lists only the fixture, as
         // scene 1; everything else is the game's own.
@@ -156,6 +157,9 @@ TEST_F(HazardsScenario, HeldShieldsLetTheRunnerThroughTheWallAndSwitchTheTorpedo
 
 TEST_F(HazardsScenario, TheSameScriptPlaysTheSameRun) {
     const Json first = Play("hazards_deaths.script");
+    // From the same start: the first run's save must not change the second.
+    fs::remove_all(root + "/data");
+    fs::create_directories(root + "/data");
     const Json second = Play("hazards_deaths.script");
     EXPECT_EQ(first["events"], second["events"]);
 }
