@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/RunBinary.h"
+#include "support/Commands.h"
 
 namespace {
 

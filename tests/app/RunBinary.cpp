@@ -7,6 +7,8 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include "support/Commands.h"
+
 BinaryRun::BinaryRun(BinaryRun&& other) noexcept
     : exitCode(other.exitCode),
       out(std::move(other.out)),
@@ -20,13 +22,6 @@ BinaryRun::~BinaryRun() {
         return;
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::string FixturePath(const std::string& relative) {

@@ -20,4 +20,3 @@ struct BinaryRun {
 
 [[nodiscard]] BinaryRun RunHeartrun(const std::string& arguments);
 [[nodiscard]] std::string FixturePath(const std::string& relative);
-[[nodiscard]] std::string ReadWholeFile(const std::string& path);

@@ -19,6 +19,7 @@
 #include "platform/scene/TypeRegistry.h"
 #include "progress/GData.h"
 #include "progress/Save.h"
+#include "support/Commands.h"
 
 // The hazards fixture level (tests/fixtures, outside the game's scene index) played from the
 // command line by its scripts: one section per hazard, each behind a checkpoint whose
@@ -31,26 +32,6 @@ namespace fs = std::filesystem;
 const std::string Source = HEARTRUN_SOURCE_DIR;
 const std::string Binary = HEARTRUN_BINARY;
 const std::string Fixtures = Source + "/tests/fixtures/";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-int RunCommand(const std::string& command) {
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-    }
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Quoted(const std::string& s) {
-    return "'" + s + "'";
-}
 
 struct Event {
     double t = 0.0;
@@ -95,7 +76,7 @@ protected:
                                     Quoted(Fixtures + script) + " --data-dir " + Quoted(root + "/data") +
                                     " --assets " + Quoted(root + "/assets") + " --report " + Quoted(report);
         EXPECT_EQ(RunCommand(command), 0) << "reproduce with: " << command;
-        Json parsed = Json::parse(ReadFile(report), nullptr, false);
+        Json parsed = Json::parse(ReadWholeFile(report), nullptr, false);
         EXPECT_FALSE(parsed.is_discarded()) << "no report from: " << command;
         return parsed;
     }

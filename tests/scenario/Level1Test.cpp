@@ -13,6 +13,7 @@
 #include "platform/core/App.h"
 #include "progress/GData.h"
 #include "progress/Save.h"
+#include "support/Commands.h"
 
 // Level 1 played from the command line, as a player's recorded inputs would play it: the
 // scripts and the figures they must produce are written by tools/make_level1.py.
@@ -23,36 +24,6 @@ using Json = nlohmann::json;
 const std::string Source = HEARTRUN_SOURCE_DIR;
 const std::string Binary = HEARTRUN_BINARY;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-Json ParseOrFail(const std::string& text, const std::string& what) {
-    Json parsed = Json::parse(text, nullptr, false);
-    EXPECT_FALSE(parsed.is_discarded()) << what << " is not JSON:\n" << text;
-    return parsed;
-}
-
-// Runs a command, returning its exit status and standard output.
-int RunCommand(const std::string& command, std::string* output = nullptr) {
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    std::string text;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        text += buffer;
-    const int status = pclose(pipe);
-    if (output != nullptr)
-        *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Quoted(const std::string& s) {
-    return "'" + s + "'";
-}
-
 class Level1Scenario : public testing::Test {
 protected:
     void SetUp() override {
@@ -60,7 +31,8 @@ protected:
                testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(getpid());
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(data);
-        expect = ParseOrFail(ReadFile(Source + "/tests/scenario/level1_expect.json"), "level1_expect.json");
+        expect = ParseJsonOrFail(ReadWholeFile(Source + "/tests/scenario/level1_expect.json"),
+                                 "level1_expect.json");
     }
     void TearDown() override { std::filesystem::remove_all(data); }
 
@@ -73,7 +45,7 @@ protected:
                                     Quoted(report);
         const int status = RunCommand(command);
         EXPECT_EQ(status, 0) << "reproduce with: " << command;
-        return ParseOrFail(ReadFile(report), script + "'s report");
+        return ParseJsonOrFail(ReadWholeFile(report), script + "'s report");
     }
 
     // A save file that holds `shields`, as the shop would have left it.
@@ -91,7 +63,7 @@ protected:
         std::string text;
         const int status = RunCommand(Quoted(Binary) + " save show " + Quoted(data + "/Saved.data"), &text);
         EXPECT_EQ(status, 0) << "no save record in " << data;
-        return ParseOrFail(text, "heartrun save show");
+        return ParseJsonOrFail(text, "heartrun save show");
     }
 
     static std::vector<Json> Events(const Json& report, const std::string& kind) {

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/Commands.h"
+
 // Levels 2 to 9 played from the command line by the scripts that tools/make_level.py writes
 // from its simulation of each run, and the scene files checked for what each chapter brings.
 namespace {
@@ -19,35 +21,6 @@ using Json = nlohmann::json;
 
 const std::string Source = HEARTRUN_SOURCE_DIR;
 const std::string Binary = HEARTRUN_BINARY;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-Json ParseOrFail(const std::string& text, const std::string& what) {
-    Json parsed = Json::parse(text, nullptr, false);
-    EXPECT_FALSE(parsed.is_discarded()) << what << " is not JSON";
-    return parsed;
-}
-
-int RunCommand(const std::string& command, std::string* output = nullptr) {
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    std::string text;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        text += buffer;
-    const int status = pclose(pipe);
-    if (output != nullptr)
-        *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Quoted(const std::string& s) {
-    return "'" + s + "'";
-}
 
 // What a finished level leaves in the progress store, by scene index.
 struct LevelRow {
@@ -105,7 +78,8 @@ protected:
     void SetUp() override {
         data = testing::TempDir() + "heartrun-levels-" + std::to_string(getpid());
         std::filesystem::remove_all(data);
-        expect = ParseOrFail(ReadFile(Source + "/tests/scenario/levels_expect.json"), "levels_expect.json");
+        expect = ParseJsonOrFail(ReadWholeFile(Source + "/tests/scenario/levels_expect.json"),
+                                 "levels_expect.json");
     }
     void TearDown() override { std::filesystem::remove_all(data); }
 
@@ -118,7 +92,7 @@ protected:
                                     " --data-dir " + Quoted(folder) + " --assets " +
                                     Quoted(Source + "/assets") + " --report " + Quoted(report);
         EXPECT_EQ(RunCommand(command), 0) << "reproduce with: " << command;
-        return ParseOrFail(ReadFile(report), script + "'s report");
+        return ParseJsonOrFail(ReadWholeFile(report), script + "'s report");
     }
 
     std::string data;
@@ -185,7 +159,7 @@ TEST_F(LevelsScenario, EachLevelsTimeTrialScriptRecordsItsTimeInThatLevelsFields
 }
 
 TEST(LevelsFiles, EachChapterBringsItsHazardsAndEveryLevelIsWiredToItsOwnResults) {
-    const Json index = ParseOrFail(ReadFile(Source + "/assets/scenes/index.json"), "index.json");
+    const Json index = ParseJsonOrFail(ReadWholeFile(Source + "/assets/scenes/index.json"), "index.json");
     std::set<int> listed;
     for (const Json& entry : index["scenes"])
         listed.insert(entry["index"].get<int>());
@@ -193,7 +167,7 @@ TEST(LevelsFiles, EachChapterBringsItsHazardsAndEveryLevelIsWiredToItsOwnResults
         const std::string file = "level" + std::to_string(row.scene) + ".json";
         SCOPED_TRACE(file);
         EXPECT_EQ(listed.count(row.scene), 1u) << "the menu opens only listed levels";
-        const Json scene = ParseOrFail(ReadFile(Source + "/assets/scenes/" + file), file);
+        const Json scene = ParseJsonOrFail(ReadWholeFile(Source + "/assets/scenes/" + file), file);
         EXPECT_EQ(scene["settings"]["queriesHitTriggers"], false);
         std::multiset<std::string> types;
         std::set<std::string> tags;

@@ -13,6 +13,7 @@
 #include "menu/LoadedMenu.h"
 #include "platform/core/App.h"
 #include "progress/GData.h"
+#include "support/Commands.h"
 
 // The road of a player from a first start: the menu, level 1 to its end, back to the menu, the
 // shop, and a restart of the program. The level part replays level 1's own finishing script,
@@ -24,26 +25,6 @@ using Json = nlohmann::json;
 const std::string Source = HEARTRUN_SOURCE_DIR;
 const std::string Binary = HEARTRUN_BINARY;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-Json ParseOrFail(const std::string& text, const std::string& what) {
-    Json parsed = Json::parse(text, nullptr, false);
-    EXPECT_FALSE(parsed.is_discarded()) << what << " is not JSON:\n" << text;
-    return parsed;
-}
-
-int RunCommand(const std::string& command) {
-    const int status = std::system((command + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Quoted(const std::string& s) {
-    return "'" + s + "'";
-}
-
 struct TimedLine {
     double time = 0.0;
     std::string action;
@@ -52,7 +33,7 @@ struct TimedLine {
 // The actions of a script file, without comments and without its quit.
 std::vector<TimedLine> ActionsOf(const std::string& path) {
     std::vector<TimedLine> actions;
-    std::istringstream in(ReadFile(path));
+    std::istringstream in(ReadWholeFile(path));
     std::string line;
     while (std::getline(in, line)) {
         const std::string body = line.substr(0, line.find('#'));
@@ -78,7 +59,8 @@ protected:
         App::SetDataFolder(data);
         App::ClearQuitRequest();
         GData::ResetStore();
-        expect = ParseOrFail(ReadFile(Source + "/tests/scenario/level1_expect.json"), "level1_expect.json");
+        expect = ParseJsonOrFail(ReadWholeFile(Source + "/tests/scenario/level1_expect.json"),
+                                 "level1_expect.json");
     }
     void TearDown() override {
         App::SetDataFolder("");
@@ -103,7 +85,7 @@ protected:
                                     " --data-dir " + Quoted(data) + " --assets " +
                                     Quoted(Source + "/assets") + " --report " + Quoted(report);
         EXPECT_EQ(RunCommand(command), 0) << "reproduce with: " << command;
-        return ParseOrFail(ReadFile(report), name + "'s report");
+        return ParseJsonOrFail(ReadWholeFile(report), name + "'s report");
     }
 
     static std::vector<std::string> SceneChanges(const Json& report) {
