@@ -483,32 +483,9 @@ def level_scene(index, cfg, main, trial_angle, gate_list, hearts, hazards, check
         i += 1
     objects.append(obj("Tunnel", children=sections))
 
-    objects.append(obj("Time Trial Gate", [
-        {"type": "BoxCollider", "size": [2.6, 2.6, 2.0], "isTrigger": True},
-        {"type": "Cronometro",
-         "checkpoints": [ref("Checkpoints/Checkpoint %d" % (i + 1)) for i in range(len(checkpoints))],
-         "cronometro": ref("UI Manager/Modo Cronometro"),
-         "contador": ref("UI Manager/HUD/HeartCounter")},
-    ], [obj("Clock", [{"type": "MeshRenderer", "mesh": "torus", "color": GOLD, "emission": 0.8},
-                      {"type": "Animator", "states": [{"name": "Spin", "motion": "spin", "speed": 0.5}]}],
-            scale=[2.2, 2.2, 2.2])],
-        position=on_wall(trial_angle, TRIAL_GATE_Z), rotation=[0, 0, wrap(trial_angle)], tag="Cronometro"))
-
-    objects.append(obj("ResPoints", children=[
-        obj("ResPoint %d" % (i + 1), position=[0, 0, z + 1.5], rotation=[0, 0, 0])
-        for i, z in enumerate(checkpoints)]))
-    objects.append(obj("Checkpoints", children=[
-        use("CheckPoint", "Checkpoint %d" % (i + 1), [0, 0, z],
-            values={"CheckPoint.resPoint": ref("/ResPoints/ResPoint %d" % (i + 1))})
-        for i, z in enumerate(checkpoints)]))
-
-    walls = []
-    for gi, (z, low, high) in enumerate(gate_list):
-        segments = L1.wall_segments(gi + 1, z, low, high)
-        for s in segments:
-            s["set"] = {"MeshRenderer.color": look["wall"]}
-        walls.append(obj("Gate %d" % (gi + 1), children=segments))
-    objects.append(obj("Walls", children=walls))
+    objects.append(L1.time_trial_gate(trial_angle, TRIAL_GATE_Z, len(checkpoints)))
+    objects.extend(L1.checkpoint_objects(checkpoints))
+    objects.append(L1.wall_objects(gate_list, look["wall"]))
 
     objects.append(hazard_objects(index, hazards, look))
     if any(h["kind"] == "mines" for h in hazards):
@@ -637,20 +614,7 @@ def main():
         files[os.path.join("tests", "scenario", "levels_expect.json")] = json.dumps(expect, indent=1) + "\n"
         files[os.path.join("assets", "scenes", "index.json")] = index_file()
 
-    stale = []
-    for rel, text in files.items():
-        path = os.path.join(ROOT, rel)
-        if check:
-            old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
-            if old != text:
-                stale.append(rel)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as out:
-            out.write(text)
-    if check and stale:
-        print("out of date: " + ", ".join(stale) + " (run python3 tools/make_level.py)")
-        sys.exit(1)
+    L1.write_or_check(files, check, "tools/make_level.py")
 
 
 if __name__ == "__main__":

@@ -462,6 +462,46 @@ def player_rig():
     ], position=[0, 0, 0])
 
 
+def time_trial_gate(angle, z, checkpoint_count):
+    """The trigger that starts a time trial, with its spinning clock, on the wall at angle, z."""
+    return obj("Time Trial Gate", [
+        {"type": "BoxCollider", "size": [2.6, 2.6, 2.0], "isTrigger": True},
+        {"type": "Cronometro",
+         "checkpoints": [ref("Checkpoints/Checkpoint %d" % (i + 1)) for i in range(checkpoint_count)],
+         "cronometro": ref("UI Manager/Modo Cronometro"),
+         "contador": ref("UI Manager/HUD/HeartCounter")},
+    ], [obj("Clock", [{"type": "MeshRenderer", "mesh": "torus", "color": GOLD, "emission": 0.8},
+                      {"type": "Animator", "states": [{"name": "Spin", "motion": "spin", "speed": 0.5}]}],
+            scale=[2.2, 2.2, 2.2])],
+        position=on_wall(angle, z), rotation=[0, 0, wrap(angle)], tag="Cronometro")
+
+
+def checkpoint_objects(zs):
+    """The respawn points and the checkpoints that set them; a respawn point lies outside its
+    checkpoint, which is destroyed once crossed."""
+    return [
+        obj("ResPoints", children=[
+            obj("ResPoint %d" % (i + 1), position=[0, 0, z + 1.5], rotation=[0, 0, 0])
+            for i, z in enumerate(zs)]),
+        obj("Checkpoints", children=[
+            use("CheckPoint", "Checkpoint %d" % (i + 1), [0, 0, z],
+                values={"CheckPoint.resPoint": ref("/ResPoints/ResPoint %d" % (i + 1))})
+            for i, z in enumerate(zs)]),
+    ]
+
+
+def wall_objects(gate_list, color=None):
+    """Every gate as a ring of wall segments; color tints them when given."""
+    walls = []
+    for gi, (z, low, high) in enumerate(gate_list):
+        segments = wall_segments(gi + 1, z, low, high)
+        if color is not None:
+            for segment in segments:
+                segment["set"] = {"MeshRenderer.color": color}
+        walls.append(obj("Gate %d" % (gi + 1), children=segments))
+    return obj("Walls", children=walls)
+
+
 def level_scene(main, trial, gate_list, hearts):
     objects = []
     total_hearts = len(hearts)
@@ -513,31 +553,9 @@ def level_scene(main, trial, gate_list, hearts):
         {"type": "TutorialDone", "canvas": ref("UI Manager/Tutorial")},
     ], position=[0, 0, TUTORIAL_Z]))
 
-    gate_z = trial["gate_z"]
-    gate_angle = trial["gate_angle"]
-    objects.append(obj("Time Trial Gate", [
-        {"type": "BoxCollider", "size": [2.6, 2.6, 2.0], "isTrigger": True},
-        {"type": "Cronometro",
-         "checkpoints": [ref("Checkpoints/Checkpoint %d" % (i + 1)) for i in range(len(CHECKPOINTS_Z))],
-         "cronometro": ref("UI Manager/Modo Cronometro"),
-         "contador": ref("UI Manager/HUD/HeartCounter")},
-    ], [obj("Clock", [{"type": "MeshRenderer", "mesh": "torus", "color": GOLD, "emission": 0.8},
-                      {"type": "Animator", "states": [{"name": "Spin", "motion": "spin", "speed": 0.5}]}],
-            scale=[2.2, 2.2, 2.2])],
-        position=on_wall(gate_angle, gate_z), rotation=[0, 0, wrap(gate_angle)], tag="Cronometro"))
-
-    objects.append(obj("ResPoints", children=[
-        obj("ResPoint %d" % (i + 1), position=[0, 0, z + 1.5], rotation=[0, 0, 0])
-        for i, z in enumerate(CHECKPOINTS_Z)]))
-    objects.append(obj("Checkpoints", children=[
-        use("CheckPoint", "Checkpoint %d" % (i + 1), [0, 0, z],
-            values={"CheckPoint.resPoint": ref("/ResPoints/ResPoint %d" % (i + 1))})
-        for i, z in enumerate(CHECKPOINTS_Z)]))
-
-    walls = []
-    for gi, (z, low, high) in enumerate(gate_list):
-        walls.append(obj("Gate %d" % (gi + 1), children=wall_segments(gi + 1, z, low, high)))
-    objects.append(obj("Walls", children=walls))
+    objects.append(time_trial_gate(trial["gate_angle"], trial["gate_z"], len(CHECKPOINTS_Z)))
+    objects.extend(checkpoint_objects(CHECKPOINTS_Z))
+    objects.append(wall_objects(gate_list))
 
     objects.append(obj("Hearts", children=[
         use("PinkHeart", "Heart %d" % (i + 1), on_wall(a, z), [0, 0, wrap(a)])
@@ -705,6 +723,25 @@ def script_lines(presses, header):
     return lines
 
 
+def write_or_check(files, check, tool):
+    """Writes each file (path relative to the repository -> text), or with check, exits 1
+    naming the files whose committed text differs from what the generator makes now."""
+    stale = []
+    for rel, text in files.items():
+        path = os.path.join(ROOT, rel)
+        if check:
+            old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+            if old != text:
+                stale.append(rel)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(text)
+    if check and stale:
+        print("out of date: " + ", ".join(stale) + " (run python3 %s)" % tool)
+        sys.exit(1)
+
+
 def main():
     check = "--check" in sys.argv[1:]
     last = START_FRAME + int(LEVEL_LENGTH / BASE_SPEED * 60) + 120
@@ -838,20 +875,7 @@ def main():
     }
     files[os.path.join("tests", "scenario", "level1_expect.json")] = json.dumps(expect, indent=1) + "\n"
 
-    stale = []
-    for rel, text in files.items():
-        path = os.path.join(ROOT, rel)
-        if check:
-            old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
-            if old != text:
-                stale.append(rel)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as out:
-            out.write(text)
-    if check and stale:
-        print("out of date: " + ", ".join(stale) + " (run python3 tools/make_level1.py)")
-        sys.exit(1)
+    write_or_check(files, check, "tools/make_level1.py")
     if not check:
         print("level 1: %d gates (%d wall blocks, %d closed to a straight run), %d pink hearts, "
               "finish at %.1f s with %d hearts" % (len(gate_list), expect["walls"], straight_blocked,
