@@ -1,11 +1,10 @@
 #include "support/Commands.h"
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
+#include <sys/wait.h>
 
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -14,16 +13,21 @@ std::string ReadWholeFile(const std::string& path) {
     return text.str();
 }
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
 
 int RunCommand(const std::string& command, std::string* output) {
     FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return -1;
+    if (pipe == nullptr)
+        return -1;
     std::string text;
     char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        text += buffer;
     const int status = pclose(pipe);
-    if (output != nullptr) *output = text;
+    if (output != nullptr)
+        *output = text;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -65,20 +65,21 @@ private:
     FrameLoop frame;
     bool stats;
 };
+// A window (hidden for screenshots) and a renderer on its GL context.
+Status OpenWithRenderer(const MediaOptions& options, bool hidden, SdlSession& session, GlRenderer& renderer) {
+    if (const Status opened = session.Open(options, hidden); !opened)
+        return opened;
+    return renderer.Initialize(TargetOf(options));
+}
+
 }  // namespace
 
 int RunWindowed(Engine& engine, const MediaOptions& asked) {
     const MediaOptions options = WithEnvironment(asked);
     SdlSession session;
-    const Status opened = session.Open(options, false);
-    if (!opened) {
-        Log::Error("window", opened.Error());
-        return 1;
-    }
     GlRenderer renderer;
-    const Status ready = renderer.Initialize(TargetOf(options));
-    if (!ready) {
-        Log::Error("render", ready.Error());
+    if (const Status ready = OpenWithRenderer(options, false, session, renderer); !ready) {
+        Log::Error("window", ready.Error());
         return 1;
     }
     renderer.SetSurfaceSize(session.DrawableWidth(), session.DrawableHeight());
@@ -101,15 +102,9 @@ int RunScreenshot(Engine& engine, const MediaOptions& asked, const std::string& 
                   const std::function<int()>& runFrames) {
     const MediaOptions options = WithEnvironment(asked);
     SdlSession session;
-    const Status opened = session.Open(options, true);
-    if (!opened) {
-        Log::Error("screenshot", opened.Error());
-        return 1;
-    }
     GlRenderer renderer;
-    const Status ready = renderer.Initialize(TargetOf(options));
-    if (!ready) {
-        Log::Error("render", ready.Error());
+    if (const Status ready = OpenWithRenderer(options, true, session, renderer); !ready) {
+        Log::Error("screenshot", ready.Error());
         return 1;
     }
     const Status target = renderer.UseFramebuffer(options.width, options.height);
