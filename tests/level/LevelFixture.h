@@ -31,6 +31,7 @@
 #include "player/PlayerComponent.h"
 #include "player/RotateAxisZ.h"
 #include "progress/GData.h"
+#include "support/TestFolder.h"
 #include "support/TestScene.h"
 
 // Every static that outlives a scene goes back to its start value, and each test gets its
@@ -38,12 +39,7 @@
 class LevelTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder = testing::TempDir() + "heartrun-level-" +
-                 testing::UnitTest::GetInstance()->current_test_suite()->name() + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                 std::to_string(getpid());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = FreshTestFolder("heartrun-level");
         App::SetDataFolder(folder);
         previousAssets = AssetRoot::Root();
         ResetStatics();

@@ -17,6 +17,7 @@
 #include "platform/ui/TextLabel.h"
 #include "progress/GData.h"
 #include "progress/Save.h"
+#include "support/TestFolder.h"
 #include "support/TestScene.h"
 
 // Each test gets its own empty data folder, a zeroed store and no pending quit, so no test sees
@@ -24,12 +25,7 @@
 class MenuTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder = testing::TempDir() + "heartrun-menu-" +
-                 testing::UnitTest::GetInstance()->current_test_suite()->name() + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                 std::to_string(getpid());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = FreshTestFolder("heartrun-menu");
         App::SetDataFolder(folder);
         App::ClearQuitRequest();
         GData::ResetStore();

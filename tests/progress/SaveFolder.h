@@ -13,18 +13,14 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "progress/GData.h"
+#include "support/TestFolder.h"
 
 // Each test gets its own empty data folder, a zeroed store and a clear log, so no test sees
 // another's save file or messages.
 class SaveFolder : public testing::Test {
 protected:
     void SetUp() override {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        // The process id keeps two builds' test runs at the same time apart.
-        folder = testing::TempDir() + "heartrun-save-" + test->test_suite_name() + "-" + test->name() + "-" +
-                 std::to_string(getpid());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = FreshTestFolder("heartrun-save");
         App::SetDataFolder(folder);
         GData::ResetStore();
         Log::SetEchoToStderr(false);

@@ -20,6 +20,7 @@
 #include "progress/GData.h"
 #include "progress/Save.h"
 #include "support/Commands.h"
+#include "support/TestFolder.h"
 
 // The hazards fixture level (tests/fixtures, outside the game's scene index) played from the
 // command line by its scripts: one section per hazard, each behind a checkpoint whose
@@ -41,10 +42,7 @@ struct Event {
 class HazardsScenario : public testing::Test {
 protected:
     void SetUp() override {
-        // The process id keeps two builds' test runs at the same time apart.
-        root = testing::TempDir() + "heartrun-hazards-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(getpid());
-        fs::remove_all(root);
+        root = FreshTestFolder("heartrun-hazards");
         // An assets folder like the game's whose scene index lists only the fixture, as
         // scene 1; everything else is the game's own.
         const fs::path scenes = fs::path(root) / "assets" / "scenes";

@@ -14,6 +14,7 @@
 #include "progress/GData.h"
 #include "progress/Save.h"
 #include "support/Commands.h"
+#include "support/TestFolder.h"
 
 // Level 1 played from the command line, as a player's recorded inputs would play it: the
 // scripts and the figures they must produce are written by tools/make_level1.py.
@@ -27,10 +28,7 @@ const std::string Binary = HEARTRUN_BINARY;
 class Level1Scenario : public testing::Test {
 protected:
     void SetUp() override {
-        data = testing::TempDir() + "heartrun-level1-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(getpid());
-        std::filesystem::remove_all(data);
-        std::filesystem::create_directories(data);
+        data = FreshTestFolder("heartrun-level1");
         expect = ParseJsonOrFail(ReadWholeFile(Source + "/tests/scenario/level1_expect.json"),
                                  "level1_expect.json");
     }

@@ -14,6 +14,7 @@
 #include "platform/core/App.h"
 #include "progress/GData.h"
 #include "support/Commands.h"
+#include "support/TestFolder.h"
 
 // The road of a player from a first start: the menu, level 1 to its end, back to the menu, the
 // shop, and a restart of the program. The level part replays level 1's own finishing script,
@@ -52,10 +53,7 @@ std::vector<TimedLine> ActionsOf(const std::string& path) {
 class MenuScenario : public testing::Test {
 protected:
     void SetUp() override {
-        data = testing::TempDir() + "heartrun-menu-scenario-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(getpid());
-        std::filesystem::remove_all(data);
-        std::filesystem::create_directories(data);
+        data = FreshTestFolder("heartrun-menu-scenario");
         App::SetDataFolder(data);
         App::ClearQuitRequest();
         GData::ResetStore();
