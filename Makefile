@@ -72,7 +72,7 @@ test-web: web
 	cd web && HEARTRUN_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) node --test test/play.test.mjs
 
 format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | xargs clang-format -i
 
 # Fails, listing the files, when any C++ file differs from what `make format` would make of it.
 format-check: deps
