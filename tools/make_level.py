@@ -491,19 +491,7 @@ def level_scene(index, cfg, main, trial_angle, gate_list, hearts, hazards, check
     if any(h["kind"] == "mines" for h in hazards):
         objects.append(villain())
 
-    objects.append(obj("Hearts", children=[
-        use("PinkHeart", "Heart %d" % (i + 1), on_wall(a, z), [0, 0, wrap(a)])
-        for i, (z, a) in enumerate(hearts)]))
-    bz = cfg["black_z"]
-    black_angle = main.angle_at(bz)
-    objects.append(use("BlackHeart", "Black Heart", on_wall(black_angle, bz), [0, 0, wrap(black_angle)],
-                       values={"BlackHeart.id": index - 1}))
-
-    objects.append(obj("Finish", [
-        {"type": "BoxCollider", "size": [2 * TUNNEL_RADIUS + 2, 2 * TUNNEL_RADIUS + 2, 1], "isTrigger": True},
-        {"type": "NextLevel"},
-    ], [obj("Arch", [{"type": "MeshRenderer", "mesh": "arch"}], position=[0, -1.0, 0], scale=[5.5, 5.5, 1])],
-        position=[0, 0, length], tag="FinishLine"))
+    objects.extend(L1.pickups_and_finish(main, hearts, cfg["black_z"], index, length))
 
     objects.append(L1.interface(scene_index=index, with_tutorial=False, lost_title="Ouch!"))
     return {"settings": {"queriesHitTriggers": False}, "objects": objects}

@@ -502,6 +502,24 @@ def wall_objects(gate_list, color=None):
     return obj("Walls", children=walls)
 
 
+def pickups_and_finish(main, hearts, black_z, scene_index, length):
+    """The pink hearts, the level's black heart (id = scene index - 1) on the main run's path,
+    and the finish line at the end of the tube."""
+    black_angle = main.angle_at(black_z)
+    return [
+        obj("Hearts", children=[
+            use("PinkHeart", "Heart %d" % (i + 1), on_wall(a, z), [0, 0, wrap(a)])
+            for i, (z, a) in enumerate(hearts)]),
+        use("BlackHeart", "Black Heart", on_wall(black_angle, black_z), [0, 0, wrap(black_angle)],
+            values={"BlackHeart.id": scene_index - 1}),
+        obj("Finish", [
+            {"type": "BoxCollider", "size": [2 * TUNNEL_RADIUS + 2, 2 * TUNNEL_RADIUS + 2, 1], "isTrigger": True},
+            {"type": "NextLevel"},
+        ], [obj("Arch", [{"type": "MeshRenderer", "mesh": "arch"}], position=[0, -1.0, 0], scale=[5.5, 5.5, 1])],
+            position=[0, 0, length], tag="FinishLine"),
+    ]
+
+
 def level_scene(main, trial, gate_list, hearts):
     objects = []
     total_hearts = len(hearts)
@@ -557,18 +575,7 @@ def level_scene(main, trial, gate_list, hearts):
     objects.extend(checkpoint_objects(CHECKPOINTS_Z))
     objects.append(wall_objects(gate_list))
 
-    objects.append(obj("Hearts", children=[
-        use("PinkHeart", "Heart %d" % (i + 1), on_wall(a, z), [0, 0, wrap(a)])
-        for i, (z, a) in enumerate(hearts)]))
-    black_angle = main.angle_at(BLACK_HEART_Z)
-    objects.append(use("BlackHeart", "Black Heart", on_wall(black_angle, BLACK_HEART_Z), [0, 0, wrap(black_angle)],
-                       values={"BlackHeart.id": SCENE_INDEX - 1}))
-
-    objects.append(obj("Finish", [
-        {"type": "BoxCollider", "size": [2 * TUNNEL_RADIUS + 2, 2 * TUNNEL_RADIUS + 2, 1], "isTrigger": True},
-        {"type": "NextLevel"},
-    ], [obj("Arch", [{"type": "MeshRenderer", "mesh": "arch"}], position=[0, -1.0, 0], scale=[5.5, 5.5, 1])],
-        position=[0, 0, LEVEL_LENGTH], tag="FinishLine"))
+    objects.extend(pickups_and_finish(main, hearts, BLACK_HEART_Z, SCENE_INDEX, LEVEL_LENGTH))
 
     objects.append(interface())
     # Casts must not see trigger volumes: a heart or checkpoint volume in front of a wall would
