@@ -1,56 +1,27 @@
 #include "platform/core/Routine.h"
 
-#include <array>
-#include <new>
-
+#include "platform/core/BlockPool.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Time.h"
 
 namespace {
 
-// Free lists by size class. Frames are returned here, never to the system, so a level
-// that starts the same routines again and again stops allocating once warmed up.
-constexpr std::size_t ClassSize = 64;
-constexpr std::size_t ClassCount = 64;  // frames up to 4 KiB are pooled
-
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-std::array<FreeBlock*, ClassCount>& FreeLists() {
-    static std::array<FreeBlock*, ClassCount> lists{};
-    return lists;
-}
-
-std::size_t ClassOf(std::size_t size) {
-    return (size + ClassSize - 1) / ClassSize;
+// Frames come back to the pool, so a level that starts the same routines again and again
+// stops allocating once warmed up.
+BlockPool& FramePool() {
+    // Never destroyed: frames and library blocks may still come back during exit.
+    static BlockPool& pool = *new BlockPool;
+    return pool;
 }
 
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
-    const std::size_t sizeClass = ClassOf(size);
-    if (sizeClass >= ClassCount)
-        return ::operator new(size);
-    FreeBlock*& head = FreeLists()[sizeClass];
-    if (head != nullptr) {
-        FreeBlock* block = head;
-        head = block->next;
-        return block;
-    }
-    // Through the global allocator, so allocation counters see the pool grow.
-    return ::operator new(sizeClass* ClassSize);
+    return FramePool().Allocate(size);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) {
-    const std::size_t sizeClass = ClassOf(size);
-    if (sizeClass >= ClassCount) {
-        ::operator delete(frame);
-        return;
-    }
-    auto* block = static_cast<FreeBlock*>(frame);
-    block->next = FreeLists()[sizeClass];
-    FreeLists()[sizeClass] = block;
+    FramePool().Free(frame, size);
 }
 
 void Seconds::await_suspend(Routine::Handle h) const {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+// Free lists of memory blocks by size class. Blocks come back here, never to the system, so
+// code that allocates and frees the same sizes again and again (routine frames, collision
+// proxies) stops touching the heap once warmed up. New blocks come from the global
+// allocator, so allocation counters see the pool grow. Blocks beyond the largest class go
+// straight to the global allocator. One thread only.
+class BlockPool {
+public:
+    BlockPool() = default;
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
+    // Returns the blocks it holds; blocks still in use must not come back after this.
+    ~BlockPool();
+
+    static constexpr std::size_t Granule = 32;
+    static constexpr std::size_t ClassCount = 128;  // blocks up to 4 KiB are pooled
+
+    [[nodiscard]] void* Allocate(std::size_t size);
+    // `size` is the one the block was allocated with.
+    void Free(void* block, std::size_t size);
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    std::array<FreeBlock*, ClassCount> freeLists{};
+};
