@@ -82,6 +82,31 @@ TEST(Files, ReplaceIntoAMissingFolderFails) {
     EXPECT_FALSE(Files::ReadAll("/nonexistent-folder/x/Saved.data").IsOk());
 }
 
+// A device or a huge file must never be read whole: the cap is checked as the bytes come.
+TEST(Files, ReadsAreBoundedByTheirCap) {
+    TempFolder folder;
+    const std::string file = folder.path + "/five";
+    ASSERT_TRUE(Files::AtomicReplace(file, Bytes("12345")).IsOk());
+    struct Case {
+        std::size_t cap;
+        bool accepted;
+    };
+    const Case cases[] = {{5, true}, {6, true}, {4, false}, {0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cap);
+        const Result<std::string> text = Files::ReadText(file, c.cap);
+        EXPECT_EQ(text.IsOk(), c.accepted);
+        EXPECT_EQ(Files::ReadAll(file, c.cap).IsOk(), c.accepted);
+        if (!c.accepted) {
+            EXPECT_NE(text.Error().find(std::to_string(c.cap) + " bytes"), std::string::npos) << text.Error();
+        }
+    }
+    EXPECT_EQ(*Files::ReadPrefix(file, 3), Bytes("123"));
+    EXPECT_EQ(*Files::ReadPrefix(file, 9), Bytes("12345"));
+    const Result<std::string> zeros = Files::ReadText("/dev/zero", 1000);
+    EXPECT_FALSE(zeros.IsOk());
+}
+
 TEST(App, DataFolderComesFromTheOverrideThenTheEnvironment) {
     App::SetDataFolder("");
     setenv("HEARTRUN_DATA_DIR", "/tmp/own", 1);

@@ -1,12 +1,11 @@
 #include "platform/core/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +37,28 @@ bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+// Reads up to limit + 1 bytes: one more than allowed tells a file that is too long apart
+// from one that is exactly as long as allowed, without reading the rest of it.
+Result<std::string> ReadBounded(const std::string& path, std::size_t limit) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return Result<std::string>::Fail("cannot open " + path);
+    std::string bytes;
+    char chunk[64 * 1024];
+    while (bytes.size() <= limit && in) {
+        const std::size_t want = std::min(sizeof chunk, limit + 1 - bytes.size());
+        in.read(chunk, static_cast<std::streamsize>(want));
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad())
+        return Result<std::string>::Fail("cannot read " + path);
+    return bytes;
+}
+
+std::string TooLong(const std::string& path, std::size_t maxBytes) {
+    return path + " is longer than the " + std::to_string(maxBytes) + " bytes allowed";
+}
+
 }  // namespace
 
 bool Files::Exists(const std::string& path) {
@@ -45,25 +66,28 @@ bool Files::Exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-Result<std::vector<std::uint8_t>> Files::ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return Result<std::vector<std::uint8_t>>::Fail("cannot open " + path);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return Result<std::vector<std::uint8_t>>::Fail("cannot read " + path);
-    return bytes;
+Result<std::vector<std::uint8_t>> Files::ReadAll(const std::string& path, std::size_t maxBytes) {
+    const Result<std::string> text = ReadBounded(path, maxBytes);
+    if (!text)
+        return Result<std::vector<std::uint8_t>>::Fail(text.Error());
+    if (text->size() > maxBytes)
+        return Result<std::vector<std::uint8_t>>::Fail(TooLong(path, maxBytes));
+    return std::vector<std::uint8_t>(text->begin(), text->end());
 }
 
-Result<std::string> Files::ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return Result<std::string>::Fail("cannot open " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return Result<std::string>::Fail("cannot read " + path);
-    return text.str();
+Result<std::string> Files::ReadText(const std::string& path, std::size_t maxBytes) {
+    Result<std::string> text = ReadBounded(path, maxBytes);
+    if (text && text->size() > maxBytes)
+        return Result<std::string>::Fail(TooLong(path, maxBytes));
+    return text;
+}
+
+Result<std::vector<std::uint8_t>> Files::ReadPrefix(const std::string& path, std::size_t maxBytes) {
+    const Result<std::string> text = ReadBounded(path, maxBytes);
+    if (!text)
+        return Result<std::vector<std::uint8_t>>::Fail(text.Error());
+    const std::size_t kept = std::min(text->size(), maxBytes);
+    return std::vector<std::uint8_t>(text->begin(), text->begin() + static_cast<std::ptrdiff_t>(kept));
 }
 
 Status Files::CreateFolders(const std::string& path) {

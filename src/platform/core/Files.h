@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,8 +10,16 @@
 class Files {
 public:
     [[nodiscard]] static bool Exists(const std::string& path);
-    [[nodiscard]] static Result<std::vector<std::uint8_t>> ReadAll(const std::string& path);
-    [[nodiscard]] static Result<std::string> ReadText(const std::string& path);
+    // Every read is bounded: a file longer than maxBytes is refused without reading it whole,
+    // so a device or a huge file can never exhaust memory. The error names the path and the cap.
+    static constexpr std::size_t DefaultMaxBytes = 16u * 1024u * 1024u;
+    [[nodiscard]] static Result<std::vector<std::uint8_t>> ReadAll(const std::string& path,
+                                                                   std::size_t maxBytes = DefaultMaxBytes);
+    [[nodiscard]] static Result<std::string> ReadText(const std::string& path,
+                                                      std::size_t maxBytes = DefaultMaxBytes);
+    // The first bytes of a file, at most maxBytes; the rest is never read.
+    [[nodiscard]] static Result<std::vector<std::uint8_t>> ReadPrefix(const std::string& path,
+                                                                      std::size_t maxBytes);
     // Writes a temporary file beside the target, flushes and syncs it, renames it over the
     // target and syncs the folder. On any failure the old file is untouched and the
     // temporary file is removed.
