@@ -583,6 +583,19 @@ def level_scene(main, trial, gate_list, hearts):
     return {"settings": {"queriesHitTriggers": False}, "objects": objects}
 
 
+# The level interface's named screens (name, path under "UI Manager"); a new screen is one
+# entry here plus its objects below.
+LEVEL_SCREENS = [
+    ("endLevelScreen", "EndLevelScreen"),
+    ("levelLostScreen", "LevelLostScreen"),
+    ("fadeIn", "FadeIn"),
+    ("fadeOut", "FadeOut"),
+    ("dialogBut", "EndLevelScreen/Panel/DialogButton"),
+    ("kissBut", "EndLevelScreen/Panel/KissButton"),
+    ("nextBut", "EndLevelScreen/Panel/NextButton"),
+]
+
+
 def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A wall."):
     """The level's interface; the end screen records the results of `scene_index`."""
     hud = obj("HUD", [full()], [
@@ -651,14 +664,8 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A w
     return obj("UI Manager", [
         {"type": "Canvas", "referenceWidth": 1280, "referenceHeight": 720, "match": 0.5},
         {"type": "UIManager",
-         "endLevelScreen": ref("UI Manager/EndLevelScreen"),
-         "levelLostScreen": ref("UI Manager/LevelLostScreen"),
-         "fadeIn": ref("UI Manager/FadeIn"),
-         "fadeOut": ref("UI Manager/FadeOut"),
+         "screens": [{"name": name, "object": ref("UI Manager/" + path)} for name, path in LEVEL_SCREENS],
          "heartsObtained": ref("UI Manager/HUD/HeartCounter/Count#TextLabel"),
-         "dialogBut": ref("UI Manager/EndLevelScreen/Panel/DialogButton"),
-         "kissBut": ref("UI Manager/EndLevelScreen/Panel/KissButton"),
-         "nextBut": ref("UI Manager/EndLevelScreen/Panel/NextButton"),
          "uibut": {"shield1": ref("UI Manager/HUD/Shield1"), "shield2": ref("UI Manager/HUD/Shield2")}},
     ], [hud] + ([tutorial] if with_tutorial else []) + [timer, lost, end, fade_in, fade_out])
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Registrations.h"
+#include "level/RunState.h"
 #include "menu/LoadedMenu.h"
 #include "menu/MenuFixture.h"
 #include "platform/core/App.h"
@@ -90,7 +91,7 @@ TEST_F(MenuFile, ShowsTheResultsAndHeartsOfTheSaveFile) {
     GData::firstBHearth = true;
     GData::level3Complete = true;
     ASSERT_TRUE(Save::SaveAll(GData{}).IsOk());
-    GData::ResetStore();
+    ResetRunState();
 
     LoadedMenu menu;
     EXPECT_EQ(menu.Text("HeartsLabel"), "150");
@@ -112,7 +113,7 @@ TEST_F(MenuFile, ShowsTheResultsAndHeartsOfTheSaveFile) {
 TEST_F(MenuFile, TheShopSellsAndTheSaleSurvivesARestart) {
     GData::totalCorazones = 820;
     ASSERT_TRUE(Save::SaveAll(GData{}).IsOk());
-    GData::ResetStore();
+    ResetRunState();
     {
         LoadedMenu menu;
         ASSERT_TRUE(menu.Press("ShopButton"));
@@ -135,7 +136,7 @@ TEST_F(MenuFile, TheShopSellsAndTheSaleSurvivesARestart) {
         EXPECT_TRUE(App::QuitRequested());
     }
     App::ClearQuitRequest();
-    GData::ResetStore();
+    ResetRunState();
     LoadedMenu menu;
     EXPECT_EQ(menu.Text("HeartsLabel"), "0");
     ASSERT_TRUE(menu.Press("ShopButton"));

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "level/RunState.h"
 #include "platform/core/App.h"
 #include "progress/GData.h"
 #include "progress/Save.h"
@@ -49,11 +50,11 @@ protected:
     // A save file that holds `shields`, as the shop would have left it.
     void HoldShields(int shields) {
         App::SetDataFolder(data);
-        GData::ResetStore();
+        ResetRunState();
         GData::shieldCount = shields;
         const GData store;
         ASSERT_TRUE(Save::SaveAll(store).IsOk());
-        GData::ResetStore();
+        ResetRunState();
         App::SetDataFolder("");
     }
 
