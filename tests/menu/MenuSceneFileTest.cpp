@@ -27,7 +27,8 @@ namespace {
 class MenuFile : public MenuTest {};
 
 TEST_F(MenuFile, IsTheOutputOfItsGenerator) {
-    const std::string command = "python3 " HEARTRUN_SOURCE_DIR "/tools/make_menu.py --check";
+    const std::string command =
+        "HEARTRUN='" HEARTRUN_BINARY "' python3 " HEARTRUN_SOURCE_DIR "/tools/make_menu.py --check";
     EXPECT_EQ(std::system(command.c_str()), 0) << "run python3 tools/make_menu.py and commit its output";
 }
 

@@ -255,7 +255,10 @@ TEST_F(Level1Scenario, SameScriptGivesTheSameRun) {
 
 TEST(Level1Files, CommittedLevelMatchesItsGeneratorAndPassesTheSceneCheck) {
     std::string output;
-    EXPECT_EQ(RunCommand("python3 " + Quoted(Source + "/tools/make_level1.py") + " --check", &output), 0)
+    EXPECT_EQ(RunCommand("HEARTRUN=" + Quoted(Binary) + " python3 " +
+                             Quoted(Source + "/tools/make_level1.py") + " --check",
+                         &output),
+              0)
         << output;
     EXPECT_EQ(RunCommand(Quoted(Binary) + " --check-scenes --assets " + Quoted(Source + "/assets"), &output),
               0)
