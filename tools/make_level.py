@@ -24,14 +24,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_level1 as L1  # noqa: E402
-from make_level1 import (obj, use, ref, on_wall, rect, full, image, label, wrap, rnd, call,  # noqa: E402
-                         Run, NOW, START_FRAME, FRAME, STEP, BASE_SPEED, RUN_RADIUS, TUNNEL_RADIUS,
-                         CAPSULE_RADIUS, CAPSULE_HEIGHT, GOLD)
-
-ROOT = L1.ROOT
-
-# The levels listed in the scene index, besides the menu and level 1.
-LISTED = [2, 3, 4, 5, 6, 7, 8, 9]
+from scene_writer import chapter_of, check_requested, json_text, level_in_chapter, ref, write_or_check  # noqa: E402
+from make_level1 import (obj, on_wall, full, wrap, Run, NOW, START_FRAME, FRAME, STEP, BASE_SPEED,  # noqa: E402
+                         TUNNEL_RADIUS, CAPSULE_RADIUS, CAPSULE_HEIGHT)
 
 CHAPTER_LOOK = {
     1: {"tunnel": [1.0, 0.85, 0.95, 1.0], "sky": [0.2, 0.08, 0.22, 1.0], "wall": [0.55, 0.2, 0.75, 1.0]},
@@ -76,14 +71,6 @@ CANNON_SPEED = 5.0
 CANNON_TURN = 60.0
 CANNON_SHOTS = 4
 CANNON_RATE = 0.5
-
-
-def chapter_of(index):
-    return (index - 1) // 3 + 1
-
-
-def level_in_chapter(index):
-    return (index - 1) % 3 + 1
 
 
 # ---- the path --------------------------------------------------------------------------
@@ -576,12 +563,12 @@ def build(index):
 
 def index_file():
     entries = [{"index": 0, "file": "menu.json"}, {"index": 1, "file": "level1.json"}]
-    entries += [{"index": n, "file": "level%d.json" % n} for n in LISTED]
+    entries += [{"index": n, "file": "level%d.json" % n} for n in sorted(LEVELS)]
     return '{"scenes": [\n' + ",\n".join("    " + json.dumps(e) for e in entries) + "\n]}\n"
 
 
 def main():
-    check = "--check" in sys.argv[1:]
+    check = check_requested()
     only = [int(a) for a in sys.argv[1:] if a.isdigit()]
     files = {}
     expect = {}
@@ -589,8 +576,7 @@ def main():
         if only and index not in only:
             continue
         scene, lines, trial_lines, figures = build(index)
-        files[os.path.join("assets", "scenes", "level%d.json" % index)] = json.dumps(
-            scene, indent=1, ensure_ascii=False) + "\n"
+        files[os.path.join("assets", "scenes", "level%d.json" % index)] = json_text(scene, ascii_only=False)
         files[os.path.join("tests", "scenario", "level%d_finish.script" % index)] = "\n".join(lines) + "\n"
         files[os.path.join("tests", "scenario", "level%d_timetrial.script" % index)] = "\n".join(trial_lines) + "\n"
         expect[str(index)] = figures
@@ -599,10 +585,10 @@ def main():
                 index, figures["finishTime"], figures["gates"], figures["pinkHeartsInLevel"],
                 figures["torpedoVolleys"], figures["missiles"], figures["mineThrows"], figures["cannons"]))
     if not only:
-        files[os.path.join("tests", "scenario", "levels_expect.json")] = json.dumps(expect, indent=1) + "\n"
+        files[os.path.join("tests", "scenario", "levels_expect.json")] = json_text(expect)
         files[os.path.join("assets", "scenes", "index.json")] = index_file()
 
-    L1.write_or_check(files, check, "tools/make_level.py")
+    write_or_check(files, check, "tools/make_level.py")
 
 
 if __name__ == "__main__":

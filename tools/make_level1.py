@@ -12,14 +12,15 @@ Run from anywhere: python3 tools/make_level1.py [--check]
 --check exits 1 when a committed file differs from what this script writes.
 """
 
-import json
 import math
 import os
 import random
 import struct
 import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene_writer import black_heart_id, call, check_requested, json_text, levels, ref, write_or_check  # noqa: E402
+
 SCENE_INDEX = 1
 
 # ---- tuning (scene values of the behaviours) -------------------------------------------
@@ -253,9 +254,6 @@ def use(template, name, position, rotation=None, scale=None, values=None):
     return o
 
 
-def ref(path):
-    return {"ref": path}
-
 
 def on_wall(angle, z, radius=RUN_RADIUS):
     """The point of the tube at this angle: 0 is the bottom, positive turns towards +X."""
@@ -290,13 +288,6 @@ def button(name, text, position, calls, active=True, width=320):
     return obj(name, [rect((0.5, 0.5), (0.5, 0.5), position, (width, 84)), image(BUTTON, radius=24),
                       {"type": "Button", "onPress": calls}],
                [obj("Label", [full(), label(text, 36, WHITE, shadowColor=NO_SHADOW)])], active=active)
-
-
-def call(target, operation, arg=None):
-    c = {"target": target, "call": operation}
-    if arg is not None:
-        c["arg"] = arg
-    return c
 
 
 # ---- templates -------------------------------------------------------------------------
@@ -511,7 +502,7 @@ def pickups_and_finish(main, hearts, black_z, scene_index, length):
             use("PinkHeart", "Heart %d" % (i + 1), on_wall(a, z), [0, 0, wrap(a)])
             for i, (z, a) in enumerate(hearts)]),
         use("BlackHeart", "Black Heart", on_wall(black_angle, black_z), [0, 0, wrap(black_angle)],
-            values={"BlackHeart.id": scene_index - 1}),
+            values={"BlackHeart.id": black_heart_id(scene_index)}),
         obj("Finish", [
             {"type": "BoxCollider", "size": [2 * TUNNEL_RADIUS + 2, 2 * TUNNEL_RADIUS + 2, 1], "isTrigger": True},
             {"type": "NextLevel"},
@@ -529,7 +520,7 @@ def level_scene(main, trial, gate_list, hearts):
         {"type": "GData"},
         {"type": "GameManager", "totalPinkHeartsInLevel": total_hearts,
          "player": ref("Player/Character#PlayerComponent"),
-         "corazonesN": [ref("UI Manager/HUD/BlackHearts/BH%d" % i) for i in range(9)],
+         "corazonesN": [ref("UI Manager/HUD/BlackHearts/BH%d" % i) for i in range(len(levels()))],
          "corazonNegro": ref("Black Heart"),
          "temporalBHsave": False, "permaSave": False,
          "uI": ref("UI Manager#UIManager"),
@@ -583,6 +574,19 @@ def level_scene(main, trial, gate_list, hearts):
     return {"settings": {"queriesHitTriggers": False}, "objects": objects}
 
 
+# The level interface's named screens (name, path under "UI Manager"); a new screen is one
+# entry here plus its objects below.
+LEVEL_SCREENS = [
+    ("endLevelScreen", "EndLevelScreen"),
+    ("levelLostScreen", "LevelLostScreen"),
+    ("fadeIn", "FadeIn"),
+    ("fadeOut", "FadeOut"),
+    ("dialogBut", "EndLevelScreen/Panel/DialogButton"),
+    ("kissBut", "EndLevelScreen/Panel/KissButton"),
+    ("nextBut", "EndLevelScreen/Panel/NextButton"),
+]
+
+
 def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A wall."):
     """The level's interface; the end screen records the results of `scene_index`."""
     hud = obj("HUD", [full()], [
@@ -591,10 +595,10 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A w
             obj("Count", [rect((0, 0), (1, 1), (40, 0), (-80, 0)), label("0", 48, WHITE, -1)]),
         ]),
         # Under the shield icons at the top left, clear of the time-trial panel at the top centre.
-        obj("BlackHearts", [rect((0, 0), (0, 0), (24, 184), (9 * 40, 40), pivot=(0, 0))], [
+        obj("BlackHearts", [rect((0, 0), (0, 0), (24, 184), (len(levels()) * 40, 40), pivot=(0, 0))], [
             obj("BH%d" % i, [rect((0, 0.5), (0, 0.5), (20 + 40 * i, 0), (34, 34)),
                              image(BLACK, "heart", preserveAspect=True, outlineColor=WHITE, outlineWidth=2)],
-                active=False) for i in range(9)]),
+                active=False) for i in range(len(levels()))]),
         obj("Shield1", [rect((0, 0), (0, 0), (60, 140), (64, 64)), image(SHIELD, "shield", preserveAspect=True)],
             active=False),
         obj("Shield2", [rect((0, 0), (0, 0), (60, 140), (120, 64)), image([0, 0, 0, 0])], [
@@ -651,14 +655,8 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A w
     return obj("UI Manager", [
         {"type": "Canvas", "referenceWidth": 1280, "referenceHeight": 720, "match": 0.5},
         {"type": "UIManager",
-         "endLevelScreen": ref("UI Manager/EndLevelScreen"),
-         "levelLostScreen": ref("UI Manager/LevelLostScreen"),
-         "fadeIn": ref("UI Manager/FadeIn"),
-         "fadeOut": ref("UI Manager/FadeOut"),
+         "screens": [{"name": name, "object": ref("UI Manager/" + path)} for name, path in LEVEL_SCREENS],
          "heartsObtained": ref("UI Manager/HUD/HeartCounter/Count#TextLabel"),
-         "dialogBut": ref("UI Manager/EndLevelScreen/Panel/DialogButton"),
-         "kissBut": ref("UI Manager/EndLevelScreen/Panel/KissButton"),
-         "nextBut": ref("UI Manager/EndLevelScreen/Panel/NextButton"),
          "uibut": {"shield1": ref("UI Manager/HUD/Shield1"), "shield2": ref("UI Manager/HUD/Shield2")}},
     ], [hud] + ([tutorial] if with_tutorial else []) + [timer, lost, end, fade_in, fade_out])
 
@@ -730,27 +728,8 @@ def script_lines(presses, header):
     return lines
 
 
-def write_or_check(files, check, tool):
-    """Writes each file (path relative to the repository -> text), or with check, exits 1
-    naming the files whose committed text differs from what the generator makes now."""
-    stale = []
-    for rel, text in files.items():
-        path = os.path.join(ROOT, rel)
-        if check:
-            old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
-            if old != text:
-                stale.append(rel)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as out:
-            out.write(text)
-    if check and stale:
-        print("out of date: " + ", ".join(stale) + " (run python3 %s)" % tool)
-        sys.exit(1)
-
-
 def main():
-    check = "--check" in sys.argv[1:]
+    check = check_requested()
     last = START_FRAME + int(LEVEL_LENGTH / BASE_SPEED * 60) + 120
 
     main_presses = steering_schedule()
@@ -812,10 +791,10 @@ def main():
     shield_death_time = NOW[straight.frame_at(shield_death_gate[0] - 0.9)]
 
     files = {}
-    files[os.path.join("assets", "scenes", "level1.json")] = json.dumps(
-        level_scene(main_run, trial, gate_list, hearts), indent=1, ensure_ascii=False) + "\n"
+    files[os.path.join("assets", "scenes", "level1.json")] = json_text(
+        level_scene(main_run, trial, gate_list, hearts), ascii_only=False)
     for name, template in templates().items():
-        files[os.path.join("assets", "templates", name + ".json")] = json.dumps(template, indent=1) + "\n"
+        files[os.path.join("assets", "templates", name + ".json")] = json_text(template)
 
     finish_lines = script_lines(main_presses, [
         "Level 1, steered round every wall to the finish line, then Continue on the end screen.",
@@ -880,7 +859,7 @@ def main():
         "walls": sum(len(wall_segments(0, *g)) for g in gate_list),
         "gates": len(gate_list),
     }
-    files[os.path.join("tests", "scenario", "level1_expect.json")] = json.dumps(expect, indent=1) + "\n"
+    files[os.path.join("tests", "scenario", "level1_expect.json")] = json_text(expect)
 
     write_or_check(files, check, "tools/make_level1.py")
     if not check:

@@ -6,12 +6,12 @@ generated. Run from anywhere: python3 tools/make_menu.py [--check]
 --check exits 1 when the committed file differs from what this script writes.
 """
 
-import json
 import os
 import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUT = os.path.join(ROOT, "assets", "scenes", "menu.json")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene_writer import (call, chapter_levels, chapter_of, chapters, check_requested, json_text,  # noqa: E402
+                          level_in_chapter, ref, write_or_check)
 
 # Palette
 PINK = [1.0, 0.45, 0.65, 1.0]
@@ -109,17 +109,6 @@ def screen(name):
 
 
 CLICK = {"target": "ClickSound#SoundSource", "call": "Play"}
-
-
-def call(target, operation, arg=None):
-    b = {"target": target, "call": operation}
-    if arg is not None:
-        b["arg"] = arg
-    return b
-
-
-def ref(path):
-    return {"ref": path}
 
 
 def button(name, caption, r, color, bindings, caption_size=40, caption_color=WHITE, corner=None, children=None,
@@ -248,9 +237,7 @@ def chapter_row(c):
 def chapter_select():
     return obj("ChapterSelect", [fill()], [
         screen_title("ChapterSelectTitle", "Choose a chapter"),
-        chapter_row(1),
-        chapter_row(2),
-        chapter_row(3),
+    ] + [chapter_row(c) for c in chapters()] + [
         back_button("ChapterSelectBackButton", "TitleScreen"),
     ], active=False)
 
@@ -262,8 +249,8 @@ BADGES = [
 ]
 
 
-def level_row(c, n):
-    scene = 3 * (c - 1) + n
+def level_row(scene):
+    c, n = chapter_of(scene), level_in_chapter(scene)
     prefix = "Level%d" % scene
     slots = []
     earned = []
@@ -290,9 +277,7 @@ def chapter_panel(c):
     panel = "Chapter%dPanel" % c
     return obj(panel, [fill()], [
         screen_title("Chapter%dPanelTitle" % c, "%s: %s" % (number, theme)),
-        level_row(c, 1),
-        level_row(c, 2),
-        level_row(c, 3),
+    ] + [level_row(scene) for scene in chapter_levels(c)] + [
         back_button("Chapter%dBackButton" % c, "ChapterSelect"),
     ], active=False)
 
@@ -409,7 +394,7 @@ def background():
 # ---- the controller --------------------------------------------------------------------------
 
 def level_set_refs(scene):
-    base = "Canvas/Screens/Chapter%dPanel/Level%dCard/Level%d" % ((scene - 1) // 3 + 1, scene, scene)
+    base = "Canvas/Screens/Chapter%dPanel/Level%dCard/Level%d" % (chapter_of(scene), scene, scene)
     return {
         "botonesLevelLocked": ref(base + "Locked"),
         "botonesLevelUnlocked": ref(base + "Button"),
@@ -420,11 +405,11 @@ def level_set_refs(scene):
 
 
 def controller():
-    chapters = []
-    for c in (1, 2, 3):
+    chapter_sets = []
+    for c in chapters():
         secret = "Canvas/Screens/ChapterSelect/Chapter%dCard/Chapter%dSecret" % (c, c)
-        chapters.append({
-            "level": [level_set_refs(3 * (c - 1) + n) for n in (1, 2, 3)],
+        chapter_sets.append({
+            "level": [level_set_refs(scene) for scene in chapter_levels(c)],
             "secretLevel": ref(secret),
             "secretLevelFullClear": ref(secret + "/Chapter%dSecretFullClear" % c),
             "secretLevelCronometro": ref(secret + "/Chapter%dSecretCronometro" % c),
@@ -437,7 +422,7 @@ def controller():
         {"type": "GData"},
         {"type": "MainMenuLoadState",
          "listaBotones": {
-             "capitulos": chapters,
+             "capitulos": chapter_sets,
              "chapter2Locked": ref(select + "Chapter2Card/Chapter2Locked"),
              "chapter2Unlocked": ref(select + "Chapter2Card/Chapter2Button"),
              "chapter3Locked": ref(select + "Chapter3Card/Chapter3Locked"),
@@ -477,9 +462,7 @@ def scene():
                 obj("Screens", [fill(), {"type": "MenuScreens"}], [
                     title_screen(),
                     chapter_select(),
-                    chapter_panel(1),
-                    chapter_panel(2),
-                    chapter_panel(3),
+                ] + [chapter_panel(c) for c in chapters()] + [
                     shop_screen(),
                     loading_panel(),
                 ]),
@@ -489,18 +472,9 @@ def scene():
 
 
 def main():
-    text_out = json.dumps(scene(), indent=1) + "\n"
-    if "--check" in sys.argv[1:]:
-        with open(OUT, encoding="utf-8") as f:
-            if f.read() != text_out:
-                print("assets/scenes/menu.json is stale: run python3 tools/make_menu.py", file=sys.stderr)
-                return 1
-        return 0
-    os.makedirs(os.path.dirname(OUT), exist_ok=True)
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write(text_out)
-    return 0
+    write_or_check({os.path.join("assets", "scenes", "menu.json"): json_text(scene())}, check_requested(),
+                   "tools/make_menu.py")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* Accepted =
     "accepted: --scene N, --data-dir DIR, --assets DIR, --window WxH, --fullscreen, --stats, --debug-draw, "
-    "--seed N, --version, --help, --check-scenes, --headless, --script FILE, --seconds S, --fps F, "
+    "--seed N, --version, --help, --check-scenes, --levels, --headless, --script FILE, --seconds S, --fps F, "
     "--report FILE, --screenshot FILE.png; or: save show [FILE]";
 
 bool ParseInt(const std::string& text, long long low, long long high, long long& out) {
@@ -54,6 +54,7 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
     }
     bool headless = false;
     bool checkScenes = false;
+    bool levels = false;
     bool version = false;
     bool help = false;
     bool headlessOnly = false;  // a flag that means nothing without --headless or --screenshot
@@ -118,6 +119,8 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
             help = true;
         } else if (flag == "--check-scenes" && noValue()) {
             checkScenes = true;
+        } else if (flag == "--levels" && noValue()) {
+            levels = true;
         } else if (flag == "--headless" && noValue()) {
             headless = true;
         } else if (flag == "--script") {
@@ -164,6 +167,8 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
         options.mode = RunOptions::Mode::Version;
     } else if (checkScenes) {
         options.mode = RunOptions::Mode::CheckScenes;
+    } else if (levels) {
+        options.mode = RunOptions::Mode::Levels;
     } else if (!options.screenshotFile.empty()) {
         if (headless)
             return Fail("--screenshot and --headless are two kinds of run; choose one");
@@ -196,6 +201,8 @@ std::string UsageText() {
            "      the same run, rendered offscreen; the last frame is written to FILE.png\n"
            "  heartrun --check-scenes [--assets DIR]\n"
            "      checks every scene in the index and every template; lists each problem, exit 2 on any\n"
+           "  heartrun --levels\n"
+           "      prints the level table as JSON (the scene generators read it)\n"
            "  heartrun save show [FILE]\n"
            "      prints a save file's members as JSON (without FILE: the game's own save)\n"
            "  heartrun --version | --help\n"

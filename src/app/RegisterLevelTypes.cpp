@@ -36,22 +36,21 @@ void RegisterLevelTypes(TypeRegistry& registry) {
     registry.Record<UIbuttons>("UIbuttons")
         .Field("shield1", &UIbuttons::shield1)
         .Field("shield2", &UIbuttons::shield2);
+    registry.Record<LevelScreen>("LevelScreen")
+        .Field("name", &LevelScreen::name)
+        .Field("object", &LevelScreen::object);
     registry.Component<UIManager>("UIManager")
-        .Field("endLevelScreen", &UIManager::endLevelScreen)
-        .Field("levelLostScreen", &UIManager::levelLostScreen)
-        .Field("fadeIn", &UIManager::fadeIn)
-        .Field("fadeOut", &UIManager::fadeOut)
+        .Field("screens", &UIManager::screens)
         .Field("heartsObtained", &UIManager::heartsObtained)
-        .Field("dialogBut", &UIManager::dialogBut)
-        .Field("kissBut", &UIManager::kissBut)
-        .Field("nextBut", &UIManager::nextBut)
         .Field("uibut", &UIManager::uibut)
         .Operation("DoFade", &UIManager::DoFade)
         .Operation("EndFade", &UIManager::EndFade)
         .Operation("LevelLostUI", &UIManager::LevelLostUI)
         .Operation("ActivateDialog", &UIManager::ActivateDialog)
         .Operation("BlackHeart", &UIManager::BlackHeart)
-        .Operation("UpdateButtons", &UIManager::UpdateButtons);
+        .Operation("UpdateButtons", &UIManager::UpdateButtons)
+        .Operation("ShowScreen", &UIManager::ShowScreen)
+        .Operation("HideScreen", &UIManager::HideScreen);
 
     registry.Component<HeartCanvas>("HeartCanvas").Field("corazones", &HeartCanvas::corazones);
     registry.Component<pruebaboton>("pruebaboton")

@@ -6,7 +6,7 @@
 
 // What the command line asked for.
 struct RunOptions {
-    enum class Mode { Play, Headless, Screenshot, CheckScenes, SaveShow, Version, Help };
+    enum class Mode { Play, Headless, Screenshot, CheckScenes, Levels, SaveShow, Version, Help };
     Mode mode = Mode::Play;
 
     int scene = 0;

@@ -7,6 +7,7 @@
 #include "app/GameSession.h"
 #include "app/SaveShowCommand.h"
 #include "app/Script.h"
+#include "level/LevelTable.h"
 #include "platform/backend/headless/PacedLoop.h"
 #include "platform/core/App.h"
 #include "platform/core/Engine.h"
@@ -101,6 +102,9 @@ int main(int argc, char** argv) {
             return 0;
         case RunOptions::Mode::SaveShow:
             return RunSaveShow(options.saveShowArgs);
+        case RunOptions::Mode::Levels:
+            std::cout << LevelTable::Json();
+            return 0;
         case RunOptions::Mode::CheckScenes:
             return RunCheckScenes(options);
         case RunOptions::Mode::Headless:

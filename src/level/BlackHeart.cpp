@@ -1,5 +1,7 @@
 #include "level/BlackHeart.h"
 
+#include <optional>
+
 #include "level/GameManager.h"
 #include "level/LevelTable.h"
 #include "platform/core/Log.h"
@@ -16,19 +18,17 @@ void BlackHeart::OnCreate() {
 }
 
 void BlackHeart::OnFirstFrame() {
-    for (int i = 0; i <= 8; ++i) {
-        if (id != static_cast<float>(i))
-            continue;
-        const bool* stored = BlackHeartFlag(i);
-        if (stored == nullptr || !*stored)
-            return;
-        if (game != nullptr)
-            game->BHCanvas();
-        if (data != nullptr) {
-            if (GameManager* keeper = data->Object().GetComponent<GameManager>())
-                keeper->permaSave = true;
-        }
-        Object().SetActive(false);
+    const std::optional<std::size_t> slot = LevelTable::BlackHeartSlot(id);
+    if (!slot)
         return;
+    const bool* stored = BlackHeartFlag(static_cast<int>(*slot));
+    if (stored == nullptr || !*stored)
+        return;
+    if (game != nullptr)
+        game->BHCanvas();
+    if (data != nullptr) {
+        if (GameManager* keeper = data->Object().GetComponent<GameManager>())
+            keeper->permaSave = true;
     }
+    Object().SetActive(false);
 }

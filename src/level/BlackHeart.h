@@ -11,7 +11,7 @@ class BlackHeart final : public Behaviour {
 public:
     GData* data = nullptr;
     GameManager* game = nullptr;
-    float id = 0.0f;  // a whole number 0..8: the level's scene index minus one
+    float id = 0.0f;  // a whole number: the black-heart id of the level in the level table
 
     void OnCreate() override;
     void OnFirstFrame() override;

@@ -108,8 +108,8 @@ void GameManager::RespawnPlayer() {
         SetActiveIfAny(corazonNegro->Child(0), true);
     }
     temporalBHsave = false;
-    if (currentLevel >= 1 && currentLevel <= 9)
-        BHstate[static_cast<std::size_t>(currentLevel - 1)] = false;
+    if (const LevelRow* level = LevelTable::ByScene(currentLevel))
+        BHstate[static_cast<std::size_t>(level->blackHeart)] = false;
     BHCanvas();
 }
 
@@ -147,21 +147,18 @@ void GameManager::ClearProjectiles() {
 }
 
 void GameManager::BHCanvas() {
-    for (int id = 0; id <= 8; ++id) {
-        const auto slot = static_cast<std::size_t>(id);
+    for (const LevelRow& level : LevelTable::Rows()) {
+        const auto slot = static_cast<std::size_t>(level.blackHeart);
         if (slot >= corazonesN.size() || corazonesN[slot] == nullptr)
             continue;
-        const bool* stored = BlackHeartFlag(id);
-        corazonesN[slot]->SetActive((stored != nullptr && *stored) || BHstate[slot]);
+        corazonesN[slot]->SetActive(*level.fields.blackHeart || BHstate[slot]);
     }
 }
 
 void GameManager::BhSave() {
-    for (int id = 0; id <= 8; ++id) {
-        if (!BHstate[static_cast<std::size_t>(id)])
-            continue;
-        if (bool* stored = BlackHeartFlag(id))
-            *stored = true;
+    for (const LevelRow& level : LevelTable::Rows()) {
+        if (BHstate[static_cast<std::size_t>(level.blackHeart)])
+            *level.fields.blackHeart = true;
     }
 }
 
@@ -191,7 +188,7 @@ void GameManager::GuardarLevel(int level) {
 }
 
 Routine GameManager::StartLevel() {
-    SceneObject* fadeIn = uI != nullptr ? uI->fadeIn : nullptr;
+    SceneObject* fadeIn = uI != nullptr ? uI->Screen(UIManager::FadeIn) : nullptr;
     SetActiveIfAny(fadeIn, true);
     co_await Seconds(1.0);
     SetActiveIfAny(fadeIn, false);
@@ -221,18 +218,18 @@ Routine GameManager::PlayerDeath() {
     EndCannons();
     StopHearts();
     co_await Seconds(0.5);
-    SceneObject* fadeOut = uI != nullptr ? uI->fadeOut : nullptr;
+    SceneObject* fadeOut = uI != nullptr ? uI->Screen(UIManager::FadeOut) : nullptr;
     SetActiveIfAny(fadeOut, true);
     co_await Seconds(1.0);
     SetActiveIfAny(fadeOut, false);
     ClearProjectiles();
     if (uI != nullptr)
-        SetActiveIfAny(uI->levelLostScreen, true);
+        uI->LevelLostUI(true);
 }
 
 Routine GameManager::TriggerRespawn() {
     if (uI != nullptr)
-        SetActiveIfAny(uI->levelLostScreen, false);
+        uI->LevelLostUI(false);
     if (psNormal != nullptr)
         psNormal->Stop();
     if (psBoost != nullptr)
@@ -244,7 +241,7 @@ Routine GameManager::TriggerRespawn() {
         psBoost->Play();
     if (psNormal != nullptr)
         psNormal->Play();
-    SceneObject* fadeIn = uI != nullptr ? uI->fadeIn : nullptr;
+    SceneObject* fadeIn = uI != nullptr ? uI->Screen(UIManager::FadeIn) : nullptr;
     SetActiveIfAny(fadeIn, true);
     co_await Seconds(1.0);
     SetActiveIfAny(fadeIn, false);
@@ -255,13 +252,13 @@ Routine GameManager::TriggerRespawn() {
 Routine GameManager::EndLevel() {
     if (player != nullptr)
         player->PlayerStop();
-    SceneObject* fadeOut = uI != nullptr ? uI->fadeOut : nullptr;
+    SceneObject* fadeOut = uI != nullptr ? uI->Screen(UIManager::FadeOut) : nullptr;
     SetActiveIfAny(fadeOut, true);
     co_await Seconds(1.0);
     SetActiveIfAny(fadeOut, false);
     if (uI != nullptr)
         uI->EndLevelUI();
-    SceneObject* fadeIn = uI != nullptr ? uI->fadeIn : nullptr;
+    SceneObject* fadeIn = uI != nullptr ? uI->Screen(UIManager::FadeIn) : nullptr;
     SetActiveIfAny(fadeIn, true);
     co_await Seconds(1.0);
     SetActiveIfAny(fadeIn, false);

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "level/LevelTable.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
 
@@ -22,7 +23,7 @@ public:
     std::vector<SceneObject*> pHearts;
     SceneObject* respawnPoint = nullptr;
     PlayerComponent* player = nullptr;
-    std::vector<SceneObject*> corazonesN;  // black-heart icons by id 0..8
+    std::vector<SceneObject*> corazonesN;  // black-heart icons by black-heart id
     SceneObject* corazonNegro = nullptr;
     bool temporalBHsave = false;
     bool permaSave = false;
@@ -35,7 +36,7 @@ public:
     // A time-trial run has been started; cleared when a level starts.
     static inline bool levelIncontador = false;
     // Black hearts picked up in this application run and not taken back by a respawn.
-    static inline std::array<bool, 9> BHstate{};
+    static inline std::array<bool, LevelCount> BHstate{};
 
     void OnCreate() override;
     void OnFirstFrame() override;

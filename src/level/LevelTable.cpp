@@ -1,41 +1,73 @@
 #include "level/LevelTable.h"
 
-#include <array>
+#include <algorithm>
 
-#include "progress/GData.h"
+#include "progress/JsonText.h"
 
 namespace {
 
-const std::array<LevelFields, 9> levels = {{
-    {&GData::firstBHearth, &GData::level1Complete, &GData::level1TotalHC, &GData::level1TimeLevelC,
-     &GData::level1TimeC},
-    {&GData::secondBHearth, &GData::level2Complete, &GData::level2TotalHC, &GData::level2TimeLevelC,
-     &GData::level2TimeC},
-    {&GData::thirdBHearth, &GData::level3Complete, &GData::level3TotalHC, &GData::level3TimeLevelC,
-     &GData::level3TimeC},
-    {&GData::firstBHearthC2, &GData::level1CompleteC2, &GData::level1TotalHC2, &GData::level1TimeLevelC2,
-     &GData::level1TimeC2},
-    {&GData::secondBHearthC2, &GData::level2CompleteC2, &GData::level2TotalHC2, &GData::level2TimeLevelC2,
-     &GData::level2TimeC2},
-    {&GData::thirdBHearthC2, &GData::level3CompleteC2, &GData::level3TotalHC2, &GData::level3TimeLevelC2,
-     &GData::level3TimeC2},
-    {&GData::firstBHearthC3, &GData::level1CompleteC3, &GData::level1TotalHC3, &GData::level1TimeLevelC3,
-     &GData::level1TimeC3},
-    {&GData::secondBHearthC3, &GData::level2CompleteC3, &GData::level2TotalHC3, &GData::level2TimeLevelC3,
-     &GData::level2TimeC3},
-    {&GData::thirdBHearthC3, &GData::level3CompleteC3, &GData::level3TotalHC3, &GData::level3TimeLevelC3,
-     &GData::level3TimeC3},
-}};
+std::string Quoted(const char* text) {
+    return std::string("\"") + text + "\"";
+}
+
+std::string RowJson(const LevelRow& row) {
+    const LevelFields& f = row.fields;
+    return "{\"scene\": " + std::to_string(row.scene) + ", \"chapter\": " + std::to_string(row.chapter) +
+           ", \"blackHeart\": " + std::to_string(row.blackHeart) + ", \"dialog\": " + JsonText(row.dialog) +
+           ", \"fields\": {\"complete\": " + Quoted(GData::FieldName(f.complete)) +
+           ", \"allHearts\": " + Quoted(GData::FieldName(f.allHearts)) +
+           ", \"blackHeart\": " + Quoted(GData::FieldName(f.blackHeart)) +
+           ", \"timeTrial\": " + Quoted(GData::FieldName(f.timeTrial)) +
+           ", \"time\": " + Quoted(GData::FieldName(f.time)) + "}}";
+}
 
 }  // namespace
 
+const LevelRow* LevelTable::ByScene(int sceneIndex) {
+    const auto found = std::find_if(LevelRows.begin(), LevelRows.end(),
+                                    [sceneIndex](const LevelRow& row) { return row.scene == sceneIndex; });
+    return found != LevelRows.end() ? &*found : nullptr;
+}
+
+std::optional<std::size_t> LevelTable::BlackHeartSlot(float id) {
+    for (const LevelRow& row : LevelRows) {
+        if (id == static_cast<float>(row.blackHeart))
+            return static_cast<std::size_t>(row.blackHeart);
+    }
+    return std::nullopt;
+}
+
+int LevelTable::ChapterCount() {
+    int chapters = 0;
+    for (const LevelRow& row : LevelRows)
+        chapters = std::max(chapters, row.chapter);
+    return chapters;
+}
+
+std::span<const LevelRow> LevelTable::Chapter(int chapter) {
+    const auto first = std::find_if(LevelRows.begin(), LevelRows.end(),
+                                    [chapter](const LevelRow& row) { return row.chapter == chapter; });
+    const auto last = std::find_if(first, LevelRows.end(),
+                                   [chapter](const LevelRow& row) { return row.chapter != chapter; });
+    return {first, last};
+}
+
+std::string LevelTable::Json() {
+    std::string text = "{\"levels\": [\n";
+    for (std::size_t i = 0; i < LevelRows.size(); ++i)
+        text += "  " + RowJson(LevelRows[i]) + (i + 1 < LevelRows.size() ? ",\n" : "\n");
+    return text + "]}\n";
+}
+
 const LevelFields* LevelFieldsFor(int sceneIndex) {
-    if (sceneIndex < 1 || sceneIndex > 9)
-        return nullptr;
-    return &levels[static_cast<std::size_t>(sceneIndex - 1)];
+    const LevelRow* row = LevelTable::ByScene(sceneIndex);
+    return row != nullptr ? &row->fields : nullptr;
 }
 
 bool* BlackHeartFlag(int id) {
-    const LevelFields* fields = LevelFieldsFor(id + 1);
-    return fields != nullptr ? fields->blackHeart : nullptr;
+    for (const LevelRow& row : LevelRows) {
+        if (row.blackHeart == id)
+            return row.fields.blackHeart;
+    }
+    return nullptr;
 }

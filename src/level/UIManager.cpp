@@ -1,10 +1,11 @@
 #include "level/UIManager.h"
 
-#include <string>
+#include <algorithm>
 
 #include "level/GameManager.h"
 #include "level/LevelTable.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/TextLabel.h"
 #include "progress/GData.h"
@@ -16,15 +17,35 @@ void SetActiveIfAny(SceneObject* object, bool active) {
         object->SetActive(active);
 }
 
+bool AllBlackHeartsStored(int chapter) {
+    const std::span<const LevelRow> levels = LevelTable::Chapter(chapter);
+    return std::all_of(levels.begin(), levels.end(),
+                       [](const LevelRow& row) { return *row.fields.blackHeart; });
+}
+
 }  // namespace
+
+void UIManager::OnCreate() {
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        const LevelScreen& entry = screens[i];
+        if (entry.object == nullptr)
+            Log::Error("level", Object().Path(), "#UIManager: screen \"" + entry.name + "\" has no object");
+        for (std::size_t j = 0; j < i; ++j) {
+            if (screens[j].name == entry.name) {
+                Log::Error("level", Object().Path(),
+                           "#UIManager: two screens are named \"" + entry.name + "\"; the first one is used");
+            }
+        }
+    }
+}
 
 void UIManager::OnFirstFrame() {
     scene = &Engine::Current().ActiveScene();
 }
 
 void UIManager::InitializeUI() {
-    SetActiveIfAny(fadeIn, false);
-    SetActiveIfAny(fadeOut, false);
+    SetScreenActive(FadeIn, false);
+    SetScreenActive(FadeOut, false);
     UpdateHearts(0);
     UpdateButtons();
 }
@@ -55,46 +76,80 @@ void UIManager::UpdateButtons() {
 
 void UIManager::DoFade(int id) {
     if (id == 0)
-        SetActiveIfAny(fadeIn, true);
+        SetScreenActive(FadeIn, true);
     if (id == 1)
-        SetActiveIfAny(fadeOut, true);
+        SetScreenActive(FadeOut, true);
 }
 
 void UIManager::EndFade(int id) {
     if (id == 0)
-        SetActiveIfAny(fadeIn, false);
+        SetScreenActive(FadeIn, false);
     if (id == 1)
-        SetActiveIfAny(fadeOut, false);
+        SetScreenActive(FadeOut, false);
 }
 
 void UIManager::EndLevelUI() {
-    SetActiveIfAny(endLevelScreen, true);
+    SetScreenActive(EndLevelScreen, true);
     ActivateDialog();
 }
 
 void UIManager::LevelLostUI(bool activate) {
-    SetActiveIfAny(levelLostScreen, activate);
+    SetScreenActive(LevelLostScreen, activate);
 }
 
 void UIManager::ActivateDialog() {
-    const int index = SceneIndex();
-    for (int k = 1; k <= 6; ++k) {
-        const bool* stored = BlackHeartFlag(k - 1);
-        const bool found =
-            (stored != nullptr && *stored) || GameManager::BHstate[static_cast<std::size_t>(k - 1)];
-        if (!found || index != k)
-            continue;
-        SetActiveIfAny(dialogBut, true);
-        if (k == 3 && GData::AllHeartsCap1())
-            finalLevel = true;
-        if (k == 6 && GData::AllHeartsCap2())
-            finalLevel = true;
-    }
+    const LevelRow* level = LevelTable::ByScene(SceneIndex());
+    if (level == nullptr || !level->dialog)
+        return;
+    const bool found =
+        *level->fields.blackHeart || GameManager::BHstate[static_cast<std::size_t>(level->blackHeart)];
+    if (!found)
+        return;
+    SetScreenActive(DialogButton, true);
+    // The last level of a chapter whose black hearts are all stored ends with the kiss.
+    const std::span<const LevelRow> chapter = LevelTable::Chapter(level->chapter);
+    if (&chapter.back() == level && AllBlackHeartsStored(level->chapter))
+        finalLevel = true;
 }
 
 void UIManager::BlackHeart() {
-    SetActiveIfAny(dialogBut, false);
-    SetActiveIfAny(finalLevel ? kissBut : nextBut, true);
+    SetScreenActive(DialogButton, false);
+    SetScreenActive(finalLevel ? KissButton : NextButton, true);
+}
+
+void UIManager::ShowScreen(std::string name) {
+    SceneObject* screen = Screen(name);
+    if (screen == nullptr) {
+        Log::Error("level", Object().Path(), "#UIManager: no screen named \"" + name + "\"");
+        return;
+    }
+    screen->SetActive(true);
+}
+
+void UIManager::HideScreen(std::string name) {
+    SceneObject* screen = Screen(name);
+    if (screen == nullptr) {
+        Log::Error("level", Object().Path(), "#UIManager: no screen named \"" + name + "\"");
+        return;
+    }
+    screen->SetActive(false);
+}
+
+SceneObject* UIManager::Screen(std::string_view name) const {
+    for (const LevelScreen& entry : screens) {
+        if (entry.name == name)
+            return entry.object;
+    }
+    return nullptr;
+}
+
+SceneObject& UIManager::AddScreen(std::string name, SceneObject& object) {
+    screens.push_back({std::move(name), &object});
+    return object;
+}
+
+void UIManager::SetScreenActive(std::string_view name, bool active) const {
+    SetActiveIfAny(Screen(name), active);
 }
 
 int UIManager::SceneIndex() const {

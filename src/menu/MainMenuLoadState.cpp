@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 #include <string>
+#include <utility>
 
+#include "level/LevelTable.h"
 #include "menu/SceneAvailability.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -12,46 +15,9 @@
 
 namespace {
 
-constexpr std::size_t ChapterCount = 3;
-constexpr std::size_t LevelsPerChapter = 3;
-
-struct LevelFlags {
-    bool* complete;
-    bool* allHearts;
-    bool* blackHeart;
-    bool* timeTrial;
-};
-
-// The store's result flags of one chapter, level 1 first; the chapter operations differ only
-// in this table.
-struct ChapterFlags {
-    LevelFlags levels[LevelsPerChapter];
-};
-
-const ChapterFlags& FlagsOfChapter(std::size_t chapter) {
-    static const ChapterFlags chapters[ChapterCount] = {
-        {{{&GData::level1Complete, &GData::level1TotalHC, &GData::firstBHearth, &GData::level1TimeLevelC},
-          {&GData::level2Complete, &GData::level2TotalHC, &GData::secondBHearth, &GData::level2TimeLevelC},
-          {&GData::level3Complete, &GData::level3TotalHC, &GData::thirdBHearth, &GData::level3TimeLevelC}}},
-        {{{&GData::level1CompleteC2, &GData::level1TotalHC2, &GData::firstBHearthC2,
-           &GData::level1TimeLevelC2},
-          {&GData::level2CompleteC2, &GData::level2TotalHC2, &GData::secondBHearthC2,
-           &GData::level2TimeLevelC2},
-          {&GData::level3CompleteC2, &GData::level3TotalHC2, &GData::thirdBHearthC2,
-           &GData::level3TimeLevelC2}}},
-        {{{&GData::level1CompleteC3, &GData::level1TotalHC3, &GData::firstBHearthC3,
-           &GData::level1TimeLevelC3},
-          {&GData::level2CompleteC3, &GData::level2TotalHC3, &GData::secondBHearthC3,
-           &GData::level2TimeLevelC3},
-          {&GData::level3CompleteC3, &GData::level3TotalHC3, &GData::thirdBHearthC3,
-           &GData::level3TimeLevelC3}}},
-    };
-    return chapters[chapter];
-}
-
-// Level n (0-based) of chapter c (0-based) is scene index 3c + n + 1.
-int SceneIndexOf(std::size_t chapter, std::size_t level) {
-    return static_cast<int>(chapter * LevelsPerChapter + level + 1);
+// Menu chapters count from 0, the level table's from 1.
+std::span<const LevelRow> LevelsOfChapter(std::size_t chapter) {
+    return LevelTable::Chapter(static_cast<int>(chapter) + 1);
 }
 
 // A missing reference is reported once when the menu is created; switching skips it.
@@ -75,13 +41,14 @@ void MainMenuLoadState::OnCreate() {
     }
     if (hearts == nullptr)
         Log::Error("menu", Object().Path(), "#MainMenuLoadState: no heart label (hearts)");
-    bool complete = listaBotones.capitulos.size() == ChapterCount;
-    for (const Level& chapter : listaBotones.capitulos)
-        complete = complete && chapter.level.size() == LevelsPerChapter;
+    const auto chapters = static_cast<std::size_t>(LevelTable::ChapterCount());
+    bool complete = listaBotones.capitulos.size() == chapters;
+    for (std::size_t c = 0; c < listaBotones.capitulos.size(); ++c)
+        complete = complete && listaBotones.capitulos[c].level.size() == LevelsOfChapter(c).size();
     if (!complete) {
         Log::Error("menu", Object().Path(),
-                   "#MainMenuLoadState: listaBotones needs 3 chapters of 3 levels each; missing ones are "
-                   "left as they are");
+                   "#MainMenuLoadState: listaBotones needs a button set for every level of every chapter in "
+                   "the level table; missing ones are left as they are");
     }
 }
 
@@ -100,14 +67,17 @@ void MainMenuLoadState::OnCanvasChanged() {
 }
 
 void MainMenuLoadState::UnlockChapter() {
-    if (GData::level3Complete) {
-        Hide(listaBotones.chapter2Locked);
-        Show(listaBotones.chapter2Unlocked);
-    }
-    // Chapter 3 opens the way chapter 2 does: on the last level of the chapter before it.
-    if (GData::level3CompleteC2) {
-        Hide(listaBotones.chapter3Locked);
-        Show(listaBotones.chapter3Unlocked);
+    // A chapter opens on the last level of the chapter before it.
+    const std::pair<SceneObject*, SceneObject*> entries[] = {
+        {listaBotones.chapter2Locked, listaBotones.chapter2Unlocked},
+        {listaBotones.chapter3Locked, listaBotones.chapter3Unlocked},
+    };
+    for (std::size_t c = 0; c < std::size(entries); ++c) {
+        const std::span<const LevelRow> before = LevelsOfChapter(c);
+        if (before.empty() || !*before.back().fields.complete)
+            continue;
+        Hide(entries[c].first);
+        Show(entries[c].second);
     }
 }
 
@@ -125,16 +95,16 @@ void MainMenuLoadState::DressChapter(std::size_t chapter) {
     if (chapter >= listaBotones.capitulos.size())
         return;
     Level& entry = listaBotones.capitulos[chapter];
-    const ChapterFlags& flags = FlagsOfChapter(chapter);
+    const std::span<const LevelRow> levels = LevelsOfChapter(chapter);
     const std::size_t sets = entry.level.size();
 
-    for (std::size_t n = 0; n < LevelsPerChapter; ++n) {
-        const LevelFlags& level = flags.levels[n];
+    for (std::size_t n = 0; n < levels.size(); ++n) {
+        const LevelFields& level = levels[n].fields;
         if (!*level.complete)
             continue;
         const std::size_t next = n + 1;
         // A level whose scene is not built yet keeps its locked look, whatever the flags say.
-        if (next < LevelsPerChapter && next < sets && SceneAvailability::Has(SceneIndexOf(chapter, next))) {
+        if (next < levels.size() && next < sets && SceneAvailability::Has(levels[next].scene)) {
             Show(entry.level[next].botonesLevelUnlocked);
             Hide(entry.level[next].botonesLevelLocked);
         }
@@ -154,7 +124,8 @@ void MainMenuLoadState::DressChapter(std::size_t chapter) {
     bool allBlackHearts = true;
     bool allFullClear = true;
     bool allTimeTrial = true;
-    for (const LevelFlags& level : flags.levels) {
+    for (const LevelRow& row : levels) {
+        const LevelFields& level = row.fields;
         allBlackHearts = allBlackHearts && *level.blackHeart;
         allFullClear = allFullClear && *level.complete && *level.allHearts;
         allTimeTrial = allTimeTrial && *level.complete && *level.timeTrial;
@@ -169,11 +140,11 @@ void MainMenuLoadState::DressChapter(std::size_t chapter) {
 }
 
 void MainMenuLoadState::LockUnbuiltLevels() {
-    for (std::size_t chapter = 0; chapter < listaBotones.capitulos.size() && chapter < ChapterCount;
-         ++chapter) {
+    for (std::size_t chapter = 0; chapter < listaBotones.capitulos.size(); ++chapter) {
         Level& entry = listaBotones.capitulos[chapter];
-        for (std::size_t n = 0; n < entry.level.size() && n < LevelsPerChapter; ++n) {
-            if (SceneAvailability::Has(SceneIndexOf(chapter, n)))
+        const std::span<const LevelRow> levels = LevelsOfChapter(chapter);
+        for (std::size_t n = 0; n < entry.level.size() && n < levels.size(); ++n) {
+            if (SceneAvailability::Has(levels[n].scene))
                 continue;
             Show(entry.level[n].botonesLevelLocked);
             Hide(entry.level[n].botonesLevelUnlocked);

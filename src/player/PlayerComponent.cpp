@@ -1,11 +1,13 @@
 #include "player/PlayerComponent.h"
 
+#include <optional>
 #include <string>
 
 #include "hazards/IHitPlayer.h"
 #include "level/BlackHeart.h"
 #include "level/CheckPoint.h"
 #include "level/GameManager.h"
+#include "level/LevelTable.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/EventLog.h"
@@ -18,19 +20,6 @@
 #include "player/RotateAxisZ.h"
 #include "progress/GData.h"
 #include "timetrial/Cronometro.h"
-
-namespace {
-
-// The whole number 0..8 that a black heart's id names exactly, or -1.
-int BlackHeartIndex(float id) {
-    for (int i = 0; i <= 8; ++i) {
-        if (id == static_cast<float>(i))
-            return i;
-    }
-    return -1;
-}
-
-}  // namespace
 
 void PlayerComponent::OnCreate() {
     SceneObject* gm = SceneObject::Find("GM");
@@ -55,10 +44,11 @@ void PlayerComponent::OnTriggerContact(Collider& other) {
         if (Collectable* heart = touched.GetComponent<Collectable>())
             heart->TakeHeart();
         const BlackHeart* blackHeart = touched.GetComponent<BlackHeart>();
-        const int index = blackHeart != nullptr ? BlackHeartIndex(blackHeart->id) : -1;
-        if (index >= 0) {
-            GameManager::BHstate[static_cast<std::size_t>(index)] = true;
-            EventLog::Record("black_heart", std::to_string(index));
+        const std::optional<std::size_t> slot =
+            blackHeart != nullptr ? LevelTable::BlackHeartSlot(blackHeart->id) : std::nullopt;
+        if (slot) {
+            GameManager::BHstate[*slot] = true;
+            EventLog::Record("black_heart", std::to_string(*slot));
             if (game != nullptr) {
                 game->temporalBHsave = true;
                 game->BHCanvas();

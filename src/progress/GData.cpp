@@ -181,3 +181,12 @@ std::vector<std::pair<std::string, std::string>> GData::FieldsForReport() {
         [&fields](const char* name, const auto& field) { fields.emplace_back(name, JsonText(field)); });
     return fields;
 }
+
+const char* GData::FieldName(const void* field) {
+    const char* found = "";
+    ForEachField([field, &found](const char* name, const auto& member) {
+        if (static_cast<const void*>(&member) == field)
+            found = name;
+    });
+    return found;
+}

@@ -90,4 +90,6 @@ public:
     // Every field in declaration order, by name, with its value as JSON text
     // (true/false, an integer, a float with 9 significant digits or "NaN"/"Infinity"/"-Infinity").
     [[nodiscard]] static std::vector<std::pair<std::string, std::string>> FieldsForReport();
+    // The name of a store field by its address; "" for an address that is no field.
+    [[nodiscard]] static const char* FieldName(const void* field);
 };

@@ -2,6 +2,7 @@
 
 #include "level/LevelFixture.h"
 #include "level/NextLevel.h"
+#include "level/RunState.h"
 #include "level/TutorialDone.h"
 
 namespace {
@@ -94,7 +95,7 @@ TEST_F(CheckPointTest, TutorialOverlayShowsUntilTheTriggerIsReached) {
         EXPECT_TRUE(SaveFileExists()) << "saved at once";
         level.scene.Frames(1);
         EXPECT_FALSE(overlayHandle.IsAlive());
-        GData::ResetStore();
+        ResetRunState();
         level.data->LoadGame();
         EXPECT_TRUE(GData::level1Tutorial);
         EXPECT_EQ(GData::totalCorazones, 42);

@@ -128,10 +128,10 @@ TEST_F(GameManagerTest, RespawnUsesTheLastCheckpointsPointAndRotation) {
     EXPECT_NEAR(level.rig->EulerAngles().z, 90.0f, 0.01f);
     level.scene.Run(0.9);
     EXPECT_FLOAT_EQ(level.rig->Position().z, 302.0f);
-    EXPECT_TRUE(level.ui->fadeIn->IsActive());
+    EXPECT_TRUE(level.fadeIn->IsActive());
     level.scene.Run(0.2);
     EXPECT_GT(level.rig->Position().z, 302.0f);
-    EXPECT_FALSE(level.ui->fadeIn->IsActive());
+    EXPECT_FALSE(level.fadeIn->IsActive());
 }
 
 TEST_F(GameManagerTest, PhasesShowTheirOverlaysAtTheirTimes) {
@@ -139,28 +139,28 @@ TEST_F(GameManagerTest, PhasesShowTheirOverlaysAtTheirTimes) {
     SceneObject& wall = level.AddWall();
     level.scene.Start();
     level.scene.Run(0.5);
-    EXPECT_TRUE(level.ui->fadeIn->IsActive()) << "opening";
+    EXPECT_TRUE(level.fadeIn->IsActive()) << "opening";
     EXPECT_FLOAT_EQ(level.rig->Position().z, 0.0f) << "the character waits for the fade";
     level.scene.Run(0.6);
-    EXPECT_FALSE(level.ui->fadeIn->IsActive());
+    EXPECT_FALSE(level.fadeIn->IsActive());
     EXPECT_TRUE(level.player->isRunning);
     EXPECT_GT(level.rig->Position().z, 0.0f);
 
     level.Touch(wall);
     const float stoppedAt = level.rig->Position().z;
     level.scene.Run(0.4);
-    EXPECT_FALSE(level.ui->fadeOut->IsActive()) << "dying, before the fade-out";
+    EXPECT_FALSE(level.fadeOut->IsActive()) << "dying, before the fade-out";
     EXPECT_FLOAT_EQ(level.rig->Position().z, stoppedAt);
     level.scene.Run(0.2);
-    EXPECT_TRUE(level.ui->fadeOut->IsActive());
-    EXPECT_FALSE(level.ui->levelLostScreen->IsActive());
+    EXPECT_TRUE(level.fadeOut->IsActive());
+    EXPECT_FALSE(level.levelLostScreen->IsActive());
     level.scene.Run(1.0);
-    EXPECT_FALSE(level.ui->fadeOut->IsActive());
-    EXPECT_TRUE(level.ui->levelLostScreen->IsActive());
+    EXPECT_FALSE(level.fadeOut->IsActive());
+    EXPECT_TRUE(level.levelLostScreen->IsActive());
 
     level.gm->RespawnPlayer();
-    EXPECT_FALSE(level.ui->levelLostScreen->IsActive()) << "hidden before RespawnPlayer returns";
-    EXPECT_TRUE(level.ui->fadeIn->IsActive());
+    EXPECT_FALSE(level.levelLostScreen->IsActive()) << "hidden before RespawnPlayer returns";
+    EXPECT_TRUE(level.fadeIn->IsActive());
 }
 
 TEST_F(GameManagerTest, WallContactCrashesTheCharacterOnce) {
@@ -174,7 +174,7 @@ TEST_F(GameManagerTest, WallContactCrashesTheCharacterOnce) {
     EXPECT_EQ(EventLog::Count("death"), 1);
     EXPECT_EQ(EventLog::All().back().detail, "Muralla");
     level.scene.Run(1.6);
-    EXPECT_TRUE(level.ui->levelLostScreen->IsActive());
+    EXPECT_TRUE(level.levelLostScreen->IsActive());
     level.Respawn();
     EXPECT_TRUE(level.capsule->IsEnabled());
     EXPECT_EQ(EventLog::Count("respawn"), 1);
@@ -312,15 +312,15 @@ TEST_F(GameManagerTest, FinishBanksTheHeartsAndShowsTheEndScreen) {
     EXPECT_FALSE(torpedo.IsActive());
     EXPECT_FALSE(missile.IsActive());
     EXPECT_FALSE(level.player->isRunning);
-    EXPECT_TRUE(level.ui->fadeOut->IsActive());
+    EXPECT_TRUE(level.fadeOut->IsActive());
     const glm::vec3 heldAt = level.pinkHearts[0]->Position();
     level.scene.Run(1.05);
     EXPECT_EQ(level.pinkHearts[0]->Position(), heldAt) << "the pull was cancelled";
-    EXPECT_TRUE(level.ui->endLevelScreen->IsActive());
-    EXPECT_TRUE(level.ui->fadeIn->IsActive());
-    EXPECT_FALSE(level.ui->fadeOut->IsActive());
+    EXPECT_TRUE(level.endLevelScreen->IsActive());
+    EXPECT_TRUE(level.fadeIn->IsActive());
+    EXPECT_FALSE(level.fadeOut->IsActive());
     level.scene.Run(1.0);
-    EXPECT_FALSE(level.ui->fadeIn->IsActive());
+    EXPECT_FALSE(level.fadeIn->IsActive());
     EXPECT_EQ(EventLog::Count("finish"), 1);
     EXPECT_FALSE(SaveFileExists()) << "the finish itself writes nothing";
 }

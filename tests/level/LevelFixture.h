@@ -14,6 +14,8 @@
 #include "level/BlackHeart.h"
 #include "level/CheckPoint.h"
 #include "level/GameManager.h"
+#include "level/LevelTable.h"
+#include "level/RunState.h"
 #include "level/UIManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/SoundSource.h"
@@ -77,14 +79,7 @@ protected:
             out.put(static_cast<char>(0x80));
     }
 
-    static void ResetStatics() {
-        GData::ResetStore();
-        GameManager::BHstate = {};
-        GameManager::levelIncontador = false;
-        Detector::izquierdaBool = false;
-        Detector::derechaBool = false;
-        Detector::isRunning = false;
-    }
+    static void ResetStatics() { ResetRunState(); }
 
     // Names of the store's fields that hold anything but their zero value.
     [[nodiscard]] static std::vector<std::string> ChangedFields() {
@@ -123,18 +118,18 @@ public:
 
         SceneObject& uiObject = scene.Add("UI Manager");
         ui = &uiObject.Attach<UIManager>();
-        ui->endLevelScreen = &Hidden("EndLevelScreen", &uiObject);
-        ui->levelLostScreen = &Hidden("LevelLostScreen", &uiObject);
-        ui->fadeIn = &scene.Add("FadeIn", &uiObject);
-        ui->fadeOut = &scene.Add("FadeOut", &uiObject);
+        endLevelScreen = &ui->AddScreen("endLevelScreen", Hidden("EndLevelScreen", &uiObject));
+        levelLostScreen = &ui->AddScreen("levelLostScreen", Hidden("LevelLostScreen", &uiObject));
+        fadeIn = &ui->AddScreen("fadeIn", scene.Add("FadeIn", &uiObject));
+        fadeOut = &ui->AddScreen("fadeOut", scene.Add("FadeOut", &uiObject));
         counter = &scene.Add("Counter", &uiObject).Attach<TextLabel>();
         ui->heartsObtained = counter;
-        ui->dialogBut = &Hidden("DialogButton", ui->endLevelScreen);
-        ui->kissBut = &Hidden("KissButton", ui->endLevelScreen);
-        ui->nextBut = &Hidden("NextButton", ui->endLevelScreen);
+        dialogBut = &ui->AddScreen("dialogBut", Hidden("DialogButton", endLevelScreen));
+        kissBut = &ui->AddScreen("kissBut", Hidden("KissButton", endLevelScreen));
+        nextBut = &ui->AddScreen("nextBut", Hidden("NextButton", endLevelScreen));
         ui->uibut.shield1 = &Hidden("Shield1", &uiObject);
         ui->uibut.shield2 = &Hidden("Shield2", &uiObject);
-        for (int i = 0; i < 9; ++i)
+        for (std::size_t i = 0; i < LevelCount; ++i)
             gm->corazonesN.push_back(&Hidden("BH icon " + std::to_string(i), &uiObject));
         gm->uI = ui;
 
@@ -257,6 +252,14 @@ public:
     GData* data = nullptr;
     GameManager* gm = nullptr;
     UIManager* ui = nullptr;
+    // The interface's screens, as the level flow names them.
+    SceneObject* endLevelScreen = nullptr;
+    SceneObject* levelLostScreen = nullptr;
+    SceneObject* fadeIn = nullptr;
+    SceneObject* fadeOut = nullptr;
+    SceneObject* dialogBut = nullptr;
+    SceneObject* kissBut = nullptr;
+    SceneObject* nextBut = nullptr;
     TextLabel* counter = nullptr;
     SceneObject* axis = nullptr;
     SceneObject* rig = nullptr;

@@ -63,16 +63,16 @@ TEST_F(UIManagerTest, FadeOperationsSwitchOnlyTheirOverlay) {
         SCOPED_TRACE(testing::Message() << "DoFade(" << c.id << ")");
         LevelScene level;
         level.scene.Start();
-        level.ui->fadeIn->SetActive(false);
-        level.ui->fadeOut->SetActive(false);
+        level.fadeIn->SetActive(false);
+        level.fadeOut->SetActive(false);
         level.ui->DoFade(c.id);
-        EXPECT_EQ(level.ui->fadeIn->IsActive(), c.fadeIn);
-        EXPECT_EQ(level.ui->fadeOut->IsActive(), c.fadeOut);
-        level.ui->fadeIn->SetActive(true);
-        level.ui->fadeOut->SetActive(true);
+        EXPECT_EQ(level.fadeIn->IsActive(), c.fadeIn);
+        EXPECT_EQ(level.fadeOut->IsActive(), c.fadeOut);
+        level.fadeIn->SetActive(true);
+        level.fadeOut->SetActive(true);
         level.ui->EndFade(c.id);
-        EXPECT_EQ(level.ui->fadeIn->IsActive(), !c.fadeIn);
-        EXPECT_EQ(level.ui->fadeOut->IsActive(), !c.fadeOut);
+        EXPECT_EQ(level.fadeIn->IsActive(), !c.fadeIn);
+        EXPECT_EQ(level.fadeOut->IsActive(), !c.fadeOut);
     }
 }
 
@@ -80,9 +80,9 @@ TEST_F(UIManagerTest, LevelLostScreenFollowsItsArgument) {
     LevelScene level;
     level.scene.Start();
     level.ui->LevelLostUI(true);
-    EXPECT_TRUE(level.ui->levelLostScreen->IsActive());
+    EXPECT_TRUE(level.levelLostScreen->IsActive());
     level.ui->LevelLostUI(false);
-    EXPECT_FALSE(level.ui->levelLostScreen->IsActive());
+    EXPECT_FALSE(level.levelLostScreen->IsActive());
 }
 
 TEST_F(UIManagerTest, EndOfLevelDialogByLevelAndBlackHearts) {
@@ -118,12 +118,12 @@ TEST_F(UIManagerTest, EndOfLevelDialogByLevelAndBlackHearts) {
         level.scene.Start();
         level.scene.Frames(1);
         level.ui->EndLevelUI();
-        EXPECT_TRUE(level.ui->endLevelScreen->IsActive());
-        EXPECT_EQ(level.ui->dialogBut->IsActive(), c.dialog);
+        EXPECT_TRUE(level.endLevelScreen->IsActive());
+        EXPECT_EQ(level.dialogBut->IsActive(), c.dialog);
         level.ui->BlackHeart();
-        EXPECT_FALSE(level.ui->dialogBut->IsActive());
-        EXPECT_EQ(level.ui->kissBut->IsActive(), c.kissAfterDialog);
-        EXPECT_EQ(level.ui->nextBut->IsActive(), !c.kissAfterDialog);
+        EXPECT_FALSE(level.dialogBut->IsActive());
+        EXPECT_EQ(level.kissBut->IsActive(), c.kissAfterDialog);
+        EXPECT_EQ(level.nextBut->IsActive(), !c.kissAfterDialog);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "level/RunState.h"
 #include "menu/LevelManager.h"
 #include "menu/MenuFixture.h"
 #include "platform/core/App.h"
@@ -126,7 +127,7 @@ TEST_F(Navigation, QuittingSwitchesTheMagnetOffKeepsOwnershipAndSavesOnce) {
     nav.scene.Frames(3);
     EXPECT_EQ(EventLog::Count("save"), 1) << "the quit notice comes once";
 
-    GData::ResetStore();
+    ResetRunState();
     const std::optional<SaveData> saved = Save::LoadData();
     ASSERT_TRUE(saved.has_value());
     EXPECT_FALSE(saved->canUseMagnet);

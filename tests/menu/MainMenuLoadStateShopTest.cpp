@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "level/RunState.h"
 #include "menu/MainMenuLoadState.h"
 #include "menu/MenuFixture.h"
 #include "platform/core/EventLog.h"
@@ -31,7 +32,7 @@ TEST_F(Shop, ShieldCostsTwentyHeartsAndAtMostTwoAreHeld) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GData::ResetStore();
+        ResetRunState();
         std::filesystem::remove(folder + "/Saved.data");
         GData::totalCorazones = c.hearts;
         GData::shieldCount = c.held;
@@ -110,7 +111,7 @@ const Good Goods[] = {
 TEST_F(Shop, MagnetAndBoostAreBoughtOnceThenSwitchedWithoutChargingAgain) {
     for (const Good& good : Goods) {
         SCOPED_TRACE(good.name);
-        GData::ResetStore();
+        ResetRunState();
         std::filesystem::remove(folder + "/Saved.data");
         GData::totalCorazones = good.price - 1;
         MenuScene menu;
@@ -171,7 +172,7 @@ TEST_F(Shop, APurchaseIsStillThereOnTheNextVisit) {
         menu.menu->BuyMagnet();  // switched off again
         menu.menu->BuyBoost();
     }
-    GData::ResetStore();  // as after a restart: only the file remains
+    ResetRunState();  // as after a restart: only the file remains
     MenuScene menu;
     menu.Open();
     EXPECT_EQ(menu.hearts->Text(), "80");
@@ -196,7 +197,7 @@ TEST_F(Shop, AShieldCountNoPurchaseCanReachLeavesTheShieldDisplayAsTheSceneShows
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "shieldCount " << c.count);
-        GData::ResetStore();
+        ResetRunState();
         GData::shieldCount = c.count;
         MenuScene menu;
         const ShopShield& look = menu.menu->shopshield;

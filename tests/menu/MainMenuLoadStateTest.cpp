@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "level/RunState.h"
 #include "menu/MainMenuLoadState.h"
 #include "menu/MenuFixture.h"
 #include "platform/core/Log.h"
@@ -120,7 +121,7 @@ TEST_F(LevelSelect, EachChapterOperationDressesItsOwnChapterFromItsOwnFlags) {
     for (const ChapterStore& chapter : Chapters) {
         for (const DressCase& c : DressCases) {
             SCOPED_TRACE(testing::Message() << chapter.name << ": " << c.name);
-            GData::ResetStore();
+            ResetRunState();
             MenuScene menu;
             menu.Open();
             ApplyResults(chapter, c.results);
@@ -180,7 +181,7 @@ TEST_F(LevelSelect, UnlockChapterOpensAChapterOnTheLastLevelOfTheOneBefore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GData::ResetStore();
+        ResetRunState();
         MenuScene menu;
         menu.Open();
         if (c.everythingElse) {
@@ -249,7 +250,7 @@ TEST_F(LevelSelect, SecretLevelShowsWithTheThreeBlackHeartsAndItsBadgesWithEvery
     for (const ChapterStore& chapter : Chapters) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << chapter.name << ": " << c.name);
-            GData::ResetStore();
+            ResetRunState();
             MenuScene menu;
             menu.Open();
             ApplyResults(chapter, c.results);
@@ -283,7 +284,7 @@ TEST_F(LevelSelect, ALevelWhoseSceneIsNotListedStaysLockedWhateverTheFlags) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GData::ResetStore();
+        ResetRunState();
         for (const ChapterStore& chapter : Chapters)
             ApplyResults(chapter, {Perfect, Perfect, Perfect});
         MenuScene menu(c.listed);
@@ -330,7 +331,7 @@ TEST_F(MenuStart, FirstFrameReloadsTheSaveFileAndShowsItsHeartsAndShop) {
     GData::PermanBoost = true;
     GData::level1Complete = true;
     ASSERT_TRUE(Save::SaveAll(GData{}).IsOk());
-    GData::ResetStore();
+    ResetRunState();
 
     MenuScene menu;
     menu.scene.Start();

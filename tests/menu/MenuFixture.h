@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "level/RunState.h"
 #include "menu/MainMenuLoadState.h"
 #include "platform/core/App.h"
 #include "platform/core/Engine.h"
@@ -28,12 +29,12 @@ protected:
         folder = FreshTestFolder("heartrun-menu");
         App::SetDataFolder(folder);
         App::ClearQuitRequest();
-        GData::ResetStore();
+        ResetRunState();
     }
     void TearDown() override {
         App::ClearQuitRequest();
         App::SetDataFolder("");
-        GData::ResetStore();
+        ResetRunState();
         std::filesystem::remove_all(folder);
     }
 

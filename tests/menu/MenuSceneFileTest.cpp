@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Registrations.h"
+#include "level/RunState.h"
 #include "menu/LoadedMenu.h"
 #include "menu/MenuFixture.h"
 #include "platform/core/App.h"
@@ -26,7 +27,8 @@ namespace {
 class MenuFile : public MenuTest {};
 
 TEST_F(MenuFile, IsTheOutputOfItsGenerator) {
-    const std::string command = "python3 " HEARTRUN_SOURCE_DIR "/tools/make_menu.py --check";
+    const std::string command =
+        "HEARTRUN='" HEARTRUN_BINARY "' python3 " HEARTRUN_SOURCE_DIR "/tools/make_menu.py --check";
     EXPECT_EQ(std::system(command.c_str()), 0) << "run python3 tools/make_menu.py and commit its output";
 }
 
@@ -90,7 +92,7 @@ TEST_F(MenuFile, ShowsTheResultsAndHeartsOfTheSaveFile) {
     GData::firstBHearth = true;
     GData::level3Complete = true;
     ASSERT_TRUE(Save::SaveAll(GData{}).IsOk());
-    GData::ResetStore();
+    ResetRunState();
 
     LoadedMenu menu;
     EXPECT_EQ(menu.Text("HeartsLabel"), "150");
@@ -112,7 +114,7 @@ TEST_F(MenuFile, ShowsTheResultsAndHeartsOfTheSaveFile) {
 TEST_F(MenuFile, TheShopSellsAndTheSaleSurvivesARestart) {
     GData::totalCorazones = 820;
     ASSERT_TRUE(Save::SaveAll(GData{}).IsOk());
-    GData::ResetStore();
+    ResetRunState();
     {
         LoadedMenu menu;
         ASSERT_TRUE(menu.Press("ShopButton"));
@@ -135,7 +137,7 @@ TEST_F(MenuFile, TheShopSellsAndTheSaleSurvivesARestart) {
         EXPECT_TRUE(App::QuitRequested());
     }
     App::ClearQuitRequest();
-    GData::ResetStore();
+    ResetRunState();
     LoadedMenu menu;
     EXPECT_EQ(menu.Text("HeartsLabel"), "0");
     ASSERT_TRUE(menu.Press("ShopButton"));

@@ -3,6 +3,7 @@
 #include "hazards/Mine.h"
 #include "hazards/Muralla.h"
 #include "hazards/Torpedo.h"
+#include "level/RunState.h"
 #include "level/UIManager.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/EventLog.h"
@@ -57,7 +58,7 @@ struct ShieldRig {
         sound = &holder.Attach<SoundSource>();
         shield->shieldSource = sound;
     }
-    ~ShieldRig() { GData::shieldCount = 0; }
+    ~ShieldRig() { ResetRunState(); }
     ShieldRig(const ShieldRig&) = delete;
     ShieldRig& operator=(const ShieldRig&) = delete;
 

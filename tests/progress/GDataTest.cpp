@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <variant>
 
+#include "level/RunState.h"
 #include "platform/core/EventLog.h"
 #include "progress/GData.h"
 #include "progress/SaveFolder.h"
@@ -155,7 +156,7 @@ TEST_F(Store, EachMemberLoadsIntoItsOwnFieldOnly) {
         SCOPED_TRACE(row.member);
         SaveData data;
         SetNonZero(data, MemberNamed(row.member));
-        GData::ResetStore();
+        ResetRunState();
         GData::Restore(data);
         EXPECT_EQ(NonZeroFields(), std::vector<std::string>{row.field});
     }
@@ -164,7 +165,7 @@ TEST_F(Store, EachMemberLoadsIntoItsOwnFieldOnly) {
 TEST_F(Store, EachFieldSavesIntoItsOwnMemberOnly) {
     for (const MappingRow& row : Mapping) {
         SCOPED_TRACE(row.field);
-        GData::ResetStore();
+        ResetRunState();
         SetNonZero(row.store);
         EXPECT_EQ(NonZeroMembers(GData::Snapshot()), std::vector<std::string>{row.member});
     }
@@ -179,7 +180,7 @@ TEST_F(Store, CreationLoadsAGoodFileOverEveryField) {
     WriteSaveFile(EncodeSaveStream(saved));
 
     // Every field must change: bools flip, numbers take other values.
-    GData::ResetStore();
+    ResetRunState();
     GData::totalCorazones = -5;
     GData::shieldCount = 99;
     GData::level1TimeC = 1.0f;
@@ -258,7 +259,7 @@ TEST_F(Store, SaveGameWritesTheFileThenSaysSaved) {
     EXPECT_EQ(EventLog::Count("save"), 1);
 
     // The next scene's creation brings the saved progress back over whatever is in memory.
-    GData::ResetStore();
+    ResetRunState();
     TestScene next;
     AddGData(next);
     next.Start();
@@ -293,7 +294,7 @@ TEST_F(Store, ChapterQueriesNeedAllThreeBlackHearts) {
     bool (*const queries[3])() = {&GData::AllHeartsCap1, &GData::AllHeartsCap2, &GData::AllHeartsCap3};
     for (int missing = -1; missing < 9; ++missing) {
         SCOPED_TRACE(testing::Message() << "black heart " << missing << " missing");
-        GData::ResetStore();
+        ResetRunState();
         for (int i = 0; i < 9; ++i)
             *chapters[i / 3][i % 3] = i != missing;
         for (int c = 0; c < 3; ++c)

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "level/RunState.h"
 #include "platform/core/App.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -22,14 +23,14 @@ protected:
     void SetUp() override {
         folder = FreshTestFolder("heartrun-save");
         App::SetDataFolder(folder);
-        GData::ResetStore();
+        ResetRunState();
         Log::SetEchoToStderr(false);
         Log::ClearRing();
     }
     void TearDown() override {
         Files::InjectFaultForTesting(Files::Fault::None);
         App::SetDataFolder("");
-        GData::ResetStore();
+        ResetRunState();
         Log::SetEchoToStderr(true);
         std::filesystem::remove_all(folder);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "level/RunState.h"
 #include "progress/Save.h"
 #include "progress/SaveFolder.h"
 #include "progress/SaveStream.h"
@@ -83,7 +84,7 @@ TEST_F(SaveFile, FailedWriteKeepsThePreviousFileByteForByte) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Log::ClearRing();
-        GData::ResetStore();
+        ResetRunState();
         GData::totalCorazones = 5;
         Files::InjectFaultForTesting(c.fault);
 

@@ -12,6 +12,7 @@
 
 #include "app/Registrations.h"
 #include "hazards/TorpedoPooler.h"
+#include "level/RunState.h"
 #include "platform/core/App.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -61,11 +62,11 @@ protected:
     // A save file that holds `shields`, as the shop would have left it.
     void HoldShields(int shields) {
         App::SetDataFolder(root + "/data");
-        GData::ResetStore();
+        ResetRunState();
         GData::shieldCount = shields;
         const GData store;
         ASSERT_TRUE(Save::SaveAll(store).IsOk());
-        GData::ResetStore();
+        ResetRunState();
     }
 
     Json Play(const std::string& script) {
@@ -152,7 +153,7 @@ TEST(HazardsFixture, LoadsWithItsRingsAndTheVillainSteersAwayFromTheSideWall) {
     fs::create_directories(data);
     App::SetDataFolder(data.string());
     Log::SetEchoToStderr(false);
-    GData::ResetStore();
+    ResetRunState();
     TypeRegistry registry;
     RegisterAllTypes(registry);
     SceneLoader loader(registry, Source + "/assets");

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "level/RunState.h"
 #include "platform/core/App.h"
 #include "progress/GData.h"
 #include "progress/Save.h"
@@ -49,11 +50,11 @@ protected:
     // A save file that holds `shields`, as the shop would have left it.
     void HoldShields(int shields) {
         App::SetDataFolder(data);
-        GData::ResetStore();
+        ResetRunState();
         GData::shieldCount = shields;
         const GData store;
         ASSERT_TRUE(Save::SaveAll(store).IsOk());
-        GData::ResetStore();
+        ResetRunState();
         App::SetDataFolder("");
     }
 
@@ -254,7 +255,10 @@ TEST_F(Level1Scenario, SameScriptGivesTheSameRun) {
 
 TEST(Level1Files, CommittedLevelMatchesItsGeneratorAndPassesTheSceneCheck) {
     std::string output;
-    EXPECT_EQ(RunCommand("python3 " + Quoted(Source + "/tools/make_level1.py") + " --check", &output), 0)
+    EXPECT_EQ(RunCommand("HEARTRUN=" + Quoted(Binary) + " python3 " +
+                             Quoted(Source + "/tools/make_level1.py") + " --check",
+                         &output),
+              0)
         << output;
     EXPECT_EQ(RunCommand(Quoted(Binary) + " --check-scenes --assets " + Quoted(Source + "/assets"), &output),
               0)

@@ -222,6 +222,9 @@ TEST(LevelsFiles, EachChapterBringsItsHazardsAndEveryLevelIsWiredToItsOwnResults
 
 TEST(LevelsFiles, CommittedLevelsMatchTheirGenerator) {
     std::string output;
-    EXPECT_EQ(RunCommand("python3 " + Quoted(Source + "/tools/make_level.py") + " --check", &output), 0)
+    EXPECT_EQ(RunCommand("HEARTRUN=" + Quoted(Binary) + " python3 " +
+                             Quoted(Source + "/tools/make_level.py") + " --check",
+                         &output),
+              0)
         << output;
 }

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "level/RunState.h"
 #include "menu/LoadedMenu.h"
 #include "platform/core/App.h"
 #include "progress/GData.h"
@@ -56,14 +57,14 @@ protected:
         data = FreshTestFolder("heartrun-menu-scenario");
         App::SetDataFolder(data);
         App::ClearQuitRequest();
-        GData::ResetStore();
+        ResetRunState();
         expect = ParseJsonOrFail(ReadWholeFile(Source + "/tests/scenario/level1_expect.json"),
                                  "level1_expect.json");
     }
     void TearDown() override {
         App::SetDataFolder("");
         App::ClearQuitRequest();
-        GData::ResetStore();
+        ResetRunState();
         std::filesystem::remove_all(data);
     }
 
@@ -172,7 +173,7 @@ TEST_F(MenuScenario, FromAFirstStartThroughLevel1BackToTheShopAndARestart) {
     const bool allHearts = finishHearts >= expect["pinkHeartsInLevel"].get<int>();
     {
         SCOPED_TRACE("back in the menu");
-        GData::ResetStore();
+        ResetRunState();
         LoadedMenu menu;
         EXPECT_EQ(menu.Text("HeartsLabel"), std::to_string(finishHearts - 20));
         ASSERT_TRUE(menu.Press("PlayButton"));

@@ -176,7 +176,7 @@ TEST_F(TimeTrialTest, FinishedTrialRecordsItsTimeInTheStore) {
     finish.SetTag("FinishLine");
     finish.SetPosition({0.0f, 50.0f, 0.0f});
     finish.Attach<BoxCollider>().isTrigger = true;
-    t.timer->canvas1 = t.level.ui->endLevelScreen;  // the timer stands while the end screen shows
+    t.timer->canvas1 = t.level.endLevelScreen;  // the timer stands while the end screen shows
     t.level.scene.Start();
     t.level.RunToStart();
     t.level.Touch(*t.triggerObject);

@@ -1,0 +1,6 @@
+#pragma once
+
+// Every static that outlives a scene back to its value at application start: the progress
+// store, the black hearts picked up in this run, the time-trial flag and the held steering.
+// Tests call it between cases so none sees another's progress.
+void ResetRunState();
