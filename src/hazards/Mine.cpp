@@ -2,10 +2,8 @@
 
 #include <glm/gtx/norm.hpp>
 
-#include "hazards/ExplosionSound.h"
 #include "platform/core/Math.h"
 #include "platform/core/Time.h"
-#include "platform/effects/ParticleEffect.h"
 
 namespace {
 constexpr float SamePointDistance2 = 1e-10f;
@@ -13,31 +11,20 @@ constexpr double RestSeconds = 2.0;
 constexpr double ExplodeSeconds = 1.5;
 }  // namespace
 
-void Mine::OnDisable() {
-    StopAllRoutines();
-}
-
-void Mine::OnTorpedoSpawn() {
-    if (minita != nullptr)
-        minita->SetActive(true);
-    if (particulas != nullptr)
-        particulas->Stop();
-    movimiento = StartRoutine(MoveMine());
-}
-
 void Mine::SetearObjetivo(SceneObject* objetivo) {
     posObjetivo = objetivo != nullptr ? objetivo->Handle() : ObjectHandle();
 }
 
 void Mine::OnHitThePlayer() {
-    hitPlayer = StartRoutine(Exploding());
+    // The hidden mine glides on and stays touchable until its blast or its rest ends.
+    StartBlast({.showsExplosion = true, .endsFlight = false, .seconds = ExplodeSeconds});
 }
 
 bool Mine::HasTarget() const {
     return posObjetivo.IsAlive();
 }
 
-Routine Mine::MoveMine() {
+Routine Mine::Fly() {
     // A reused mine still holds its previous throw's target here, and the launcher sets
     // the new one right after this routine starts. A condition wait is never tested inside
     // the call that starts it, only at a later resumption pass, so the target is read
@@ -52,15 +39,5 @@ Routine Mine::MoveMine() {
         co_await NextPhysicsStep();
     }
     co_await Seconds(RestSeconds);
-    self.SetActive(false);
-}
-
-Routine Mine::Exploding() {
-    PlayExplosionSound();
-    if (minita != nullptr)
-        minita->SetActive(false);
-    if (particulas != nullptr)
-        particulas->Play();
-    co_await Seconds(ExplodeSeconds);
-    Object().SetActive(false);
+    ReturnToRing();
 }

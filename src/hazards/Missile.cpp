@@ -2,12 +2,9 @@
 
 #include <glm/gtx/norm.hpp>
 
-#include "hazards/ExplosionSound.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "platform/effects/ParticleEffect.h"
-#include "platform/physics/Collider.h"
 
 namespace {
 constexpr float StraightSeconds = 3.0f;
@@ -15,43 +12,16 @@ constexpr double SelfDestructSeconds = 2.0;
 constexpr double ExplodeSeconds = 1.0;
 }  // namespace
 
-void Missile::OnCreate() {
-    capsule = Object().GetComponent<CapsuleCollider>();
-}
-
-void Missile::OnDisable() {
-    StopAllRoutines();
-}
-
-void Missile::OnTorpedoSpawn() {
-    if (misilito != nullptr)
-        misilito->SetActive(true);
-    if (capsule != nullptr)
-        capsule->SetEnabled(true);
-    if (particle != nullptr)
-        particle->Stop();
-    prop = StartRoutine(Propulsor());
-    autodestruccion = StartRoutine(Autodestruccion());
-}
-
 void Missile::OnHitThePlayer() {
-    hitPlayer = StartRoutine(Explode());
+    // The self-destruct runs on: a blast late in the life ends at the two-second mark.
+    StartBlast({.showsExplosion = true, .endsFlight = true, .seconds = ExplodeSeconds});
 }
 
-Routine Missile::Explode() {
-    PlayExplosionSound();
-    if (particle != nullptr)
-        particle->Play();
-    StopRoutine(prop);
-    if (misilito != nullptr)
-        misilito->SetActive(false);
-    if (capsule != nullptr)
-        capsule->SetEnabled(false);
-    co_await Seconds(ExplodeSeconds);
-    Object().SetActive(false);
+void Missile::OnLaunched() {
+    autodestruccion = StartRoutine(AgeOut(SelfDestructSeconds));
 }
 
-Routine Missile::Propulsor() {
+Routine Missile::Fly() {
     SceneObject& self = Object();
     // The target is chosen once per launch; a target that goes away ends the homing.
     SceneObject* found = SceneObject::FindWithTag("Player");
@@ -71,17 +41,10 @@ Routine Missile::Propulsor() {
     }
     float elapsed = 0.0f;
     for (;;) {
-        self.SetPosition(self.Position() + self.Forward() * speed * Time::Frame());
+        FlyAhead(speed);
         co_await NextFrame();
-        elapsed += Time::Frame();
-        if (elapsed >= StraightSeconds)
+        if (Aged(elapsed, StraightSeconds))
             break;
     }
-    self.SetActive(false);
-}
-
-Routine Missile::Autodestruccion() {
-    co_await Seconds(SelfDestructSeconds);
-    StopRoutine(prop);
-    Object().SetActive(false);
+    ReturnToRing();
 }

@@ -1,11 +1,8 @@
 #include "hazards/Torpedo.h"
 
-#include "hazards/ExplosionSound.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "platform/effects/ParticleEffect.h"
-#include "platform/physics/Collider.h"
 
 namespace {
 constexpr float FlightSeconds = 6.0f;
@@ -13,62 +10,26 @@ constexpr double ExplodeSeconds = 1.0;
 constexpr double SwallowSeconds = 2.0;
 }  // namespace
 
-void Torpedo::OnCreate() {
-    capsule = Object().GetComponent<CapsuleCollider>();
-}
-
-void Torpedo::OnDisable() {
-    StopAllRoutines();
-}
-
-void Torpedo::OnTorpedoSpawn() {
-    if (torpedito != nullptr)
-        torpedito->SetActive(true);
-    if (particle != nullptr)
-        particle->Stop();
-    if (capsule != nullptr)
-        capsule->SetEnabled(true);
-    prop = StartRoutine(Propulsion());
-}
-
 void Torpedo::OnHitThePlayer() {
-    hitPlayer = StartRoutine(Explode());
-}
-
-Routine Torpedo::Explode() {
+    // Read at the hit, so a scene may change a torpedo's kind between launches; any other
+    // kind flies on untouched.
     if (tipoDeTorpedo == 0) {
-        PlayExplosionSound();
-        if (particle != nullptr)
-            particle->Play();
-        if (torpedito != nullptr)
-            torpedito->SetActive(false);
-        StopRoutine(prop);
-        if (capsule != nullptr)
-            capsule->SetEnabled(false);
-        co_await Seconds(ExplodeSeconds);
-        Object().SetActive(false);
+        StartBlast({.showsExplosion = true, .endsFlight = true, .seconds = ExplodeSeconds});
     } else if (tipoDeTorpedo == 1) {
         if (auto* animator = Object().GetComponentInChildren<Animator>())
             animator->SetTrigger("SeComeAlPlayer");
-        StopRoutine(prop);
-        if (capsule != nullptr)
-            capsule->SetEnabled(false);
-        co_await Seconds(SwallowSeconds);
-        Object().SetActive(false);
+        StartBlast({.showsExplosion = false, .endsFlight = true, .seconds = SwallowSeconds});
     }
 }
 
-Routine Torpedo::Propulsion() {
-    SceneObject& self = Object();
+Routine Torpedo::Fly() {
     float elapsed = 0.0f;
     for (;;) {
-        const float dt = Time::Frame();
-        self.SetPosition(self.Position() + self.Forward() * speed * dt);
-        self.RotateAboutOwnAxis(glm::vec3(0.0f, 0.0f, 1.0f), rotSpeed * dt);
+        FlyAhead(speed);
+        Object().RotateAboutOwnAxis(glm::vec3(0.0f, 0.0f, 1.0f), rotSpeed * Time::Frame());
         co_await NextFrame();
-        elapsed += Time::Frame();
-        if (elapsed >= FlightSeconds) {
-            self.SetActive(false);
+        if (Aged(elapsed, FlightSeconds)) {
+            ReturnToRing();
             co_return;
         }
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "hazards/Projectile.h"
 #include "hazards/VillainCannon.h"
 #include "level/LevelTable.h"
 #include "level/UIManager.h"
@@ -136,14 +137,7 @@ void GameManager::FinishLevel() {
 }
 
 void GameManager::ClearProjectiles() {
-    found.clear();
-    SceneObject::FindAllWithTag("Torpedo", found);
-    const std::size_t torpedoes = found.size();
-    SceneObject::FindAllWithTag("Missile", found);
-    for (std::size_t i = 0; i < torpedoes; ++i)
-        found[i]->SetActive(false);
-    for (std::size_t i = torpedoes; i < found.size(); ++i)
-        found[i]->SetActive(false);
+    Projectile::ClearFlying(Object().OwnerScene());
 }
 
 void GameManager::BHCanvas() {

@@ -38,6 +38,13 @@ public:
     }
 };
 
+// Counts the physics steps, to tell frames that ran one from frames that did not.
+class StepCounter final : public Behaviour {
+public:
+    int steps = 0;
+    void OnPhysicsStep() override { ++steps; }
+};
+
 // The scene object "BOOM" with its explosion sound.
 inline SoundSource& AddBoom(TestScene& scene) {
     return scene.Add("BOOM").Attach<SoundSource>();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "hazards/HazardRig.h"
@@ -136,6 +137,38 @@ TEST(Mine, WithoutATargetOrWithTheTargetAtItsPlace) {
     }
 }
 
+TEST(Mine, AtSixtyFramesASecondItGlidesOncePerPhysicsStep) {
+    TestScene scene;  // 1/60 s frames and the default 0.02 s step
+    StepCounter& counter = scene.Add("Steps").Attach<StepCounter>();
+    SceneObject& target = scene.Add("Target");
+    target.SetPosition(glm::vec3(0.0f, 0.0f, 6.0f));  // 8 units per second: 0.16 a step
+    MineParts m = AddMine(scene, "Mine");
+    scene.Frames(1);
+    Hand(m, glm::vec3(0.0f), &target);
+    scene.Frames(1);  // the target is read in this frame's routine pass, which moves once
+    const int firstMoveStep = counter.steps;
+    const double firstMoveAt = scene.Now();
+    double arrivedAt = -1.0;
+    for (int frame = 0; frame < 60; ++frame) {
+        const int moves = 1 + counter.steps - firstMoveStep;
+        SCOPED_TRACE(testing::Message() << "frame " << frame << ", " << moves << " moves");
+        EXPECT_NEAR(m.root->Position().z, std::min(6.0f, 0.16f * static_cast<float>(moves)), 1e-4f);
+        if (m.root->Position() == target.Position()) {
+            arrivedAt = scene.Now();
+            break;
+        }
+        scene.Frames(1);
+    }
+    ASSERT_GT(arrivedAt, 0.0) << "never landed exactly";
+    EXPECT_EQ(counter.steps - firstMoveStep, GlideSteps - 1) << "38 moves, the first outside a step";
+    EXPECT_NEAR(arrivedAt - firstMoveAt, (GlideSteps - 1) * 0.02, 1.0 / 60.0);
+
+    scene.Run(arrivedAt + 2.0 - 1.0 / 60.0 - scene.Now());
+    EXPECT_TRUE(m.root->IsActive()) << "resting";
+    scene.Run(2.0 / 60.0);
+    EXPECT_FALSE(m.root->IsActive()) << "two seconds of rest on the engine clock";
+}
+
 struct ThrowRig {
     TestScene scene;
     SceneObject* villain = nullptr;
@@ -191,6 +224,17 @@ TEST(MinaSpawn, ThrowsOneMinePerTargetAtTheVillainAfterOneAndAQuarterSeconds) {
     rig.scene.Run(0.8, Step);
     EXPECT_EQ(rig.mines[0].root->Position(), rig.targets[0]->Position());
     EXPECT_EQ(rig.mines[1].root->Position(), rig.targets[1]->Position());
+}
+
+TEST(MinaSpawn, AtSixtyFramesASecondTheThrowWaitsOnTheEngineClock) {
+    ThrowRig rig(2, {glm::vec3(3.0f, 0.0f, 20.0f)});
+    rig.launcher->OnTriggerShooter();
+    rig.scene.Frames(74);  // 1.233 s
+    EXPECT_EQ(rig.ActiveMines(), 0);
+    rig.scene.Frames(2);  // 1.267 s
+    ASSERT_EQ(rig.ActiveMines(), 1);
+    rig.scene.Run(0.8);
+    EXPECT_EQ(rig.mines[0].root->Position(), rig.targets[0]->Position());
 }
 
 TEST(MinaSpawn, TwoEntriesWithinTheDelayThrowTwice) {

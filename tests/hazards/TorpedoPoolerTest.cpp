@@ -2,6 +2,7 @@
 
 #include "app/Registrations.h"
 #include "hazards/HazardRig.h"
+#include "hazards/SpawnTorpedos.h"
 #include "hazards/Torpedo.h"
 #include "hazards/TorpedoPooler.h"
 #include "platform/scene/ObjectTemplate.h"
@@ -204,6 +205,41 @@ TEST(TorpedoPooler, ACopyDestroyedFromOutsideMakesItsTurnsAnswerNull) {
     EXPECT_EQ(pool.SpawnFromPool("Torpedo", glm::vec3(0.0f), glm::quat(1, 0, 0, 0)), ring[1]);
     EXPECT_EQ(pool.SpawnFromPool("Torpedo", glm::vec3(0.0f), glm::quat(1, 0, 0, 0)), nullptr);
     EXPECT_EQ(Log::CountOf(LogLevel::Warning), 1u) << "warned once";
+}
+
+}  // namespace
+
+namespace {
+
+// 60 frames a second with the default 0.02 s step: most frames run one step, some none.
+TEST(TorpedoPooler, AtSixtyFramesASecondAShotHandedOutInAStepFliesByFrameTime) {
+    TestScene scene;
+    SceneObject& torpedo = scene.Add("Torpedo");
+    torpedo.Attach<Torpedo>();
+    SceneObject& point = scene.Add("Point");
+    SceneObject& launcherObject = scene.Add("Launcher");
+    auto& launcher = launcherObject.Attach<SpawnTorpedos>();
+    launcher.theTag = "Torpedo";
+    launcher.spawnPoints = {&point};
+    auto& firer = launcherObject.Attach<StepFirer>();
+    firer.launcher = &launcher;
+    TorpedoPooler& pool = AddManualPool(scene);
+    AddRing(pool, "Torpedo", {&torpedo});
+
+    firer.pending = 1;
+    for (int frame = 0; frame < 3 && !torpedo.IsActive(); ++frame)
+        scene.Frames(1);
+    ASSERT_TRUE(torpedo.IsActive()) << "a step runs within three frames";
+    // Handed out inside a step, its launch move reads the step time as the frame time.
+    EXPECT_NEAR(torpedo.Position().z, 5.0f * 0.02f, 1e-5f);
+    scene.Frames(60);
+    EXPECT_NEAR(torpedo.Position().z, 5.0f * 0.02f + 5.0f, 1e-3f) << "then 5 units per second of frames";
+
+    scene.Frames(360 - 60 - 2);  // its six seconds are summed from frame times
+    EXPECT_TRUE(torpedo.IsActive());
+    scene.Frames(4);
+    EXPECT_FALSE(torpedo.IsActive());
+    EXPECT_NEAR(torpedo.Position().z, 30.0f, 0.2f);
 }
 
 }  // namespace

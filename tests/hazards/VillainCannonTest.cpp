@@ -15,15 +15,18 @@ EngineSettings ExactSteps() {
 }
 
 struct CannonRig {
-    TestScene scene{ExactSteps()};
+    TestScene scene;
+    double frameSeconds;
     SceneObject* cannon = nullptr;
     SceneObject* eje = nullptr;
     VillainCannon* behaviour = nullptr;
     StepFirer* firer = nullptr;
+    StepCounter* counter = nullptr;
     std::vector<SceneObject*> shots;
     double firedAt = 0.0;
 
-    CannonRig() {
+    explicit CannonRig(EngineSettings settings = ExactSteps(), double frame = Tick)
+        : scene(settings), frameSeconds(frame) {
         cannon = &scene.Add("Cannon");
         cannon->SetPosition(glm::vec3(0.0f, 3.0f, 10.0f));
         cannon->SetActive(false);  // hidden until it fires
@@ -36,21 +39,25 @@ struct CannonRig {
         behaviour->theTag = "Missile";
         firer = &trigger.Attach<StepFirer>();
         firer->launcher = behaviour;
+        counter = &trigger.Attach<StepCounter>();
         TorpedoPooler& pool = AddManualPool(scene);
         shots = AddRecorders(scene, "Shot", 10);
         AddRing(pool, "Missile", shots);
     }
 
-    // Fires in the next frame's physics step, as the trigger contact would.
+    // Fires in the next physics step, as the trigger contact would.
     void Fire() {
         firer->pending = 1;
-        scene.Frames(1, Tick);
+        for (int frame = 0; frame < 3 && firer->pending > 0; ++frame)
+            scene.Frames(1, frameSeconds);
+        ASSERT_EQ(firer->pending, 0) << "a step runs within three frames";
         firedAt = scene.Now();
     }
 
     void RunUntil(double secondsAfterFiring) {
-        const int frames = static_cast<int>((firedAt + secondsAfterFiring - scene.Now()) / Tick + 0.5);
-        scene.Frames(frames, Tick);
+        const int frames =
+            static_cast<int>((firedAt + secondsAfterFiring - scene.Now()) / frameSeconds + 0.5);
+        scene.Frames(frames, frameSeconds);
     }
 
     // Since the last firing.
@@ -67,9 +74,9 @@ struct CannonRig {
     }
 
     // Where the cannon is after `moves` physics steps of backing away and circling.
-    [[nodiscard]] static glm::vec3 MovedPlace(glm::vec3 from, int moves) {
-        const glm::vec3 backed = from - glm::vec3(0.0f, 0.0f, 5.0f * moves / 32.0f);
-        return AngleAxis(60.0f * moves / 32.0f, glm::vec3(0, 0, 1)) * backed;
+    [[nodiscard]] static glm::vec3 MovedPlace(glm::vec3 from, int moves, float step = 1.0f / 32.0f) {
+        const glm::vec3 backed = from - glm::vec3(0.0f, 0.0f, 5.0f * static_cast<float>(moves) * step);
+        return AngleAxis(60.0f * static_cast<float>(moves) * step, glm::vec3(0, 0, 1)) * backed;
     }
 };
 
@@ -178,6 +185,35 @@ TEST(VillainCannon, DisablingStopsTheSequenceWhereItIs) {
     EXPECT_EQ(rig.cannon->Position(), stoppedAt);
     EXPECT_TRUE(rig.cannon->IsActive()) << "only the routines stop";
     EXPECT_EQ(rig.ShotTimes().size(), 1u);
+}
+
+TEST(VillainCannon, AtSixtyFramesASecondItMovesPerStepAndFiresOnTheEngineClock) {
+    constexpr double Frame = 1.0 / 60.0;
+    constexpr float Step = 0.02f;  // the default physics step
+    CannonRig rig(EngineSettings{}, Frame);
+    rig.Fire();
+    const int firedAtStep = rig.counter->steps;  // the firing step made the first move
+    while (rig.scene.Now() < rig.firedAt + 4.0 - 2.0 * Frame) {
+        rig.scene.Frames(1, Frame);
+        const int moves = 1 + rig.counter->steps - firedAtStep;
+        SCOPED_TRACE(testing::Message()
+                     << (rig.scene.Now() - rig.firedAt) << " s after firing, " << moves << " moves");
+        ASSERT_TRUE(rig.cannon->IsActive());
+        EXPECT_TRUE(
+            Near(rig.cannon->Position(), CannonRig::MovedPlace(glm::vec3(0, 3, 10), moves, Step), 2e-3f));
+    }
+    rig.RunUntil(4.0 + 2.0 * Frame);
+    EXPECT_FALSE(rig.cannon->IsActive());
+    EXPECT_TRUE(Near(rig.cannon->Position(), glm::vec3(0.0f, 3.0f, 10.0f)));
+
+    // Each wait ends at the first frame at or after its time.
+    const double expected[] = {1.0, 1.5, 2.0, 2.5};
+    const std::vector<double> times = rig.ShotTimes();
+    ASSERT_EQ(times.size(), 4u);
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        EXPECT_GE(times[i], expected[i] - 1e-9) << "shot " << i;
+        EXPECT_LT(times[i], expected[i] + Frame + 1e-9) << "shot " << i;
+    }
 }
 
 }  // namespace

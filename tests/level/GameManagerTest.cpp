@@ -3,6 +3,8 @@
 #include <limits>
 #include <string>
 
+#include "hazards/Missile.h"
+#include "hazards/Torpedo.h"
 #include "level/GameManager.h"
 #include "level/LevelFixture.h"
 #include "platform/core/EventLog.h"
@@ -296,8 +298,10 @@ TEST_F(GameManagerTest, FinishBanksTheHeartsAndShowsTheEndScreen) {
         level.AddPinkHeart();
     SceneObject& torpedo = level.scene.Add("Torpedo");
     torpedo.SetTag("Torpedo");
+    torpedo.Attach<Torpedo>();
     SceneObject& missile = level.scene.Add("Missile");
     missile.SetTag("Missile");
+    missile.Attach<Missile>();
     SceneObject& finish = level.scene.Add("Finish");
     finish.SetTag("FinishLine");
     finish.SetPosition({0.0f, 50.0f, 0.0f});

@@ -9,6 +9,13 @@ namespace {
 
 using MovementTest = LevelTest;
 
+// Counts the physics steps, to tell frames that ran one from frames that did not.
+class StepCounter final : public Behaviour {
+public:
+    int steps = 0;
+    void OnPhysicsStep() override { ++steps; }
+};
+
 // A rig on the axis at the origin with the character 5 units below it, stepped by hand.
 struct Rig {
     Rig() {
@@ -128,24 +135,43 @@ TEST_F(MovementTest, TurnAboutAnAxisAwayFromTheRig) {
 }
 
 TEST_F(MovementTest, BoostRaisesForwardSpeedWhileSteeringUpToTheCap) {
+    constexpr float Boost = 500.0f;  // modificadorDeVel
     struct Case {
         bool boost;
         bool steering;
-        float after;  // forward speed after one step from 20
+        float afterStart;  // forward speed after the step inside PlayerStart, from 20
+        float perStep;     // added by each physics step after it
     };
-    const Case cases[] = {{true, true, 30.0f}, {false, true, 20.0f}, {true, false, 20.0f}};
+    const Case cases[] = {
+        // The step inside PlayerStart runs outside a physics step: it reads a 60 fps frame.
+        {true, true, 20.0f + Boost / 60.0f, Boost * 0.02f},
+        {false, true, 20.0f, 0.0f},
+        {true, false, 20.0f, 0.0f},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << (c.boost ? "boost" : "no boost") << (c.steering ? ", steering" : ""));
         ResetStatics();
         GData::canBoost = c.boost;
-        Rig r;
-        Detector::derechaBool = c.steering;
-        // Inside the running routine the engine reports the step time; here a frame of
-        // 0.02 s stands for it.
-        r.scene.Frames(1, 0.02);
-        r.Step();
-        EXPECT_NEAR(r.move->speed, c.after, 1e-3f);
+        LevelScene level;
+        level.gm->player = nullptr;  // started here, outside the level's opening
+        level.rotate->modificadorDeVel = Boost;
+        level.detector->derecha = c.steering;  // a side latched from the start
+        StepCounter& counter = level.scene.Add("Steps").Attach<StepCounter>();
+        level.scene.Start();
+        level.scene.Frames(1);
+        level.player->PlayerStart();
+        EXPECT_NEAR(level.move->speed, c.afterStart, 1e-3f);
+
+        const int startStep = counter.steps;
+        for (int frame = 0; frame < 9; ++frame) {
+            level.scene.Frames(1);
+            const int steps = counter.steps - startStep;
+            SCOPED_TRACE(testing::Message() << steps << " steps after the start");
+            // 20 + 500/60 + 10 per step stays below the cap of 120 for these frames.
+            EXPECT_NEAR(level.move->speed, c.afterStart + c.perStep * static_cast<float>(steps), 1e-3f);
+        }
+        EXPECT_GE(counter.steps - startStep, 6) << "frames without a step add nothing";
     }
 }
 
