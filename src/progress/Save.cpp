@@ -48,7 +48,8 @@ void FoundUnreadable(const std::string& path) {
     SaveNotices::Post(
         "Your saved progress could not be read, so this game starts afresh. The old save is kept, never "
         "overwritten" +
-        (App::DataFolderIsBrowsable() ? ": the next save moves it to " + aside : std::string(" beside the new one")) +
+        (App::DataFolderIsBrowsable() ? ": the next save moves it to " + aside
+                                      : std::string(" beside the new one")) +
         ".");
 }
 
@@ -122,7 +123,8 @@ Status Save::SaveAll(const GData& /*gdata*/) {
         status = Files::AtomicReplace(path, EncodeSaveStream(GData::Snapshot()));
     if (!status) {
         if (Files::Exists(path))
-            Log::Error("progress", "Could not save to ", path, "; the previous save is kept: ", status.Error());
+            Log::Error("progress", "Could not save to ", path,
+                       "; the previous save is kept: ", status.Error());
         else
             Log::Error("progress", "Could not save to ", path, ": ", status.Error());
     }

@@ -10,7 +10,8 @@
 
 void SaveNoticePanel::OnCreate() {
     if (panel == nullptr || message == nullptr)
-        Log::Error("progress", Object().Path(), "#SaveNoticePanel: no panel or no message label; notices wait");
+        Log::Error("progress", Object().Path(),
+                   "#SaveNoticePanel: no panel or no message label; notices wait");
 }
 
 // Notices arise at loads and saves, in whichever scene; checking each frame shows one as soon

@@ -71,7 +71,8 @@ TEST_F(FilesFolder, ReplaceThroughALinkUpdatesTheTargetAndKeepsTheLink) {
         EXPECT_EQ(*Files::ReadAll(c.link), Bytes(c.name));
     }
     EXPECT_EQ(Entries(folder + "/synced"), (std::vector<std::string>{"absolute", "dangling", "relative"}));
-    EXPECT_EQ(Entries(folder + "/links"), (std::vector<std::string>{"absolute", "dangling", "relative", "second"}));
+    EXPECT_EQ(Entries(folder + "/links"),
+              (std::vector<std::string>{"absolute", "dangling", "relative", "second"}));
 }
 
 TEST_F(FilesFolder, ReplaceKeepsWhoMayReadTheFile) {

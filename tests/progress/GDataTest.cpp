@@ -1,8 +1,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 #include <variant>
 
 #include "platform/core/EventLog.h"
@@ -328,11 +328,9 @@ TEST_F(Store, BankedHeartsStopAtTheMostTheSaveCanHold) {
         int total;
     };
     const Case cases[] = {
-        {7, 25, 32},
-        {Most - 3, 25, Most},
-        {Most, 1, Most},
-        {Most, 0, Most},
-        {Least + 2, -5, Least},  // an edited save may hold anything; no way round wraps either
+        {7, 25, 32},     {Most - 3, 25, Most},   {Most, 1, Most},
+        {Most, 0, Most}, {Least + 2, -5, Least},  // an edited save may hold anything; no way round wraps
+                                                  // either
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stored << " + " << c.banked);

@@ -78,6 +78,5 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-
     std::string folder;
 };

@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <optional>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -214,7 +214,8 @@ Result<std::string> Files::FollowLinks(const std::string& path) {
         std::error_code error;
         const std::filesystem::path next = std::filesystem::read_symlink(current, error);
         if (error)
-            return Result<std::string>::Fail("cannot follow the link " + current.string() + ": " + error.message());
+            return Result<std::string>::Fail("cannot follow the link " + current.string() + ": " +
+                                             error.message());
         current = next.is_absolute() ? next : current.parent_path() / next;
     }
     return Result<std::string>::Fail(path + ": too many links in a row");
@@ -269,8 +270,8 @@ Result<std::string> Files::MoveAside(const std::string& path, const std::string&
             return Moved(to);
         return Result<std::string>::Fail(Describe("cannot move aside", from));
     }
-    return Result<std::string>::Fail("cannot move aside " + from + ": every name up to " + from + suffix + "-" +
-                                     std::to_string(MaxAsideNames) + " is taken");
+    return Result<std::string>::Fail("cannot move aside " + from + ": every name up to " + from + suffix +
+                                     "-" + std::to_string(MaxAsideNames) + " is taken");
 }
 
 std::string Files::UtcStamp() {
