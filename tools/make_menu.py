@@ -379,6 +379,21 @@ def loading_panel():
     ], active=False)
 
 
+def save_notice():
+    """A card over every screen that tells the player about their saves, hidden until needed."""
+    card = CANVAS + "/SaveNotice/SaveNoticeCard"
+    return obj("SaveNotice", [fill(), {"type": "SaveNoticePanel", "panel": ref(card),
+                                       "message": ref(card + "/SaveNoticeText#TextLabel")}], [
+        obj("SaveNoticeCard", [rect((0.05, 0.28), (0, 320), anchor_max=(0.95, 0.28), pivot=(0.5, 0)),
+                               image([0.2, 0.08, 0.26, 0.97], corner=28, outline=GOLD, outline_width=3)], [
+            text("SaveNoticeText", "", rect((0, 0), (-60, -130), anchor_max=(1, 1), position=(0, -45)), 27, WHITE,
+                 wrap=True),
+            button("SaveNoticeOkButton", "OK", rect((0.5, 1), (200, 70), position=(0, -22), pivot=(0.5, 1)), PINK,
+                   [call(CANVAS + "/SaveNotice#SaveNoticePanel", "Dismiss")], caption_size=34),
+        ], active=False),
+    ])
+
+
 def background():
     deco = []
     spots = [((0.08, 0.2), 160, 0.07), ((0.92, 0.78), 220, 0.06), ((0.15, 0.85), 110, 0.08),
@@ -466,6 +481,7 @@ def scene():
                     shop_screen(),
                     loading_panel(),
                 ]),
+                save_notice(),
             ]),
         ],
     }

@@ -132,7 +132,7 @@ void GameManager::FinishLevel() {
     EndCannons();
     ClearProjectiles();
     StartRoutine(EndLevel());
-    GData::totalCorazones += pinkHearts;
+    GData::BankHearts(pinkHearts);
     EventLog::Record("finish", std::to_string(pinkHearts));
 }
 

@@ -3,9 +3,13 @@
 #include "level/GameManager.h"
 #include "player/Detector.h"
 #include "progress/GData.h"
+#include "progress/Save.h"
+#include "progress/SaveNotices.h"
 
 void ResetRunState() {
     GData::ResetStore();
+    Save::ForgetLoads();
+    SaveNotices::Clear();
     GameManager::BHstate = {};
     GameManager::levelIncontador = false;
     Detector::izquierdaBool = false;

@@ -1,5 +1,9 @@
 #include "progress/GData.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "progress/JsonText.h"
@@ -144,9 +148,20 @@ bool GData::Shield() {
     return shieldCount > 0;
 }
 
+void GData::BankHearts(int hearts) {
+    // A total near the limit (an edited save) must stay the most it can be, never wrap negative.
+    constexpr std::int64_t Most = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t Least = std::numeric_limits<std::int32_t>::min();
+    const std::int64_t sum = static_cast<std::int64_t>(totalCorazones) + hearts;
+    totalCorazones = static_cast<int>(std::clamp(sum, Least, Most));
+}
+
 void GData::SaveGame() {
-    if (!Save::SaveAll(*this))
+    if (const Status saved = Save::SaveAll(*this); !saved) {
+        // A run's report must show the save that did not land, not just lack one.
+        EventLog::Record("save_failed", saved.Error());
         return;
+    }
     Log::Info("progress", "Saved");
     EventLog::Record("save");
 }

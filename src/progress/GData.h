@@ -76,8 +76,11 @@ public:
     [[nodiscard]] static bool AllHeartsAllCaps();
     [[nodiscard]] static bool Shield();
 
-    // Bindable from scene controls. A failed write keeps the previous file and logs an error
-    // naming the path instead of "Saved".
+    // Adds to totalCorazones, stopping at the most an Int32 of the save file can hold.
+    static void BankHearts(int hearts);
+
+    // Bindable from scene controls. A failed write keeps the previous file, logs an error
+    // naming the path instead of "Saved" and records a save_failed event with the reason.
     void SaveGame();
     void LoadGame();
 

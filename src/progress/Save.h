@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -8,17 +9,31 @@
 
 class GData;
 
-// The one save file: written whole on every save, read whole on every load.
+// The one save file: written whole on every save, read on every load as far as a record goes.
+// No save ever destroys progress it could not read: what the latest load found decides what
+// the next save may do with the file that is there.
 class Save {
 public:
     // The data folder as the platform reports it, then "/Saved.data".
     [[nodiscard]] static std::string Path();
+    // Far above the 727 bytes and library name of any save, low enough that a huge file costs
+    // nothing: a load reads no more.
+    static constexpr std::size_t MaxReadBytes = 64u * 1024u;
+    // Appended, with the time in UTC, to the name of a save that could not be read when it is
+    // moved aside.
+    static constexpr const char* UnreadableSuffix = ".unreadable-";
 
     // Replaces the file atomically: if anything fails, the previous file stays as it was and
-    // an error naming the path is logged.
+    // an error naming the path and the reason is logged; the reason is the status's error.
+    // After a load that could not read the file, the file is first moved aside (never over an
+    // earlier one); after a load that was not allowed to read it, nothing replaces it.
     [[nodiscard]] static Status SaveAll(const GData& gdata);
 
     // No file: logs "Save file not found in" and the path. A file that does not decode: logs
-    // why and leaves the file alone. A stream of another class: no message. All give none.
+    // why and leaves the file alone. A stream of another class: no error. All give none. Any
+    // case but the missing file tells the player once, through SaveNotices.
     [[nodiscard]] static std::optional<SaveData> LoadData();
+
+    // Forgets what the loads found (tests; a fresh run knows nothing).
+    static void ForgetLoads();
 };

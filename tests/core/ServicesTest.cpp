@@ -49,7 +49,8 @@ TEST(Files, FailedReplaceLeavesTheOldFileAndSaysWhy) {
         EXPECT_FALSE(status.IsOk());
         EXPECT_NE(status.Error().find(folder.path), std::string::npos) << status.Error();
         EXPECT_EQ(*Files::ReadAll(file), Bytes("old save"));
-        EXPECT_FALSE(Files::Exists(file + ".tmp"));
+        // No temporary file is left on any failure path.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
     }
 }
 

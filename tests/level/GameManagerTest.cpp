@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -327,6 +328,20 @@ TEST_F(GameManagerTest, FinishBanksTheHeartsAndShowsTheEndScreen) {
     EXPECT_FALSE(level.fadeIn->IsActive());
     EXPECT_EQ(EventLog::Count("finish"), 1);
     EXPECT_FALSE(SaveFileExists()) << "the finish itself writes nothing";
+}
+
+TEST_F(GameManagerTest, FinishBankingNearTheLimitKeepsTheMost) {
+    GData::totalCorazones = std::numeric_limits<std::int32_t>::max() - 3;
+    LevelScene level;
+    for (int i = 0; i < 5; ++i)
+        level.AddPinkHeart();
+    SceneObject& finish = level.scene.Add("Finish");
+    finish.SetTag("FinishLine");
+    finish.SetPosition({0.0f, 50.0f, 0.0f});
+    finish.Attach<BoxCollider>().isTrigger = true;
+    Play(level, std::string(5, 'h'));
+    level.Touch(finish);
+    EXPECT_EQ(GData::totalCorazones, std::numeric_limits<std::int32_t>::max());
 }
 
 TEST_F(GameManagerTest, BoostTrailShowsOnlyWithTheBoostSwitchedOn) {

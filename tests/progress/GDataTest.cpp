@@ -1,5 +1,8 @@
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
 #include <variant>
 
 #include "level/RunState.h"
@@ -283,6 +286,59 @@ TEST_F(Store, FailedSaveGameKeepsTheOldFileAndNeverSaysSaved) {
     EXPECT_FALSE(Log::Contains(LogLevel::Info, "Saved"));
     EXPECT_EQ(Log::CountOf(LogLevel::Error), 1u);
     EXPECT_EQ(EventLog::Count("save"), 1);
+}
+
+// A run's report shows a save that did not land, with why; the log promises the previous save
+// only when there is one to keep.
+TEST_F(Store, FailedSaveGameIsAnEventWithItsReason) {
+    struct Case {
+        const char* name;
+        bool earlierSave;
+    };
+    const Case cases[] = {{"over an earlier save", true}, {"the very first save", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(SavePath());
+        TestScene scene;
+        GData& gdata = AddGData(scene);
+        if (c.earlierSave)
+            gdata.SaveGame();
+        EventLog::Clear();
+        Log::ClearRing();
+        Files::InjectFaultForTesting(Files::Fault::Write);
+
+        gdata.SaveGame();
+
+        ASSERT_EQ(EventLog::Count("save_failed"), 1);
+        EXPECT_EQ(EventLog::Count("save"), 0);
+        const RunEvent& failed = EventLog::All().back();
+        EXPECT_NE(failed.detail.find("No space left on device"), std::string::npos) << failed.detail;
+        EXPECT_NE(failed.detail.find(SavePath()), std::string::npos) << failed.detail;
+        const std::string error = LastMessage(LogLevel::Error);
+        EXPECT_EQ(error.find("the previous save is kept") != std::string::npos, c.earlierSave) << error;
+        EXPECT_EQ(Files::Exists(SavePath()), c.earlierSave);
+    }
+}
+
+TEST_F(Store, BankedHeartsStopAtTheMostTheSaveCanHold) {
+    constexpr int Most = std::numeric_limits<std::int32_t>::max();
+    constexpr int Least = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        int stored;
+        int banked;
+        int total;
+    };
+    const Case cases[] = {
+        {7, 25, 32},     {Most - 3, 25, Most},   {Most, 1, Most},
+        {Most, 0, Most}, {Least + 2, -5, Least},  // an edited save may hold anything; no way round wraps
+                                                  // either
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " + " << c.banked);
+        GData::totalCorazones = c.stored;
+        GData::BankHearts(c.banked);
+        EXPECT_EQ(GData::totalCorazones, c.total);
+    }
 }
 
 TEST_F(Store, ChapterQueriesNeedAllThreeBlackHearts) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,19 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "progress/GData.h"
+#include "progress/Save.h"
+#include "progress/SaveNotices.h"
 #include "support/TestFolder.h"
+
+// The most recent message of that level, or "" when there is none.
+[[nodiscard]] inline std::string LastMessage(LogLevel level) {
+    const std::vector<LogEntry> entries = Log::Recent();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->level == level)
+            return it->message;
+    }
+    return "";
+}
 
 // Each test gets its own empty data folder, a zeroed store and a clear log, so no test sees
 // another's save file or messages.
@@ -47,12 +60,19 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
+    // Sorted, so a test can compare the whole folder.
     [[nodiscard]] std::vector<std::string> FolderEntries() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             names.push_back(entry.path().filename().string());
         }
+        std::sort(names.begin(), names.end());
         return names;
+    }
+
+    [[nodiscard]] static std::vector<std::uint8_t> ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     std::string folder;

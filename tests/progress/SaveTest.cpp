@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "level/RunState.h"
 #include "progress/Save.h"
@@ -125,17 +129,182 @@ TEST_F(SaveFile, FileThatDoesNotDecodeIsReportedAndLeftAlone) {
 
         EXPECT_EQ(ReadSaveFile(), c.bytes);
         ASSERT_EQ(Log::CountOf(LogLevel::Error), 1u);
-        const std::string message = Log::Recent().back().message;
+        const std::string message = LastMessage(LogLevel::Error);
         EXPECT_NE(message.find(SavePath()), std::string::npos) << message;
         EXPECT_NE(message.find("byte "), std::string::npos) << message;
     }
 }
 
-TEST_F(SaveFile, StreamOfAnotherClassGivesNoRecordAndNoMessage) {
+// Not an error of the stream, so no decoding error; but it is no save either, and the player's
+// file must not be lost to the next save.
+TEST_F(SaveFile, StreamOfAnotherClassGivesNoRecordAndNoError) {
     const std::vector<std::uint8_t> bytes =
         BuildStream(StreamShape{.className = "Settings", .members = MembersOf(DistinctRecord())});
     WriteSaveFile(bytes);
     EXPECT_FALSE(Save::LoadData().has_value());
-    EXPECT_TRUE(Log::Recent().empty());
+    EXPECT_EQ(Log::CountOf(LogLevel::Error), 0u);
+    EXPECT_EQ(Log::CountOf(LogLevel::Warning), 1u);
     EXPECT_EQ(ReadSaveFile(), bytes);
+}
+
+namespace {
+
+// The name the load announced for the file it could not read, from its warning.
+std::string AnnouncedAsideName() {
+    const std::string warning = LastMessage(LogLevel::Warning);
+    const std::string marker = "moves it to ";
+    const std::size_t at = warning.find(marker);
+    return at == std::string::npos ? std::string() : warning.substr(at + marker.size());
+}
+
+}  // namespace
+
+TEST_F(SaveFile, SaveThatCannotBeReadIsMovedAsideByTheFirstSaveAndThePlayerToldOnce) {
+    std::vector<std::uint8_t> cutByOne = EncodeSaveStream(DistinctRecord());
+    cutByOne.pop_back();
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"cut by one byte", cutByOne},
+        {"garbage", {0xde, 0xad, 0xbe, 0xef, 0x00, 0x11}},
+        {"empty", {}},
+        {"another class",
+         BuildStream(StreamShape{.className = "Settings", .members = MembersOf(DistinctRecord())})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App::SetDataFolder(folder + "/" + c.name);
+        ASSERT_TRUE(Files::CreateFolders(App::DataFolder()).IsOk());
+        const std::string path = Save::Path();
+        ASSERT_TRUE(Files::AtomicReplace(path, c.bytes).IsOk());
+        SaveNotices::Clear();
+        Log::ClearRing();
+
+        // Every scene loads again; the player hears of it once.
+        EXPECT_FALSE(Save::LoadData().has_value());
+        EXPECT_FALSE(Save::LoadData().has_value());
+        const std::string aside = AnnouncedAsideName();
+        ASSERT_EQ(aside.rfind(path + Save::UnreadableSuffix, 0), 0u) << aside;
+        EXPECT_EQ(Log::CountOf(LogLevel::Warning), 1u);
+        ASSERT_TRUE(SaveNotices::Pending());
+        const std::string notice = SaveNotices::TakeAll();
+        EXPECT_NE(notice.find("could not be read"), std::string::npos) << notice;
+        EXPECT_NE(notice.find(aside), std::string::npos) << notice;
+        EXPECT_EQ(ReadFile(path), c.bytes) << "a load never touches the file";
+
+        GData::totalCorazones = 42;
+        ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+        EXPECT_EQ(ReadFile(aside), c.bytes);
+        const std::optional<SaveData> fresh = Save::LoadData();
+        ASSERT_TRUE(fresh.has_value());
+        EXPECT_EQ(fresh->corazonesTotal, 42);
+        // Once the file is good again, saves replace it as usual: one copy aside, no more.
+        ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(App::DataFolder()))
+            names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{path, aside}));
+        EXPECT_FALSE(SaveNotices::Pending());
+        GData::ResetStore();
+    }
+}
+
+TEST_F(SaveFile, MovingAsideNeverReplacesAnEarlierCopy) {
+    const std::vector<std::uint8_t> garbage = {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'};
+    WriteSaveFile(garbage);
+    EXPECT_FALSE(Save::LoadData().has_value());
+    const std::string aside = AnnouncedAsideName();
+    ASSERT_FALSE(aside.empty());
+    // An earlier copy that happens to hold the very name (a run in the same second).
+    const std::vector<std::uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    ASSERT_TRUE(Files::AtomicReplace(aside, earlier).IsOk());
+
+    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+
+    EXPECT_EQ(ReadFile(aside), earlier);
+    EXPECT_EQ(ReadFile(aside + "-2"), garbage);
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Kept the save that could not be read as " + aside + "-2"));
+}
+
+TEST_F(SaveFile, SaveThatMayNotBeReadIsNeverReplaced) {
+    // Root reads every file whatever its permissions, so there is no forbidden file to test.
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root, which may read any file";
+    FillStore();
+    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    const std::vector<std::uint8_t> before = ReadSaveFile();
+    ASSERT_EQ(::chmod(SavePath().c_str(), 0), 0);
+    GData::ResetStore();
+
+    EXPECT_FALSE(Save::LoadData().has_value());
+    EXPECT_TRUE(SaveNotices::Pending());
+    const Status saved = Save::SaveAll(AnyGData());
+
+    EXPECT_FALSE(saved.IsOk());
+    EXPECT_NE(saved.Error().find("permission denied"), std::string::npos) << saved.Error();
+    EXPECT_NE(LastMessage(LogLevel::Error).find("the previous save is kept"), std::string::npos);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Saved.data"});
+    ASSERT_EQ(::chmod(SavePath().c_str(), 0644), 0);
+    EXPECT_EQ(ReadSaveFile(), before);
+}
+
+TEST_F(SaveFile, SaveThroughALinkUpdatesItsTargetAndKeepsTheLink) {
+    const std::string synced = folder + "/synced";
+    ASSERT_TRUE(Files::CreateFolders(synced).IsOk());
+    std::filesystem::create_symlink("synced/Saved.data", SavePath());
+    FillStore();
+
+    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    GData::totalCorazones = 99;
+    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+
+    EXPECT_TRUE(std::filesystem::is_symlink(SavePath()));
+    EXPECT_EQ(std::filesystem::read_symlink(SavePath()), "synced/Saved.data");
+    const std::optional<SaveData> loaded = DecodeSaveStream(ReadFile(synced + "/Saved.data")).record;
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->corazonesTotal, 99);
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Saved.data", "synced"}));
+
+    // A save there that cannot be read is kept beside it, in the synced folder.
+    const std::vector<std::uint8_t> garbage = {1, 2, 3};
+    ASSERT_TRUE(Files::AtomicReplace(synced + "/Saved.data", garbage).IsOk());
+    EXPECT_FALSE(Save::LoadData().has_value());
+    const std::string aside = AnnouncedAsideName();
+    EXPECT_EQ(aside.rfind(synced + "/Saved.data" + Save::UnreadableSuffix, 0), 0u) << aside;
+    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    EXPECT_TRUE(std::filesystem::is_symlink(SavePath()));
+    EXPECT_EQ(ReadFile(aside), garbage);
+    EXPECT_TRUE(DecodeSaveStream(ReadFile(synced + "/Saved.data")).record.has_value());
+}
+
+// A huge file costs no more than a save: the load reads only as far as a record can go.
+TEST_F(SaveFile, LoadReadsNoFurtherThanARecordCanGo) {
+    const std::vector<std::uint8_t> good = EncodeSaveStream(DistinctRecord());
+    WriteSaveFile(good);
+    ASSERT_EQ(::truncate(SavePath().c_str(), 1ll << 30), 0);
+    const std::optional<SaveData> loaded = Save::LoadData();
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_TRUE(SameBits(*loaded, DistinctRecord()));
+}
+
+TEST_F(SaveFile, AnotherCopyOnTheSameFolderIsToldOfOnceAndSavesStillLand) {
+    // Another copy of the game holds the folder's lock, as a second process would.
+    const int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+
+    EXPECT_FALSE(Save::LoadData().has_value());
+    EXPECT_FALSE(Save::LoadData().has_value());
+    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+
+    EXPECT_EQ(Log::CountOf(LogLevel::Warning), 1u);
+    const std::string notice = SaveNotices::TakeAll();
+    EXPECT_NE(notice.find("Another copy of the game"), std::string::npos) << notice;
+    EXPECT_TRUE(Save::LoadData().has_value());
+    ::close(other);
+    // With the other copy gone the lock is ours, and a later copy is the one told.
+    EXPECT_EQ(App::LockDataFolder(), App::FolderLock::Ours);
 }

@@ -1,6 +1,10 @@
 #include "platform/core/App.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -8,6 +12,8 @@ struct AppState {
     bool quitRequested = false;
     bool playing = true;
     std::string dataFolder;
+    std::string lockedFolder;
+    int lockFd = -1;
 };
 
 AppState& State() {
@@ -59,4 +65,37 @@ std::string App::DataFolder() {
 
 void App::SetDataFolder(std::string folder) {
     State().dataFolder = std::move(folder);
+}
+
+bool App::DataFolderIsBrowsable() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
+// The lock is on the folder itself, so it adds no file beside the player's; it goes with the
+// descriptor, released when the program ends however it ends, a kill included.
+App::FolderLock App::LockDataFolder() {
+    AppState& state = State();
+    const std::string folder = DataFolder();
+    if (state.lockFd >= 0 && state.lockedFolder == folder)
+        return FolderLock::Ours;
+    if (state.lockFd >= 0) {
+        ::close(state.lockFd);
+        state.lockFd = -1;
+        state.lockedFolder.clear();
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return FolderLock::NotPossible;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return held ? FolderLock::HeldByAnother : FolderLock::NotPossible;
+    }
+    state.lockFd = fd;
+    state.lockedFolder = folder;
+    return FolderLock::Ours;
 }

@@ -22,4 +22,14 @@ public:
     // unless SetDataFolder (from --data-dir) chose one.
     [[nodiscard]] static std::string DataFolder();
     static void SetDataFolder(std::string folder);
+
+    // Whether the player can find the data folder's files: in a browser they live inside the
+    // page's storage, so a path would mean nothing to them.
+    [[nodiscard]] static bool DataFolderIsBrowsable();
+
+    // An advisory lock on the data folder, held until the program ends or the folder changes,
+    // so a second copy of the program on the same folder can tell. Asking again is cheap while
+    // the lock is ours. NotPossible: no folder yet, or one that takes no lock.
+    enum class FolderLock { Ours, HeldByAnother, NotPossible };
+    [[nodiscard]] static FolderLock LockDataFolder();
 };

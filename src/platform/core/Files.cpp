@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +57,111 @@ Result<std::string> ReadBounded(const std::string& path, std::size_t limit) {
     return bytes;
 }
 
+constexpr int MaxLinkHops = 40;
+constexpr int MaxAsideNames = 1000;
+constexpr int MaxTemporaryAttempts = 100;
+// Names temporary files apart within one process; the process id parts them between processes.
+unsigned long temporaryCounter = 0;
+
+void SyncFolderOf(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// Exclusive creation: a name another writer (another copy of the program) holds is never
+// shared, so two writers can never write into or rename each other's half-written file.
+int CreateTemporary(const std::string& target, std::string& temp) {
+    for (int attempt = 0; attempt < MaxTemporaryAttempts; ++attempt) {
+        temp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++temporaryCounter);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// The temporary file sits in the target's folder so the rename never crosses file systems,
+// which is what makes the replacement atomic.
+Status ReplaceRegular(const std::string& target, const std::vector<std::uint8_t>& bytes, Files::Fault fault,
+                      std::optional<mode_t> keptMode) {
+    std::string temp;
+    const int fd = CreateTemporary(target, temp);
+    if (fd < 0)
+        return Status::Fail(Describe("cannot create", temp));
+
+    auto fail = [&](const std::string& message) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return Status::Fail(message);
+    };
+    // The replacement keeps who may read it: a save made private stays private.
+    if (keptMode && ::fchmod(fd, *keptMode) != 0)
+        return fail(Describe("cannot set the permissions of", temp));
+    if (fault == Files::Fault::Write) {
+        errno = ENOSPC;
+        return fail(Describe("cannot write", temp));
+    }
+    if (!WriteAll(fd, bytes))
+        return fail(Describe("cannot write", temp));
+    if (fault == Files::Fault::Sync) {
+        errno = EIO;
+        return fail(Describe("cannot sync", temp));
+    }
+    if (::fsync(fd) != 0)
+        return fail(Describe("cannot sync", temp));
+    if (::close(fd) != 0) {
+        const Status status = Status::Fail(Describe("cannot close", temp));
+        ::unlink(temp.c_str());
+        return status;
+    }
+    if (fault == Files::Fault::Rename) {
+        ::unlink(temp.c_str());
+        errno = EXDEV;
+        return Status::Fail(Describe("cannot replace", target));
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const Status status = Status::Fail(Describe("cannot replace", target));
+        ::unlink(temp.c_str());
+        return status;
+    }
+    // Without syncing the folder, a crash could forget the rename.
+    SyncFolderOf(target);
+    if (replacedHook != nullptr)
+        replacedHook(target);
+    return Status::Ok();
+}
+
+// A device or a pipe has no folder entry to swap; what it does with the bytes is its own.
+Status WriteInPlace(const std::string& target, const std::vector<std::uint8_t>& bytes) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return Status::Fail(Describe("cannot open", target));
+    if (!WriteAll(fd, bytes)) {
+        const Status status = Status::Fail(Describe("cannot write", target));
+        ::close(fd);
+        return status;
+    }
+    if (::close(fd) != 0)
+        return Status::Fail(Describe("cannot close", target));
+    return Status::Ok();
+}
+
+// Where hard links are not to be had (some removable media, the browser's file system).
+bool LinksUnsupported(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK || error == EXDEV;
+}
+
+Result<std::string> Moved(const std::string& to) {
+    SyncFolderOf(to);
+    if (replacedHook != nullptr)
+        replacedHook(to);
+    return to;
+}
+
 std::string TooLong(const std::string& path, std::size_t maxBytes) {
     return path + " is longer than the " + std::to_string(maxBytes) + " bytes allowed";
 }
@@ -98,56 +205,82 @@ Status Files::CreateFolders(const std::string& path) {
     return Status::Ok();
 }
 
-// The temporary file sits in the target's folder so the rename never crosses file systems,
-// which is what makes the replacement atomic.
+Result<std::string> Files::FollowLinks(const std::string& path) {
+    std::filesystem::path current = path;
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return current.string();
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        if (error)
+            return Result<std::string>::Fail("cannot follow the link " + current.string() + ": " +
+                                             error.message());
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return Result<std::string>::Fail(path + ": too many links in a row");
+}
+
+bool Files::ReadForbidden(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EACCES || errno == EPERM;
+}
+
 Status Files::AtomicReplace(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     const Fault fault = std::exchange(injectedFault, Fault::None);
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return Status::Fail(Describe("cannot create", temp));
+    const Result<std::string> resolved = FollowLinks(path);
+    if (!resolved)
+        return resolved.ToStatus();
+    const std::string& target = *resolved;
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0)
+        return ReplaceRegular(target, bytes, fault, std::nullopt);
+    if (S_ISDIR(info.st_mode))
+        return Status::Fail(target + " is a folder, not a file");
+    if (!S_ISREG(info.st_mode))
+        return WriteInPlace(target, bytes);
+    return ReplaceRegular(target, bytes, fault, info.st_mode & 07777);
+}
 
-    auto fail = [&](const std::string& message) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return Status::Fail(message);
-    };
-    if (fault == Fault::Write) {
-        errno = ENOSPC;
-        return fail(Describe("cannot write", temp));
+Result<std::string> Files::MoveAside(const std::string& path, const std::string& suffix) {
+    const Result<std::string> resolved = FollowLinks(path);
+    if (!resolved)
+        return resolved;
+    const std::string& from = *resolved;
+    for (int n = 1; n <= MaxAsideNames; ++n) {
+        const std::string to = from + suffix + (n == 1 ? std::string() : "-" + std::to_string(n));
+        // A hard link refuses a name that is taken, with no window in which two movers could
+        // both think it free; a rename would silently replace it.
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            ::unlink(from.c_str());
+            return Moved(to);
+        }
+        if (errno == EEXIST)
+            continue;
+        if (!LinksUnsupported(errno))
+            return Result<std::string>::Fail(Describe("cannot move aside", from));
+        struct stat info {};
+        if (::lstat(to.c_str(), &info) == 0)
+            continue;
+        if (::rename(from.c_str(), to.c_str()) == 0)
+            return Moved(to);
+        return Result<std::string>::Fail(Describe("cannot move aside", from));
     }
-    if (!WriteAll(fd, bytes))
-        return fail(Describe("cannot write", temp));
-    if (fault == Fault::Sync) {
-        errno = EIO;
-        return fail(Describe("cannot sync", temp));
-    }
-    if (::fsync(fd) != 0)
-        return fail(Describe("cannot sync", temp));
-    if (::close(fd) != 0) {
-        ::unlink(temp.c_str());
-        return Status::Fail(Describe("cannot close", temp));
-    }
-    if (fault == Fault::Rename) {
-        ::unlink(temp.c_str());
-        errno = EXDEV;
-        return Status::Fail(Describe("cannot replace", path));
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const Status status = Status::Fail(Describe("cannot replace", path));
-        ::unlink(temp.c_str());
-        return status;
-    }
-    // Without syncing the folder, a crash could forget the rename.
-    const std::string folder = FolderOf(path);
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    if (replacedHook != nullptr)
-        replacedHook(path);
-    return Status::Ok();
+    return Result<std::string>::Fail("cannot move aside " + from + ": every name up to " + from + suffix +
+                                     "-" + std::to_string(MaxAsideNames) + " is taken");
+}
+
+std::string Files::UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
 }
 
 void Files::SetReplacedHook(ReplacedHook hook) {

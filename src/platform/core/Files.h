@@ -20,15 +20,31 @@ public:
     // The first bytes of a file, at most maxBytes; the rest is never read.
     [[nodiscard]] static Result<std::vector<std::uint8_t>> ReadPrefix(const std::string& path,
                                                                       std::size_t maxBytes);
-    // Writes a temporary file beside the target, flushes and syncs it, renames it over the
-    // target and syncs the folder. On any failure the old file is untouched and the
-    // temporary file is removed.
+    // The file a path finally names: links followed, a relative one from the folder it lies
+    // in. A path that names nothing yet is its own answer.
+    [[nodiscard]] static Result<std::string> FollowLinks(const std::string& path);
+    // True when the file is there but this process may not read it (its permissions).
+    [[nodiscard]] static bool ReadForbidden(const std::string& path);
+
+    // Replaces what the path names, so no reader ever sees half a file:
+    // - a regular file (or none yet): a temporary file of a name no other writer uses, in the
+    //   same folder, is written, flushed, synced and renamed over it, then the folder is synced;
+    // - a symbolic link: the same for the file it leads to, in that file's folder; the link stays;
+    // - a device, a pipe or a socket (/dev/null, a FIFO): written in place, as it cannot be replaced.
+    // On any failure the old file is untouched and the temporary file is removed.
     [[nodiscard]] static Status AtomicReplace(const std::string& path,
                                               const std::vector<std::uint8_t>& bytes);
+    // Gives the file (for a link, the file it leads to) the name of itself followed by suffix,
+    // or by suffix, "-2", "-3"... when that name is taken: an earlier file is never replaced.
+    // Returns the new name.
+    [[nodiscard]] static Result<std::string> MoveAside(const std::string& path, const std::string& suffix);
+    // The time now in UTC as 20240131T235959Z, for names of files kept aside.
+    [[nodiscard]] static std::string UtcStamp();
     [[nodiscard]] static Status CreateFolders(const std::string& path);
 
-    // Called with the path after every AtomicReplace that succeeded. A backend whose files
-    // reach lasting storage only when told (the browser's) sets it; none by default.
+    // Called with the path of the file written after every AtomicReplace into a regular file
+    // and every MoveAside that succeeded. A backend whose files reach lasting storage only when
+    // told (the browser's) sets it; none by default.
     using ReplacedHook = void (*)(const std::string& path);
     static void SetReplacedHook(ReplacedHook hook);
 

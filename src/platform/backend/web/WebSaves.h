@@ -4,7 +4,7 @@
 
 // Saves in the browser live in a folder backed by IndexedDB (mounted and loaded before the
 // program starts, see heartrun-pre.js). Writes land in memory first; this copies each file
-// replaced in that folder to IndexedDB at once, so a closed tab loses nothing saved.
+// replaced or moved aside in that folder to IndexedDB at once, so a closed tab loses nothing saved.
 class WebSaves {
 public:
     // The mounted folder; App::DataFolder() points here on the web.

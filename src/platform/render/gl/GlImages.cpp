@@ -8,14 +8,26 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
 
+#include "platform/core/Files.h"
+
 Status WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
     if (width <= 0 || height <= 0 ||
         rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         return Status::Fail(path + ": no picture to write");
     }
-    if (stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) == 0) {
-        return Status::Fail(path + ": cannot write the PNG");
+    // Encoded in memory first, so the picture goes through the one writer that never leaves half a
+    // file and writes into a device or through a link as such.
+    std::vector<std::uint8_t> png;
+    const auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        out->insert(out->end(), bytes, bytes + size);
+    };
+    if (stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) == 0) {
+        return Status::Fail(path + ": cannot encode the PNG");
     }
+    if (const Status written = Files::AtomicReplace(path, png); !written)
+        return Status::Fail(path + ": cannot write the PNG: " + written.Error());
     return Status::Ok();
 }
 

@@ -1,0 +1,208 @@
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "progress/SaveData.h"
+#include "progress/SaveStream.h"
+#include "support/Commands.h"
+#include "support/TestFolder.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int StoredHearts = 1234;
+constexpr int SavesPerScript = 600;
+
+// Owns the magnet and the boost, so every press of their shop switches saves.
+SaveData SeedRecord() {
+    SaveData data;
+    data.corazonesTotal = StoredHearts;
+    data.permaMagnet = true;
+    data.PermaBoost = true;
+    return data;
+}
+
+// The shop, then a switch pressed in every frame: a save in every frame until the end.
+std::string WriteSavingScript(const std::string& folder) {
+    const std::string path = folder + "/saving.txt";
+    std::ofstream out(path);
+    out << "0.05 press ShopButton\n";
+    for (int i = 0; i < SavesPerScript; ++i) {
+        out << 0.1 + 0.02 * i << (i % 2 == 0 ? " press BuyMagnetButton\n" : " press BuyBoostButton\n");
+    }
+    out << 0.2 + 0.02 * SavesPerScript << " quit\n";
+    return path;
+}
+
+// A copy of the game whose standard error we read, to kill it after a chosen number of saves.
+struct Copy {
+    pid_t pid = -1;
+    int err = -1;
+    int savesToKillAfter = 0;
+    int saves = 0;
+    std::string log;
+    std::string pending;
+};
+
+Copy Start(const std::string& script, const std::string& dataDir, int savesToKillAfter) {
+    Copy copy;
+    copy.savesToKillAfter = savesToKillAfter;
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return copy;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::vector<std::string> words = {HEARTRUN_BINARY, "--headless", "--scene",    "0",
+                                      "--script",      script,       "--data-dir", dataDir};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&copy.pid, HEARTRUN_BINARY, &actions, nullptr, argv.data(), environ) != 0) {
+        ADD_FAILURE() << "cannot start " << HEARTRUN_BINARY;
+        copy.pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    copy.err = pipeEnds[0];
+    return copy;
+}
+
+// Reads every copy's messages, and kills each with SIGKILL once it has saved as often as
+// chosen: the kill lands wherever that copy is by then, often inside its next save.
+void KillWhenDue(std::vector<Copy>& copies) {
+    for (;;) {
+        std::vector<pollfd> watched;
+        std::vector<Copy*> owners;
+        for (Copy& copy : copies) {
+            if (copy.err >= 0) {
+                watched.push_back(pollfd{copy.err, POLLIN, 0});
+                owners.push_back(&copy);
+            }
+        }
+        if (watched.empty())
+            return;
+        if (::poll(watched.data(), watched.size(), -1) < 0)
+            continue;
+        for (std::size_t i = 0; i < watched.size(); ++i) {
+            if (watched[i].revents == 0)
+                continue;
+            Copy& copy = *owners[i];
+            char chunk[4096];
+            const ssize_t n = ::read(copy.err, chunk, sizeof chunk);
+            if (n > 0) {
+                copy.log.append(chunk, static_cast<std::size_t>(n));
+                copy.pending.append(chunk, static_cast<std::size_t>(n));
+                for (std::size_t end; (end = copy.pending.find('\n')) != std::string::npos;) {
+                    if (copy.pending.compare(0, end, "[info] progress: Saved") == 0)
+                        ++copy.saves;
+                    copy.pending.erase(0, end + 1);
+                }
+                if (copy.saves >= copy.savesToKillAfter && copy.pid > 0)
+                    ::kill(copy.pid, SIGKILL);
+                continue;
+            }
+            ::close(copy.err);
+            copy.err = -1;
+            int status = 0;
+            ::waitpid(copy.pid, &status, 0);
+            copy.pid = -1;
+        }
+    }
+}
+
+// What a kill may leave: the save, old or new but always whole, and the temporary file of a
+// write it cut short. Never a torn save, never a save taken for unreadable.
+void ExpectOnlyWholeSaves(const std::string& dataDir) {
+    const std::vector<std::uint8_t> bytes = [&] {
+        std::ifstream in(dataDir + "/Saved.data", std::ios::binary);
+        return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
+    }();
+    ASSERT_EQ(bytes.size(), 727 + SaveLibraryName.size());
+    const DecodedSave decoded = DecodeSaveStream(bytes);
+    ASSERT_TRUE(decoded.record.has_value()) << decoded.error;
+    EXPECT_EQ(decoded.record->corazonesTotal, StoredHearts);
+    EXPECT_TRUE(decoded.record->permaMagnet);
+    EXPECT_TRUE(decoded.record->PermaBoost);
+    for (const auto& entry : fs::directory_iterator(dataDir)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "Saved.data" || name.rfind("Saved.data.tmp-", 0) == 0) << name;
+    }
+}
+
+class SaveFault : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = FreshTestFolder("heartrun-kill");
+        dataDir = folder + "/data";
+        fs::create_directories(dataDir);
+        const std::vector<std::uint8_t> seed = EncodeSaveStream(SeedRecord());
+        std::ofstream(dataDir + "/Saved.data", std::ios::binary)
+            .write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
+        script = WriteSavingScript(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Raw draws of a seeded generator: the same kills on every machine and library.
+    int SavesBeforeKill() { return 1 + static_cast<int>(random() % 40); }
+
+    std::string folder;
+    std::string dataDir;
+    std::string script;
+    std::mt19937 random{20240611u};
+};
+
+}  // namespace
+
+TEST_F(SaveFault, OneCopyKilledWhileSavingLeavesAWholeSave) {
+    for (int run = 0; run < 16; ++run) {
+        SCOPED_TRACE(testing::Message() << "run " << run << " (seed 20240611)");
+        std::vector<Copy> copies;
+        copies.push_back(Start(script, dataDir, SavesBeforeKill()));
+        KillWhenDue(copies);
+        EXPECT_GE(copies[0].saves, copies[0].savesToKillAfter) << copies[0].log;
+        ExpectOnlyWholeSaves(dataDir);
+        EXPECT_EQ(copies[0].log.find("could not be read"), std::string::npos) << copies[0].log;
+    }
+}
+
+TEST_F(SaveFault, TwoCopiesOnOneFolderKilledWhileSavingLeaveAWholeSave) {
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE(testing::Message() << "run " << run << " (seed 20240611)");
+        std::vector<Copy> copies;
+        copies.push_back(Start(script, dataDir, SavesBeforeKill()));
+        copies.push_back(Start(script, dataDir, SavesBeforeKill()));
+        KillWhenDue(copies);
+        ExpectOnlyWholeSaves(dataDir);
+        for (const Copy& copy : copies) {
+            EXPECT_GE(copy.saves, copy.savesToKillAfter) << "every save of both landed:\n" << copy.log;
+            EXPECT_EQ(copy.log.find("Could not save"), std::string::npos) << copy.log;
+        }
+        // Whichever started second heard of the first, at most one of them.
+        const auto warned = std::count_if(copies.begin(), copies.end(), [](const Copy& copy) {
+            return copy.log.find("Another copy of the game is using") != std::string::npos;
+        });
+        EXPECT_LE(warned, 1);
+    }
+}

@@ -1,0 +1,200 @@
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/core/App.h"
+#include "platform/core/Files.h"
+#include "support/TestFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// Sorted names, so a whole folder compares at once: no temporary file may be left over.
+std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FilesFolder : public testing::Test {
+protected:
+    void SetUp() override { folder = FreshTestFolder("heartrun-files"); }
+    void TearDown() override {
+        Files::InjectFaultForTesting(Files::Fault::None);
+        App::SetDataFolder("");
+        fs::remove_all(folder);
+    }
+    std::string folder;
+};
+
+}  // namespace
+
+TEST_F(FilesFolder, ReplaceThroughALinkUpdatesTheTargetAndKeepsTheLink) {
+    ASSERT_TRUE(Files::CreateFolders(folder + "/synced").IsOk());
+    ASSERT_TRUE(Files::CreateFolders(folder + "/links").IsOk());
+    struct Case {
+        const char* name;
+        std::string link;
+        std::string leadsTo;  // as the link holds it
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"relative link", folder + "/links/relative", "../synced/relative", true},
+        {"absolute link", folder + "/links/absolute", folder + "/synced/absolute", true},
+        {"link to a file not there yet", folder + "/links/dangling", "../synced/dangling", false},
+        {"link to a link", folder + "/links/second", "relative", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = fs::path(c.link).parent_path() / c.leadsTo;
+        if (c.targetExists && !fs::exists(target)) {
+            ASSERT_TRUE(Files::AtomicReplace(target, Bytes("old")).IsOk());
+        }
+        fs::create_symlink(c.leadsTo, c.link);
+
+        ASSERT_TRUE(Files::AtomicReplace(c.link, Bytes(c.name)).IsOk());
+
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        EXPECT_EQ(fs::read_symlink(c.link), c.leadsTo);
+        EXPECT_EQ(*Files::ReadAll(c.link), Bytes(c.name));
+    }
+    EXPECT_EQ(Entries(folder + "/synced"), (std::vector<std::string>{"absolute", "dangling", "relative"}));
+    EXPECT_EQ(Entries(folder + "/links"),
+              (std::vector<std::string>{"absolute", "dangling", "relative", "second"}));
+}
+
+TEST_F(FilesFolder, ReplaceKeepsWhoMayReadTheFile) {
+    const std::string file = folder + "/private";
+    ASSERT_TRUE(Files::AtomicReplace(file, Bytes("old")).IsOk());
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    ASSERT_TRUE(Files::AtomicReplace(file, Bytes("new")).IsOk());
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// A pipe cannot be replaced by a file: whoever reads it gets the bytes, and it stays a pipe.
+TEST_F(FilesFolder, ReplaceWritesIntoAPipeInPlace) {
+    const std::string pipe = folder + "/report.fifo";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] {
+        const int fd = ::open(pipe.c_str(), O_RDONLY);
+        char chunk[256];
+        for (ssize_t n = 0; fd >= 0 && (n = ::read(fd, chunk, sizeof chunk)) > 0;)
+            received.append(chunk, static_cast<std::size_t>(n));
+        if (fd >= 0)
+            ::close(fd);
+    });
+    const Status written = Files::AtomicReplace(pipe, Bytes("{\"scene\": 0}\n"));
+    reader.join();
+    ASSERT_TRUE(written.IsOk()) << written.Error();
+    EXPECT_EQ(received, "{\"scene\": 0}\n");
+    struct stat info {};
+    ASSERT_EQ(::lstat(pipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"report.fifo"});
+}
+
+// As a user, a rename over /dev/null is refused by /dev's permissions, so a replace that did
+// not write in place fails here; as root it would succeed and break the machine's /dev/null,
+// which the pipe case above covers without the risk.
+TEST_F(FilesFolder, ReplaceWritesIntoADeviceInPlace) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: the same path is proven on a pipe";
+    ASSERT_TRUE(Files::AtomicReplace("/dev/null", Bytes("nothing")).IsOk());
+    struct stat info {};
+    ASSERT_EQ(::lstat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+TEST_F(FilesFolder, ReplaceRefusesAFolder) {
+    ASSERT_TRUE(Files::CreateFolders(folder + "/Saved.data").IsOk());
+    const Status status = Files::AtomicReplace(folder + "/Saved.data", Bytes("x"));
+    EXPECT_FALSE(status.IsOk());
+    EXPECT_TRUE(fs::is_directory(folder + "/Saved.data"));
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"Saved.data"});
+}
+
+// Another writer's temporary file (another copy of the game, or one killed mid-write) is never
+// written into, renamed or removed.
+TEST_F(FilesFolder, ReplaceNeverTouchesAnotherWritersTemporaryFile) {
+    const std::string file = folder + "/Saved.data";
+    const std::string theirs = file + ".tmp";
+    ASSERT_TRUE(Files::AtomicReplace(theirs, Bytes("half a save")).IsOk());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Files::AtomicReplace(file, Bytes("save " + std::to_string(i))).IsOk());
+    Files::InjectFaultForTesting(Files::Fault::Sync);
+    EXPECT_FALSE(Files::AtomicReplace(file, Bytes("lost")).IsOk());
+    EXPECT_EQ(*Files::ReadAll(theirs), Bytes("half a save"));
+    EXPECT_EQ(*Files::ReadAll(file), Bytes("save 2"));
+    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"Saved.data", "Saved.data.tmp"}));
+}
+
+TEST_F(FilesFolder, MoveAsideNeverReplacesAnEarlierFile) {
+    const std::string file = folder + "/Saved.data";
+    ASSERT_TRUE(Files::AtomicReplace(file + ".bad", Bytes("first")).IsOk());
+    ASSERT_TRUE(Files::AtomicReplace(file + ".bad-2", Bytes("second")).IsOk());
+    ASSERT_TRUE(Files::AtomicReplace(file, Bytes("third")).IsOk());
+
+    const Result<std::string> moved = Files::MoveAside(file, ".bad");
+
+    ASSERT_TRUE(moved.IsOk()) << moved.Error();
+    EXPECT_EQ(*moved, file + ".bad-3");
+    EXPECT_EQ(*Files::ReadAll(file + ".bad"), Bytes("first"));
+    EXPECT_EQ(*Files::ReadAll(file + ".bad-2"), Bytes("second"));
+    EXPECT_EQ(*Files::ReadAll(file + ".bad-3"), Bytes("third"));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(Files::MoveAside(file, ".bad").IsOk()) << "nothing left to move";
+}
+
+TEST_F(FilesFolder, MoveAsideThroughALinkMovesItsTargetAndKeepsTheLink) {
+    ASSERT_TRUE(Files::CreateFolders(folder + "/synced").IsOk());
+    ASSERT_TRUE(Files::AtomicReplace(folder + "/synced/Saved.data", Bytes("unreadable")).IsOk());
+    fs::create_symlink("synced/Saved.data", folder + "/Saved.data");
+
+    const Result<std::string> moved = Files::MoveAside(folder + "/Saved.data", ".kept");
+
+    ASSERT_TRUE(moved.IsOk()) << moved.Error();
+    EXPECT_EQ(*moved, folder + "/synced/Saved.data.kept");
+    EXPECT_EQ(*Files::ReadAll(*moved), Bytes("unreadable"));
+    EXPECT_TRUE(fs::is_symlink(folder + "/Saved.data"));
+}
+
+TEST(Files, UtcStampReadsAsDateAndTime) {
+    const std::string stamp = Files::UtcStamp();
+    ASSERT_EQ(stamp.size(), 16u) << stamp;
+    EXPECT_EQ(stamp[8], 'T');
+    EXPECT_EQ(stamp.back(), 'Z');
+    EXPECT_TRUE(std::all_of(stamp.begin(), stamp.begin() + 8, ::isdigit)) << stamp;
+}
+
+TEST_F(FilesFolder, DataFolderLockTellsASecondHolder) {
+    App::SetDataFolder(folder);
+    // Another process's hold, as an open file description of its own.
+    const int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(App::LockDataFolder(), App::FolderLock::HeldByAnother);
+    ::close(other);
+    EXPECT_EQ(App::LockDataFolder(), App::FolderLock::Ours);
+    EXPECT_EQ(App::LockDataFolder(), App::FolderLock::Ours) << "asking again keeps it";
+    const int third = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    EXPECT_NE(::flock(third, LOCK_EX | LOCK_NB), 0) << "ours holds others off";
+    ::close(third);
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{}) << "the lock adds no file";
+    App::SetDataFolder(folder + "/not-there");
+    EXPECT_EQ(App::LockDataFolder(), App::FolderLock::NotPossible);
+}
