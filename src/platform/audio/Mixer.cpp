@@ -1,6 +1,7 @@
 #include "platform/audio/Mixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/AudioMix.h"
 #include "platform/audio/SoundSource.h"
@@ -207,9 +208,13 @@ void Mixer::Render(std::span<float> out) {
         rendered += out.size();
         return;
     }
+    // Once a pause has faded out, the voices hold where they are.
+    const std::size_t live =
+        paused ? std::min(out.size(), static_cast<std::size_t>(std::ceil(pauseGain * FadeFrames)))
+               : out.size();
     for (Voice& voice : voices) {
         if (voice.state != State::Off)
-            MixVoice(voice, out);
+            MixVoice(voice, out.first(live));
     }
     const float target = paused ? 0.0f : 1.0f;
     const float step = 1.0f / FadeFrames;
