@@ -19,9 +19,14 @@ int SecondsToFrames(float seconds) {
     return std::max(1, static_cast<int>(seconds * static_cast<float>(Mixer::Rate)));
 }
 
+std::uint64_t NextMixerId() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 }  // namespace
 
-Mixer::Mixer() : bank(Rate) {
+Mixer::Mixer() : id(NextMixerId()), bank(Rate) {
     marks.reserve(MaxMarks);
     scratch.resize(ScratchFrames);
 }
@@ -56,8 +61,8 @@ void Mixer::Follow(Engine& engine) {
 
 void Mixer::FollowSource(SoundSource& source) {
     SoundSource::MixerLink& link = source.Link();
-    if (link.mixer != this)
-        link = SoundSource::MixerLink{this, nullptr, -1, 0};
+    if (link.mixer != id)
+        link = SoundSource::MixerLink{id, nullptr, -1, 0};
     // Loading here, as soon as a source exists, keeps file reads and rendering out of play.
     if (!source.clip.empty() && (link.clip == nullptr || link.clip->path != source.clip))
         link.clip = &bank.Get(source.clip);

@@ -86,6 +86,7 @@ private:
     void MixVoice(Voice& voice, std::span<float> out);
     void Note(MarkKind kind, const Voice& voice);
 
+    std::uint64_t id;
     ClipBank bank;
     std::array<Voice, 2 * MaxVoices> voices;  // half may be fading out after a steal
     std::array<bool, 2 * MaxVoices> seen{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -35,7 +36,7 @@ public:
 
     // The mixer's own bookkeeping, so following a source never searches.
     struct MixerLink {
-        const void* mixer = nullptr;
+        std::uint64_t mixer = 0;  // which mixer: an address could be a later one's
         const Clip* clip = nullptr;
         int voice = -1;
         unsigned heardPlays = 0;
