@@ -395,7 +395,11 @@ def hazard_objects(index, hazards, look):
                             "fireRate": CANNON_RATE})
             out.append(obj(name, trigger, position=[0, 0, zt], tag="Cañon"))
             zc = zt + CANNON_AHEAD
-            out.append(obj("Cannon %d" % n, [{"type": "MeshRenderer", "mesh": "cannon", "color": look["wall"]}],
+            out.append(obj("Cannon %d" % n, [{"type": "MeshRenderer", "mesh": "cannon", "color": look["wall"]},
+                                             {"type": "SoundSource", "clip": "music/cannon_charge.json",
+                                              "spatial": True},
+                                             {"type": "CannonChargeWarning", "sound": ref("Hazards/Cannon %d#SoundSource" % n),
+                                              "cannon": ref("Hazards/%s#VillainCannon" % name)}],
                            active=False, position=on_wall(h["start"], zc), rotation=[0, 180, -wrap(h["start"])],
                            scale=[1.6, 1.6, 1.6]))
             out.append(obj("Cannon Axis %d" % n, position=[0, 0, zc]))
@@ -481,6 +485,7 @@ def level_scene(index, cfg, main, trial_angle, gate_list, hearts, hazards, check
     objects.extend(L1.pickups_and_finish(main, hearts, cfg["black_z"], index, length))
 
     objects.append(L1.interface(scene_index=index, with_tutorial=False, lost_title="Ouch!"))
+    objects.append(L1.music(chapter_of(index)))
     return {"settings": {"queriesHitTriggers": False}, "objects": objects}
 
 

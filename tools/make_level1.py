@@ -569,6 +569,7 @@ def level_scene(main, trial, gate_list, hearts):
     objects.extend(pickups_and_finish(main, hearts, BLACK_HEART_Z, SCENE_INDEX, LEVEL_LENGTH))
 
     objects.append(interface())
+    objects.append(music(1))
     # Casts must not see trigger volumes: a heart or checkpoint volume in front of a wall would
     # hide the wall from the shield.
     return {"settings": {"queriesHitTriggers": False}, "objects": objects}
@@ -585,6 +586,22 @@ LEVEL_SCREENS = [
     ("kissBut", "EndLevelScreen/Panel/KissButton"),
     ("nextBut", "EndLevelScreen/Panel/NextButton"),
 ]
+
+
+def music(chapter):
+    """The chapter's loop (lowered under the level's screens), its volumes and its jingles."""
+    jingles = [obj(name, [{"type": "SoundSource", "clip": clip},
+                          {"type": "EventJingle", "eventKind": kind, "sound": ref("Music/%s#SoundSource" % name)}])
+               for name, clip, kind in (("Finish Jingle", "music/finish.json", "finish"),
+                                        ("Black Heart Jingle", "music/blackheart.json", "black_heart"))]
+    return obj("Music", [
+        {"type": "AudioMix"},
+        {"type": "VolumeFromSettings", "mix": ref("Music#AudioMix")},
+        {"type": "SoundSource", "clip": "music/chapter%d.json" % chapter, "loop": True, "isMusic": True,
+         "playOnActivate": True, "volume": 0.8},
+        {"type": "MusicDucker", "music": ref("Music#SoundSource"), "volume": 0.8, "loweredVolume": 0.3,
+         "screens": [ref("UI Manager/LevelLostScreen"), ref("UI Manager/EndLevelScreen")]},
+    ], jingles)
 
 
 def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A wall."):

@@ -469,8 +469,9 @@ def scene():
             controller(),
             obj("LM", [{"type": "LevelManager"}]),
             obj("ClickSound", [{"type": "SoundSource", "clip": "sounds/click.wav", "volume": 0.8}]),
-            obj("Music", [{"type": "SoundSource", "clip": "sounds/menu_loop.wav", "loop": True,
-                           "playOnActivate": True, "volume": 0.6}]),
+            obj("Music", [{"type": "SoundSource", "clip": "music/menu.json", "loop": True, "isMusic": True,
+                           "playOnActivate": True, "volume": 0.6},
+                          {"type": "AudioMix"}, {"type": "VolumeFromSettings", "mix": ref("Music#AudioMix")}]),
             obj(CANVAS, [{"type": "Canvas", "referenceWidth": 1280, "referenceHeight": 720, "match": 0.5}], [
                 background(),
                 hearts_badge(),

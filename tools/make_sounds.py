@@ -123,24 +123,7 @@ def main():
         (0.14, tone(note(81), 0.3, 0.3, "sine", 5, 0.02)),
         (0.14, tone(note(88), 0.3, 0.2, "sine", 5, 0.02))))
     write(folder, "click.wav", mix(0.06, (0.0, tone(note(96), 0.05, 0.5, "triangle", 60))))
-    write(folder, "finish.wav", mix(1.4,
-        (0.00, tone(note(72), 0.18, 0.4, "square", 3)),
-        (0.18, tone(note(76), 0.18, 0.4, "square", 3)),
-        (0.36, tone(note(79), 0.18, 0.4, "square", 3)),
-        (0.54, tone(note(84), 0.8, 0.4, "square", 2)),
-        (0.54, tone(note(76), 0.8, 0.2, "triangle", 2))))
-
-    # An eight-second loop: a soft bass and a plucked melody that meet at the seam.
-    beat = 0.25
-    melody = [76, 79, 84, 79, 81, 79, 76, 74, 72, 76, 79, 76, 74, 72, 71, 74,
-              76, 79, 84, 86, 84, 81, 79, 76, 77, 76, 74, 72, 74, 76, 74, 71]
-    bass = [48, 48, 45, 45, 41, 41, 43, 43]
-    parts = []
-    for i, n in enumerate(melody):
-        parts.append((i * beat, tone(note(n), beat * 0.95, 0.22, "triangle", 6)))
-    for i, n in enumerate(bass):
-        parts.append((i * 1.0, tone(note(n), 0.98, 0.25, "sine", 1.5)))
-    write(folder, "menu_loop.wav", mix(8.0, *parts))
+    # Music, jingles and warnings are scores: see tools/make_music.py.
 
 
 if __name__ == "__main__":

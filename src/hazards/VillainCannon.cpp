@@ -21,6 +21,7 @@ void VillainCannon::OnTriggerShooter() {
 
 void VillainCannon::EndCanon() {
     StopAllRoutines();
+    nextShotAt = -1.0;
     if (!hasActivated)
         return;
     isActive = false;
@@ -62,11 +63,13 @@ Routine VillainCannon::Moving() {
 }
 
 Routine VillainCannon::Shooting() {
+    nextShotAt = Time::Now() + LeadSeconds;
     co_await Seconds(LeadSeconds);
     for (int i = 0; i < shotsFired; ++i) {
         if (TorpedoPooler* pool = TorpedoPooler::Instance) {
             pool->SpawnFromPool(theTag, cannon->Position(), cannon->Rotation());
         }
+        nextShotAt = i + 1 < shotsFired ? Time::Now() + fireRate : -1.0;
         co_await Seconds(fireRate);
     }
     co_await Seconds(TrailSeconds);

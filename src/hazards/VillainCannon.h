@@ -33,10 +33,14 @@ public:
     void OnTriggerShooter() override;
     // Stops the sequence and, once the cannon has fired, puts it back and hides it.
     void EndCanon();
+    // Game time of the coming shot; negative when none is due.
+    [[nodiscard]] double NextShotAt() const { return nextShotAt; }
 
 private:
     void StartCanon();
     void StopForzado();
     Routine Moving();
     Routine Shooting();
+
+    double nextShotAt = -1.0;
 };

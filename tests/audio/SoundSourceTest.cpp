@@ -172,7 +172,7 @@ TEST_F(SoundSourceTest, PlayOnActivatePlaysAtEveryActivation) {
     EXPECT_EQ(source.PlayCount(), 2u);
 }
 
-TEST(SoundAssets, GeneratedClipsHaveTheirLengths) {
+TEST(SoundAssets, ClipsAndScoresHaveTheirLengths) {
     const std::string previous = AssetRoot::Root();
     AssetRoot::SetRoot(std::string(HEARTRUN_SOURCE_DIR) + "/assets");
     struct Case {
@@ -182,7 +182,8 @@ TEST(SoundAssets, GeneratedClipsHaveTheirLengths) {
     const Case cases[] = {{"sounds/pickup.wav", 0.32f},
                           {"sounds/checkpoint.wav", 0.7f},
                           {"sounds/shield.wav", 0.6f},
-                          {"sounds/menu_loop.wav", 8.0f}};
+                          {"music/missile_lock.json", 0.25f},
+                          {"music/chapter1.json", 32 * 60.0f / 112.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
         TestScene scene;

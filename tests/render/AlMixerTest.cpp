@@ -17,7 +17,7 @@ TEST(AlMixer, PlaysWhatTheSourcesPlayAndStopsWithThem) {
     SoundSource& pickup = scene.Add("cathheart").Attach<SoundSource>();
     pickup.clip = "sounds/pickup.wav";
     SoundSource& music = scene.Add("Music").Attach<SoundSource>();
-    music.clip = "sounds/menu_loop.wav";
+    music.clip = "music/menu.json";
     music.loop = true;
     scene.Frames(1);
     EXPECT_EQ(mixer.PlayingVoices(), 0);

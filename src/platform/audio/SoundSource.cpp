@@ -1,10 +1,9 @@
 #include "platform/audio/SoundSource.h"
 
-#include "platform/audio/WavInfo.h"
+#include "platform/audio/ClipBank.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "platform/render/Assets.h"
 #include "platform/render/Registry.h"
 
 SoundSource::~SoundSource() {
@@ -49,11 +48,9 @@ float SoundSource::ClipLength() const {
     cachedLength = 0.0f;
     if (clip.empty())
         return cachedLength;
-    const Result<WavInfo> wav = ReadWav(AssetRoot::PathOf(clip), false);
-    if (!wav) {
-        Log::Error("audio", Object().Path(), "#SoundSource: ", wav.Error());
-        return cachedLength;
-    }
-    cachedLength = wav->Seconds();
+    std::string error;
+    cachedLength = ClipFileSeconds(clip, error);
+    if (!error.empty())
+        Log::Error("audio", Object().Path(), "#SoundSource: ", error);
     return cachedLength;
 }

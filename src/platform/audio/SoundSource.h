@@ -1,17 +1,23 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Component.h"
 
-// Plays one clip (a WAV asset). Without a sound device it still keeps time, so
-// IsPlaying and the clip length behave the same in headless runs.
+// Plays one clip (a WAV asset, or a score that the mixer renders on loading). Without a sound device it still
+// keeps time, so IsPlaying and the clip length behave the same in headless runs.
+struct Clip;
+
 class SoundSource : public Component {
 public:
     std::string clip;  // asset path under assets/, e.g. "sounds/pickup.wav"
     bool playOnActivate = false;
     bool loop = false;
     float volume = 1.0f;
+    float pitch = 1.0f;    // playback speed; 2 sounds an octave higher
+    bool isMusic = false;  // follows the music volume, and fades slowly in and out
+    bool spatial = false;  // quieter with distance from the camera and behind it
 
     ~SoundSource() override;
     void OnCreate() override;
@@ -28,7 +34,17 @@ public:
     [[nodiscard]] unsigned PlayCount() const { return playCount; }
     [[nodiscard]] double StartedAt() const { return startedAt; }
 
+    // The mixer's own bookkeeping, so following a source never searches.
+    struct MixerLink {
+        std::uint64_t mixer = 0;  // which mixer: an address could be a later one's
+        const Clip* clip = nullptr;
+        int voice = -1;
+        unsigned heardPlays = 0;
+    };
+    [[nodiscard]] MixerLink& Link() { return link; }
+
 private:
+    MixerLink link;
     unsigned playCount = 0;
     double startedAt = -1.0;
     bool playing = false;

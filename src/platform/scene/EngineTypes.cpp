@@ -1,6 +1,7 @@
 #include "platform/scene/EngineTypes.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioMix.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/effects/ParticleEffect.h"
 #include "platform/physics/Collider.h"
@@ -39,8 +40,16 @@ void RegisterEngineTypes(TypeRegistry& registry) {
         .Field("playOnActivate", &SoundSource::playOnActivate)
         .Field("loop", &SoundSource::loop)
         .Field("volume", &SoundSource::volume)
+        .Field("pitch", &SoundSource::pitch, FieldRule::NonZero)
+        .Field("isMusic", &SoundSource::isMusic)
+        .Field("spatial", &SoundSource::spatial)
         .Operation("Play", &SoundSource::Play)
         .Operation("Stop", &SoundSource::Stop);
+    registry.Component<AudioMix>("AudioMix")
+        .Field("musicVolume", &AudioMix::musicVolume)
+        .Field("effectsVolume", &AudioMix::effectsVolume)
+        .Operation("Pause", &AudioMix::Pause)
+        .Operation("Resume", &AudioMix::Resume);
 
     registry.Component<ParticleEffect>("ParticleEffect")
         .Field("playOnActivate", &ParticleEffect::playOnActivate)

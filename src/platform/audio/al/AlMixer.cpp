@@ -1,28 +1,15 @@
 #include "platform/audio/al/AlMixer.h"
 
-#include <algorithm>
-
 #include <AL/al.h>
 #include <AL/alc.h>
-
-#include "platform/audio/SoundSource.h"
-#include "platform/audio/WavInfo.h"
-#include "platform/core/Log.h"
-#include "platform/core/SceneObject.h"
-#include "platform/render/Assets.h"
-#include "platform/render/Registry.h"
 
 AlMixer::~AlMixer() {
     if (context == nullptr)
         return;
-    for (Voice& voice : voices) {
-        alSourceStop(voice.alSource);
-        alDeleteSources(1, &voice.alSource);
-    }
-    for (auto& [clip, buffer] : buffers) {
-        if (buffer != 0)
-            alDeleteBuffers(1, &buffer);
-    }
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    alDeleteSources(1, &source);
+    alDeleteBuffers(QueuedBuffers, buffers.data());
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(static_cast<ALCcontext*>(context));
     alcCloseDevice(static_cast<ALCdevice*>(device));
@@ -41,93 +28,38 @@ Status AlMixer::Open() {
     }
     device = opened;
     context = made;
-    voices.reserve(64);
+    block.resize(BufferFrames);
+    alGenSources(1, &source);
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alGenBuffers(QueuedBuffers, buffers.data());
+    for (const unsigned buffer : buffers)
+        Fill(buffer);
+    alSourceQueueBuffers(source, QueuedBuffers, buffers.data());
+    alSourcePlay(source);
     return Status::Ok();
 }
 
-unsigned AlMixer::Buffer(const std::string& clip) {
-    const auto found = buffers.find(clip);
-    if (found != buffers.end())
-        return found->second;
-    unsigned buffer = 0;
-    const Result<WavInfo> wav = ReadWav(AssetRoot::PathOf(clip), true);
-    if (wav && !wav->samples.empty()) {
-        const ALenum format = wav->channels == 2
-                                  ? (wav->bitsPerSample == 16 ? AL_FORMAT_STEREO16 : AL_FORMAT_STEREO8)
-                                  : (wav->bitsPerSample == 16 ? AL_FORMAT_MONO16 : AL_FORMAT_MONO8);
-        alGenBuffers(1, &buffer);
-        alBufferData(buffer, format, wav->samples.data(), static_cast<ALsizei>(wav->samples.size()),
-                     wav->sampleRate);
-    }
-    // A clip that cannot load is remembered as silent; SoundSource already logged why.
-    buffers.emplace(clip, buffer);
-    return buffer;
-}
-
-void AlMixer::Start(Voice& voice, const SoundSource& source) {
-    const unsigned buffer = source.clip.empty() ? 0u : Buffer(source.clip);
-    alSourceStop(voice.alSource);
-    if (buffer == 0)
-        return;
-    alSourcei(voice.alSource, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcei(voice.alSource, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
-    alSourcef(voice.alSource, AL_GAIN, std::clamp(source.volume, 0.0f, 1.0f));
-    alSourcei(voice.alSource, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSource3f(voice.alSource, AL_POSITION, 0.0f, 0.0f, 0.0f);
-    alSourcePlay(voice.alSource);
+void AlMixer::Fill(unsigned buffer) {
+    mixer.Render(std::span<std::int16_t>(block));
+    alBufferData(buffer, AL_FORMAT_MONO16, block.data(),
+                 static_cast<ALsizei>(block.size() * sizeof(std::int16_t)), Mixer::Rate);
 }
 
 void AlMixer::Present(Engine& engine) {
     if (context == nullptr)
         return;
-    const std::vector<SoundSource*>& sources = Registry<SoundSource>::All();
-    // Voices whose source is gone (destroyed, or another scene's) fall silent and go.
-    for (std::size_t i = 0; i < voices.size();) {
-        const bool alive = std::find(sources.begin(), sources.end(), voices[i].source) != sources.end() &&
-                           &voices[i].source->Object().OwnerScene() == &engine.ActiveScene();
-        if (alive) {
-            ++i;
-            continue;
-        }
-        alSourceStop(voices[i].alSource);
-        alDeleteSources(1, &voices[i].alSource);
-        voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(i));
+    mixer.Follow(engine);
+    ALint processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    for (ALint i = 0; i < processed; ++i) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(source, 1, &buffer);
+        Fill(buffer);
+        alSourceQueueBuffers(source, 1, &buffer);
     }
-    for (const SoundSource* source : sources) {
-        if (&source->Object().OwnerScene() != &engine.ActiveScene())
-            continue;
-        auto voice =
-            std::find_if(voices.begin(), voices.end(), [&](const Voice& v) { return v.source == source; });
-        const bool playing = source->IsPlaying() && source->IsLive();
-        if (voice == voices.end()) {
-            if (!playing)
-                continue;
-            Voice fresh;
-            fresh.source = source;
-            alGenSources(1, &fresh.alSource);
-            voices.push_back(fresh);
-            voice = voices.end() - 1;
-        }
-        if (playing && voice->playCount != source->PlayCount()) {
-            voice->playCount = source->PlayCount();
-            Start(*voice, *source);
-        } else if (!playing) {
-            ALint state = 0;
-            alGetSourcei(voice->alSource, AL_SOURCE_STATE, &state);
-            if (state == AL_PLAYING)
-                alSourceStop(voice->alSource);
-            voice->playCount = source->PlayCount();
-        }
-    }
-}
-
-int AlMixer::PlayingVoices() const {
-    int playing = 0;
-    for (const Voice& voice : voices) {
-        ALint state = 0;
-        alGetSourcei(voice.alSource, AL_SOURCE_STATE, &state);
-        if (state == AL_PLAYING)
-            ++playing;
-    }
-    return playing;
+    // A stall longer than the queue starves the device, which then stops; start it again.
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING)
+        alSourcePlay(source);
 }

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <map>
-#include <string>
+#include <array>
+#include <cstdint>
 #include <vector>
 
+#include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Result.h"
 
-class SoundSource;
-
-// Plays the active scene's sound sources through OpenAL at the end of every frame. The
-// sources keep their own time; this only follows them. Without a device it stays silent.
+// Feeds the software mixer's samples to an OpenAL device through a short queue of buffers,
+// topped up at the end of every frame. Without a device it stays silent.
 class AlMixer final : public IFrameOutput {
 public:
     AlMixer() = default;
@@ -22,20 +21,22 @@ public:
     [[nodiscard]] Status Open();
     [[nodiscard]] bool IsOpen() const { return context != nullptr; }
     void Present(Engine& engine) override;
-    // Voices the device is playing now.
-    [[nodiscard]] int PlayingVoices() const;
+    // Voices sounding now and not fading out.
+    [[nodiscard]] int PlayingVoices() const { return mixer.PlayingVoices(); }
+    [[nodiscard]] Mixer& Mix() { return mixer; }
 
 private:
-    struct Voice {
-        const SoundSource* source = nullptr;
-        unsigned alSource = 0;
-        unsigned playCount = 0;
-    };
-    [[nodiscard]] unsigned Buffer(const std::string& clip);
-    void Start(Voice& voice, const SoundSource& source);
+    // About a 60 Hz frame each: enough queued to ride out a slow frame, little enough
+    // that a warning is heard when it is meant.
+    static constexpr int BufferFrames = 512;
+    static constexpr int QueuedBuffers = 4;
 
+    void Fill(unsigned buffer);
+
+    Mixer mixer;
     void* device = nullptr;
     void* context = nullptr;
-    std::vector<Voice> voices;
-    std::map<std::string, unsigned> buffers;
+    unsigned source = 0;
+    std::array<unsigned, QueuedBuffers> buffers{};
+    std::vector<std::int16_t> block;
 };

@@ -1,0 +1,8 @@
+#include "audio/LaunchWarning.h"
+
+#include "platform/audio/SoundSource.h"
+
+void LaunchWarning::OnEnable() {
+    if (sound != nullptr)
+        sound->Play();
+}
