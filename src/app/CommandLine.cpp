@@ -9,7 +9,8 @@
 namespace {
 
 constexpr const char* Accepted =
-    "accepted: --scene N, --data-dir DIR, --assets DIR, --window WxH, --fullscreen, --stats, --debug-draw, "
+    "accepted: --scene N, --data-dir DIR, --assets DIR, --window WxH, --fullscreen, --stats, --max-fps N, "
+    "--debug-draw, "
     "--seed N, --version, --help, --check-scenes, --levels, --headless, --script FILE, --seconds S, --fps F, "
     "--report FILE, --screenshot FILE.png; or: save show [FILE]";
 
@@ -107,6 +108,11 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
             options.fullscreen = true;
         } else if (flag == "--stats" && noValue()) {
             options.stats = true;
+        } else if (flag == "--max-fps") {
+            long long fps = 0;
+            if (!takeValue() || !ParseInt(value, 10, 1000, fps))
+                return Fail("--max-fps needs a whole number of frames a second from 10 to 1000");
+            options.maxFps = static_cast<int>(fps);
         } else if (flag == "--debug-draw" && noValue()) {
             options.debugDraw = true;
         } else if (flag == "--seed") {
@@ -191,7 +197,7 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText() {
     return "usage:\n"
            "  heartrun [--scene N] [--data-dir DIR] [--assets DIR] [--window WxH] [--fullscreen]\n"
-           "           [--stats] [--debug-draw] [--seed N]\n"
+           "           [--stats] [--max-fps N] [--debug-draw] [--seed N]\n"
            "      play, from the main menu unless --scene says otherwise\n"
            "  heartrun --headless --scene N --script FILE [--seconds S] [--fps F] [--report FILE]\n"
            "      play by script without a window or sound, F frames a second of game time (60);\n"

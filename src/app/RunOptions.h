@@ -16,6 +16,7 @@ struct RunOptions {
     int windowHeight = 960;
     bool fullscreen = false;
     bool stats = false;
+    int maxFps = 60;  // the windowed game's cap when the display does not pace it
     bool debugDraw = false;
     bool hasSeed = false;
     std::uint64_t seed = 0;

@@ -14,6 +14,7 @@
 
 #if defined(HEARTRUN_WITH_MEDIA) && __has_include("platform/backend/sdl/MediaRun.h")
 #include "platform/backend/sdl/MediaRun.h"
+#include "platform/backend/sdl/QuitSignals.h"
 #define HEARTRUN_HAS_WINDOW 1
 #endif
 
@@ -30,11 +31,16 @@ MediaOptions MediaOptionsOf(const RunOptions& options) {
     media.height = options.windowHeight;
     media.fullscreen = options.fullscreen;
     media.stats = options.stats;
+    media.maxFps = options.maxFps;
     return media;
 }
 
 int PlayWindowed(GameSession& session, const RunOptions& options) {
     return RunWindowed(session.GetEngine(), MediaOptionsOf(options));
+}
+
+void WatchQuitSignals() {
+    QuitSignals::Install();
 }
 
 int TakeScreenshot(const RunOptions& options) {
@@ -71,9 +77,12 @@ int TakeScreenshot(const RunOptions&) {
     std::cerr << "heartrun: screenshots need the renderer, which this build does not have\n";
     return 1;
 }
+
+void WatchQuitSignals() {}
 #endif
 
 int Play(const RunOptions& options) {
+    WatchQuitSignals();
     GameSession session(options);
     if (const Status started = session.Start(); !started) {
         std::cerr << "heartrun: " << started.Error() << "\n";

@@ -47,6 +47,8 @@ TEST(CommandLine, ChoosesTheKindOfRun) {
         ASSERT_TRUE(parsed.IsOk()) << parsed.Error();
         EXPECT_EQ(parsed->mode, c.mode);
     }
+    EXPECT_EQ(ParseCommandLine({})->maxFps, 60);
+    EXPECT_EQ(ParseCommandLine({"--max-fps", "144"})->maxFps, 144);
     EXPECT_EQ(ParseCommandLine({"save", "show", "x.data"})->saveShowArgs,
               (std::vector<std::string>{"x.data"}));
 }
@@ -66,6 +68,8 @@ TEST(CommandLine, SaysWhatIsAcceptedForABadWord) {
         {{"--headless", "--fps", "5", "--seconds", "1"}, "--fps needs a frame rate from 10 to 10000"},
         {{"--headless", "--seconds", "-1"}, "--seconds needs a number of seconds above 0"},
         {{"--seed", "-3"}, "--seed needs a whole number 0 or more"},
+        {{"--max-fps", "5"}, "--max-fps needs a whole number of frames a second from 10 to 1000"},
+        {{"--max-fps", "60.5"}, "--max-fps needs a whole number of frames a second from 10 to 1000"},
         {{"--script", "a.txt"}, "--script belongs to a run without a window: add --headless"},
         {{"--headless"}, "a run without a window needs an end"},
         {{"--screenshot", "a.jpg"}, "--screenshot needs a file name ending in .png"},

@@ -1,11 +1,14 @@
 #include "platform/backend/sdl/MediaRun.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/audio/al/AlMixer.h"
 #include "platform/backend/FrameLoop.h"
+#include "platform/backend/sdl/QuitSignals.h"
 #include "platform/backend/sdl/SdlSession.h"
 #include "platform/core/App.h"
 #include "platform/core/Engine.h"
@@ -30,13 +33,19 @@ GlslTarget TargetOf(const MediaOptions& options) {
 // that the web backend runs from the browser's frame callback too.
 class WindowedLoop {
 public:
-    WindowedLoop(Engine& e, SdlSession& s, GlRenderer& r, bool printStats)
-        : engine(e), session(s), renderer(r), frame(e, &SdlSession::WallSeconds), stats(printStats) {}
+    WindowedLoop(Engine& e, SdlSession& s, GlRenderer& r, const MediaOptions& options)
+        : engine(e),
+          session(s),
+          renderer(r),
+          frame(e, &SdlSession::WallSeconds),
+          stats(options.stats),
+          minFrameSeconds(s.SwapsArePaced() ? 0.0 : 1.0 / options.maxFps),
+          nextFrameAt(SdlSession::WallSeconds()) {}
 
     // False when the program should end.
     bool Step() {
         const bool open = session.PumpEvents(engine.Input());
-        if (!open) {
+        if (!open || QuitSignals::Received()) {
             // A closed window is a quit: behaviours hear of it (and save) before teardown.
             App::Quit();
             engine.NotifyQuit();
@@ -46,6 +55,7 @@ public:
             renderer.SetSurfaceSize(session.DrawableWidth(), session.DrawableHeight());
         frame.Step();
         session.Swap();
+        WaitForNextFrame();
         if (stats && frame.SecondClosed()) {
             const RenderStats& s = renderer.Stats();
             std::printf(
@@ -59,11 +69,27 @@ public:
     }
 
 private:
+    // Sleeps to the next frame's due time; a late frame moves the due time instead of
+    // letting the next frames run back to back to catch up.
+    void WaitForNextFrame() {
+        if (minFrameSeconds <= 0.0)
+            return;
+        nextFrameAt += minFrameSeconds;
+        const double now = SdlSession::WallSeconds();
+        if (nextFrameAt <= now) {
+            nextFrameAt = now;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(nextFrameAt - now));
+    }
+
     Engine& engine;
     SdlSession& session;
     GlRenderer& renderer;
     FrameLoop frame;
     bool stats;
+    double minFrameSeconds;
+    double nextFrameAt;
 };
 // A window (hidden for screenshots) and a renderer on its GL context.
 Status OpenWithRenderer(const MediaOptions& options, bool hidden, SdlSession& session, GlRenderer& renderer) {
@@ -90,7 +116,7 @@ int RunWindowed(Engine& engine, const MediaOptions& asked) {
         Log::Warning("audio", sound.Error());
     engine.AddOutput(renderer);
     engine.AddOutput(mixer);
-    WindowedLoop loop(engine, session, renderer, options.stats);
+    WindowedLoop loop(engine, session, renderer, options);
     while (loop.Step()) {
     }
     engine.RemoveOutput(mixer);

@@ -10,6 +10,9 @@ struct MediaOptions {
     int height = 720;
     bool fullscreen = false;
     bool stats = false;  // print frame time, draw calls and triangles
+    // Frames a second at most when the display does not pace the swaps (no vsync, the offscreen
+    // driver): an unpaced loop spins at thousands of frames and the GL driver queues their work.
+    int maxFps = 60;
     std::string title = "heartrun";
     // An OpenGL ES 3.0 context with the WebGL2 shader dialect, to check on the desktop what the
     // browser build will run. Also switched on by HEARTRUN_GLES=1 in the environment.
@@ -17,9 +20,9 @@ struct MediaOptions {
 };
 
 // Opens the window (GL 3.3 core, vsync, sound) and runs the engine's frames with the real
-// frame time until the window closes or the game quits; the quit notice reaches the
-// behaviours first. The engine's scene (and scene source) must be set up. Returns the exit
-// code: 0, or 1 when no window or GL context could be made.
+// frame time until the window closes, the game quits or the process is asked to end
+// (SIGINT, SIGTERM); the quit notice reaches the behaviours first. The engine's scene (and scene source) must
+// be set up. Returns the exit code: 0, or 1 when no window or GL context could be made.
 [[nodiscard]] int RunWindowed(Engine& engine, const MediaOptions& options);
 
 // Renders offscreen with no window system: makes a GL context through SDL's offscreen

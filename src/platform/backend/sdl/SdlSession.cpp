@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -301,6 +302,14 @@ void SdlSession::Push(const SyntheticEvent& e) {
 
 void SdlSession::Swap() {
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window));
+}
+
+// The offscreen and dummy drivers accept a swap interval but never wait for a display.
+bool SdlSession::SwapsArePaced() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && (std::string(driver) == "offscreen" || std::string(driver) == "dummy"))
+        return false;
+    return SDL_GL_GetSwapInterval() != 0;
 }
 
 double SdlSession::WallSeconds() {

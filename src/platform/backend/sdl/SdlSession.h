@@ -34,6 +34,8 @@ public:
     // Feeds this frame's events to `input`; false once the window was closed.
     [[nodiscard]] bool PumpEvents(InputState& input);
     void Swap();
+    // Whether the display paces the swaps (vsync in effect on a real video driver).
+    [[nodiscard]] bool SwapsArePaced() const;
     [[nodiscard]] int DrawableWidth() const { return drawableWidth; }
     [[nodiscard]] int DrawableHeight() const { return drawableHeight; }
     [[nodiscard]] bool SizeChanged() { return std::exchange(sizeChanged, false); }
