@@ -1,13 +1,11 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <random>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,10 +13,9 @@
 
 #include "progress/SaveData.h"
 #include "progress/SaveStream.h"
+#include "support/ChildProcess.h"
 #include "support/Commands.h"
 #include "support/TestFolder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -61,30 +58,12 @@ struct Copy {
 Copy Start(const std::string& script, const std::string& dataDir, int savesToKillAfter) {
     Copy copy;
     copy.savesToKillAfter = savesToKillAfter;
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return copy;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<std::string> words = {HEARTRUN_BINARY, "--headless", "--scene",    "0",
-                                      "--script",      script,       "--data-dir", dataDir};
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&copy.pid, HEARTRUN_BINARY, &actions, nullptr, argv.data(), environ) != 0) {
+    const ChildProcess child = StartReadingErrors(
+        {HEARTRUN_BINARY, "--headless", "--scene", "0", "--script", script, "--data-dir", dataDir});
+    if (child.pid < 0)
         ADD_FAILURE() << "cannot start " << HEARTRUN_BINARY;
-        copy.pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    copy.err = pipeEnds[0];
+    copy.pid = child.pid;
+    copy.err = child.errorPipe;
     return copy;
 }
 

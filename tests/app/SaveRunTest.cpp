@@ -33,14 +33,6 @@ std::vector<nlohmann::json> EventsOfKind(const nlohmann::json& report, const std
     return found;
 }
 
-std::vector<std::string> Entries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class SaveRun : public testing::Test {
 protected:
     void SetUp() override { folder = FreshTestFolder("heartrun-saverun"); }
@@ -66,7 +58,7 @@ TEST_F(SaveRun, UnreadableSaveIsKeptAsideAndTheMenuTellsThePlayerOnce) {
     EXPECT_NE(told.find("could not be read"), std::string::npos) << told;
     ASSERT_EQ(EventsOfKind(report, "save").size(), 1u) << report.dump(2);
 
-    const std::vector<std::string> names = Entries(data);
+    const std::vector<std::string> names = FolderEntries(data);
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0], "Saved.data");
     ASSERT_EQ(names[1].rfind("Saved.data.unreadable-", 0), 0u) << names[1];
@@ -81,7 +73,7 @@ TEST_F(SaveRun, UnreadableSaveIsKeptAsideAndTheMenuTellsThePlayerOnce) {
     ASSERT_EQ(again.exitCode, 0) << again.err;
     const nlohmann::json second = ParseJsonOrFail(ReadWholeFile(folder + "/r.json"), "the report");
     EXPECT_TRUE(EventsOfKind(second, "notice").empty()) << second.dump(2);
-    EXPECT_EQ(Entries(data), names);
+    EXPECT_EQ(FolderEntries(data), names);
 }
 
 TEST_F(SaveRun, FailedSaveIsAnEventOfTheReport) {

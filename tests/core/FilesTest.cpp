@@ -19,15 +19,6 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-// Sorted names, so a whole folder compares at once: no temporary file may be left over.
-std::vector<std::string> Entries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class FilesFolder : public testing::Test {
 protected:
     void SetUp() override { folder = FreshTestFolder("heartrun-files"); }
@@ -70,8 +61,9 @@ TEST_F(FilesFolder, ReplaceThroughALinkUpdatesTheTargetAndKeepsTheLink) {
         EXPECT_EQ(fs::read_symlink(c.link), c.leadsTo);
         EXPECT_EQ(*Files::ReadAll(c.link), Bytes(c.name));
     }
-    EXPECT_EQ(Entries(folder + "/synced"), (std::vector<std::string>{"absolute", "dangling", "relative"}));
-    EXPECT_EQ(Entries(folder + "/links"),
+    EXPECT_EQ(FolderEntries(folder + "/synced"),
+              (std::vector<std::string>{"absolute", "dangling", "relative"}));
+    EXPECT_EQ(FolderEntries(folder + "/links"),
               (std::vector<std::string>{"absolute", "dangling", "relative", "second"}));
 }
 
@@ -105,7 +97,7 @@ TEST_F(FilesFolder, ReplaceWritesIntoAPipeInPlace) {
     struct stat info {};
     ASSERT_EQ(::lstat(pipe.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    EXPECT_EQ(Entries(folder), std::vector<std::string>{"report.fifo"});
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"report.fifo"});
 }
 
 // As a user, a rename over /dev/null is refused by /dev's permissions, so a replace that did
@@ -125,7 +117,7 @@ TEST_F(FilesFolder, ReplaceRefusesAFolder) {
     const Status status = Files::AtomicReplace(folder + "/Saved.data", Bytes("x"));
     EXPECT_FALSE(status.IsOk());
     EXPECT_TRUE(fs::is_directory(folder + "/Saved.data"));
-    EXPECT_EQ(Entries(folder), std::vector<std::string>{"Saved.data"});
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"Saved.data"});
 }
 
 // Another writer's temporary file (another copy of the game, or one killed mid-write) is never
@@ -140,7 +132,7 @@ TEST_F(FilesFolder, ReplaceNeverTouchesAnotherWritersTemporaryFile) {
     EXPECT_FALSE(Files::AtomicReplace(file, Bytes("lost")).IsOk());
     EXPECT_EQ(*Files::ReadAll(theirs), Bytes("half a save"));
     EXPECT_EQ(*Files::ReadAll(file), Bytes("save 2"));
-    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"Saved.data", "Saved.data.tmp"}));
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"Saved.data", "Saved.data.tmp"}));
 }
 
 TEST_F(FilesFolder, MoveAsideNeverReplacesAnEarlierFile) {
@@ -194,7 +186,7 @@ TEST_F(FilesFolder, DataFolderLockTellsASecondHolder) {
     const int third = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     EXPECT_NE(::flock(third, LOCK_EX | LOCK_NB), 0) << "ours holds others off";
     ::close(third);
-    EXPECT_EQ(Entries(folder), std::vector<std::string>{}) << "the lock adds no file";
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{}) << "the lock adds no file";
     App::SetDataFolder(folder + "/not-there");
     EXPECT_EQ(App::LockDataFolder(), App::FolderLock::NotPossible);
 }
