@@ -528,6 +528,7 @@ def level_scene(main, trial, gate_list, hearts):
          "psBoost": ref("Player/Character/BoostTrail#ParticleEffect"),
          "deads": 0, "maxDeadsForShield": MAX_DEADS_FOR_SHIELD},
         {"type": "BendingManager"},
+        {"type": "ColourSafePalette"},
     ]))
     objects.append(obj("LM", [{"type": "LevelManager"}]))
     objects.append(obj("Input", [{"type": "Detector", "izquierda": False, "derecha": False, "reductor": REDUCTOR}]))

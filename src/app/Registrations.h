@@ -12,4 +12,5 @@ void RegisterProgressTypes(TypeRegistry& registry);
 void RegisterMenuTypes(TypeRegistry& registry);
 void RegisterTimeTrialTypes(TypeRegistry& registry);
 void RegisterEffectsTypes(TypeRegistry& registry);
+void RegisterSettingsTypes(TypeRegistry& registry);
 void RegisterAllTypes(TypeRegistry& registry);

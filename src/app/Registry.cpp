@@ -11,4 +11,5 @@ void RegisterAllTypes(TypeRegistry& registry) {
     RegisterMenuTypes(registry);
     RegisterTimeTrialTypes(registry);
     RegisterEffectsTypes(registry);
+    RegisterSettingsTypes(registry);
 }
