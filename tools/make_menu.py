@@ -155,8 +155,9 @@ def title_screen():
         icon("TitleHeart", "heart", [1, 1, 1, 0.12], rect((0.5, 0.3), (520, 520))),
         text("Title", "HEART RUN", rect((0.5, 0.26), (1000, 140)), 120, WHITE,
              shadow=[0.3, 0.05, 0.2, 0.6]),
-        text("Subtitle", "Run the tunnels, catch the hearts, outrun the villain",
-             rect((0.5, 0.39), (1000, 50)), 30, [1, 0.9, 0.96, 1]),
+        # Two lines, so the subtitle fits a phone held upright.
+        text("Subtitle", "Run the tunnels, catch the hearts,\noutrun the villain",
+             rect((0.5, 0.4), (640, 84)), 30, [1, 0.9, 0.96, 1]),
         button("PlayButton", "PLAY", rect((0.5, 0.56), (380, 100)), PINK, [
             call("GM#MainMenuLoadState", "UnlockChapter"),
             call("GM#MainMenuLoadState", "Chapter1"),
