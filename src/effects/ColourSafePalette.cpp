@@ -15,21 +15,22 @@ std::optional<glm::vec4> SafeColourOf(std::string_view tag) {
         return ColourSafePalette::WallColour;
     if (tag == "PinkHeart")
         return ColourSafePalette::HeartColour;
-    if (tag == "Torpedo0" || tag == "Torpedo1" || tag == "Missile" || tag == "Mine")
+    if (tag == "Torpedo" || tag == "Missile" || tag == "Mine")
         return ColourSafePalette::ProjectileColour;
     return std::nullopt;
 }
 
 }  // namespace
 
-// Pools fill at load, so by the first frame every wall, heart and projectile of the level exists.
-void ColourSafePalette::OnFirstFrame() {
-    Collect();
-    Apply(Settings::ColourSafe());
-}
-
-// The setting can change mid-level, from the settings screen.
+// Pools fill their rings in their first-frame hooks, which have all run when the first OnFrame
+// comes; every wall, heart and projectile of the level exists by then.
 void ColourSafePalette::OnFrame() {
+    if (!isCollected) {
+        Collect();
+        Apply(Settings::ColourSafe());
+        isCollected = true;
+    }
+    // The setting can change mid-level, from the settings screen.
     const bool safe = Settings::ColourSafe();
     if (safe != applied)
         Apply(safe);

@@ -16,7 +16,6 @@ public:
     static constexpr glm::vec4 ProjectileColour{1.0f, 0.55f, 0.0f, 1.0f};
     static constexpr glm::vec4 HeartColour{1.0f, 0.96f, 0.62f, 1.0f};
 
-    void OnFirstFrame() override;
     void OnFrame() override;
 
 private:
@@ -30,4 +29,5 @@ private:
 
     std::vector<Recoloured> recoloured;
     bool applied = false;
+    bool isCollected = false;
 };
