@@ -438,6 +438,7 @@ def level_scene(index, cfg, main, trial_angle, gate_list, hearts, hazards, check
          "psBoost": ref("Player/Character/BoostTrail#ParticleEffect"),
          "deads": 0, "maxDeadsForShield": L1.MAX_DEADS_FOR_SHIELD},
         {"type": "BendingManager"},
+        {"type": "ColourSafePalette"},
     ]))
     objects.append(obj("LM", [{"type": "LevelManager"}]))
     objects.append(obj("Input", [{"type": "Detector", "izquierda": False, "derecha": False,

@@ -528,6 +528,7 @@ def level_scene(main, trial, gate_list, hearts):
          "psBoost": ref("Player/Character/BoostTrail#ParticleEffect"),
          "deads": 0, "maxDeadsForShield": MAX_DEADS_FOR_SHIELD},
         {"type": "BendingManager"},
+        {"type": "ColourSafePalette"},
     ]))
     objects.append(obj("LM", [{"type": "LevelManager"}]))
     objects.append(obj("Input", [{"type": "Detector", "izquierda": False, "derecha": False, "reductor": REDUCTOR}]))
@@ -623,9 +624,9 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A w
             obj("B", [rect((0, 0.5), (0, 0.5), (92, 0), (64, 64)), image(SHIELD, "shield", preserveAspect=True)]),
         ], active=False),
     ])
-    tutorial = obj("Tutorial", [rect((0.5, 0), (0.5, 0), (0, 110), (900, 120), pivot=(0.5, 0)),
+    tutorial = obj("Tutorial", [rect((0.5, 0), (0.5, 0), (0, 110), (660, 150), pivot=(0.5, 0)),
                                 image([0, 0, 0, 0.45], radius=24)], [
-        obj("Text", [full(), label("Touch the left or right half of the screen to steer.\n"
+        obj("Text", [full(), label("Touch the left or right half\nof the screen to steer.\n"
                                    "On a keyboard, use A and D.", 32, WHITE)]),
     ], active=False)
     timer = obj("Modo Cronometro", [rect((0.5, 0), (0.5, 0), (0, 20), (360, 110), pivot=(0.5, 0)),

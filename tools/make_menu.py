@@ -12,6 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_writer import (call, chapter_levels, chapter_of, chapters, check_requested, json_text,  # noqa: E402
                           level_in_chapter, ref, write_or_check)
+from settings_screen import settings_screen  # noqa: E402
 
 # Palette
 PINK = [1.0, 0.45, 0.65, 1.0]
@@ -154,8 +155,9 @@ def title_screen():
         icon("TitleHeart", "heart", [1, 1, 1, 0.12], rect((0.5, 0.3), (520, 520))),
         text("Title", "HEART RUN", rect((0.5, 0.26), (1000, 140)), 120, WHITE,
              shadow=[0.3, 0.05, 0.2, 0.6]),
-        text("Subtitle", "Run the tunnels, catch the hearts, outrun the villain",
-             rect((0.5, 0.39), (1000, 50)), 30, [1, 0.9, 0.96, 1]),
+        # Two lines, so the subtitle fits a phone held upright.
+        text("Subtitle", "Run the tunnels, catch the hearts,\noutrun the villain",
+             rect((0.5, 0.4), (640, 84)), 30, [1, 0.9, 0.96, 1]),
         button("PlayButton", "PLAY", rect((0.5, 0.56), (380, 100)), PINK, [
             call("GM#MainMenuLoadState", "UnlockChapter"),
             call("GM#MainMenuLoadState", "Chapter1"),
@@ -163,9 +165,12 @@ def title_screen():
             call("GM#MainMenuLoadState", "Chapter3"),
             screen("ChapterSelect"),
         ], caption_size=52),
-        button("ShopButton", "SHOP", rect((0.5, 0.72), (300, 80)), SKY, [
+        button("ShopButton", "SHOP", rect((0.5, 0.72), (300, 80), position=(-160, 0)), SKY, [
             call("GM#MainMenuLoadState", "OnCanvasChanged"),
             screen("ShopScreen"),
+        ]),
+        button("SettingsButton", "SETTINGS", rect((0.5, 0.72), (300, 80), position=(160, 0)), SKY, [
+            screen("SettingsScreen"),
         ]),
         button("QuitButton", "QUIT", rect((0.5, 0.86), (220, 64)), [1, 1, 1, 0.22], [
             call("LM#LevelManager", "Quit"),
@@ -287,6 +292,8 @@ def price_tag(name, price, r):
         icon(name + "Heart", "heart", PINK_HEART, rect((0, 0.5), (30, 30), position=(26, 0))),
         text(name + "Amount", str(price), rect((0, 0), (90, 44), position=(46, 0), pivot=(0, 0)), 28, DARK_TEXT,
              align=-1, shadow=NO_SHADOW),
+        # Shown while the banked hearts do not reach the price.
+        obj(name + "Dimmed", [fill(), image([0.55, 0.52, 0.6, 0.7], corner=22)], active=False),
     ])
 
 
@@ -447,16 +454,19 @@ def controller():
              "botonInactivo": ref(shield + "ShieldNone"),
              "botonActivo": ref(shield + "ShieldOne"),
              "botonActivo2": ref(shield + "ShieldTwo"),
+             "priceDimmed": ref(shield + "ShieldPrice/ShieldPriceDimmed"),
          },
          "shopMagnet": {
              "botonInactivo": ref(magnet + "MagnetOff"),
              "botonActivo": ref(magnet + "MagnetOn"),
              "priceBut": ref(magnet + "MagnetPrice"),
+             "priceDimmed": ref(magnet + "MagnetPrice/MagnetPriceDimmed"),
          },
          "shopBoost": {
              "botonInactivo": ref(boost + "BoostOff"),
              "botonActivo": ref(boost + "BoostOn"),
              "priceBut": ref(boost + "BoostPrice"),
+             "priceDimmed": ref(boost + "BoostPrice/BoostPriceDimmed"),
          },
          "hearts": ref("Canvas/HeartsBadge/HeartsLabel#TextLabel")},
     ])
@@ -480,6 +490,7 @@ def scene():
                     chapter_select(),
                 ] + [chapter_panel(c) for c in chapters()] + [
                     shop_screen(),
+                    settings_screen(SCREENS + "/SettingsScreen", [screen("TitleScreen")], click=CLICK),
                     loading_panel(),
                 ]),
                 save_notice(),

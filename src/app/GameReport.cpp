@@ -4,6 +4,7 @@
 #include "level/GameManager.h"
 #include "platform/core/Scene.h"
 #include "progress/GData.h"
+#include "settings/Settings.h"
 
 void AddGameFinal(ReportWriter& final, const Scene& active) {
     const SceneObject* gm = active.FindByPath("GM");
@@ -17,4 +18,5 @@ void AddGameFinal(ReportWriter& final, const Scene& active) {
     for (const auto& [name, json] : GData::FieldsForReport())
         progress.SetJson(name, json);
     final.SetJson("progress", progress.Text(6));
+    final.SetJson("settings", Settings::StoredJson(6));
 }

@@ -35,15 +35,18 @@ void RegisterMenuTypes(TypeRegistry& registry) {
     registry.Record<ShopShield>("ShopShield")
         .Field("botonInactivo", &ShopShield::botonInactivo)
         .Field("botonActivo", &ShopShield::botonActivo)
-        .Field("botonActivo2", &ShopShield::botonActivo2);
+        .Field("botonActivo2", &ShopShield::botonActivo2)
+        .Field("priceDimmed", &ShopShield::priceDimmed);
     registry.Record<ShopMagnet>("ShopMagnet")
         .Field("botonInactivo", &ShopMagnet::botonInactivo)
         .Field("botonActivo", &ShopMagnet::botonActivo)
-        .Field("priceBut", &ShopMagnet::priceBut);
+        .Field("priceBut", &ShopMagnet::priceBut)
+        .Field("priceDimmed", &ShopMagnet::priceDimmed);
     registry.Record<ShopBoost>("ShopBoost")
         .Field("botonInactivo", &ShopBoost::botonInactivo)
         .Field("botonActivo", &ShopBoost::botonActivo)
-        .Field("priceBut", &ShopBoost::priceBut);
+        .Field("priceBut", &ShopBoost::priceBut)
+        .Field("priceDimmed", &ShopBoost::priceDimmed);
     registry.Record<Logro>("Logro")
         .Field("nombreLogro", &Logro::nombreLogro)
         .Field("idLogro", &Logro::idLogro);

@@ -13,4 +13,5 @@ void RegisterMenuTypes(TypeRegistry& registry);
 void RegisterTimeTrialTypes(TypeRegistry& registry);
 void RegisterEffectsTypes(TypeRegistry& registry);
 void RegisterAudioTypes(TypeRegistry& registry);
+void RegisterSettingsTypes(TypeRegistry& registry);
 void RegisterAllTypes(TypeRegistry& registry);

@@ -12,4 +12,5 @@ void RegisterAllTypes(TypeRegistry& registry) {
     RegisterTimeTrialTypes(registry);
     RegisterEffectsTypes(registry);
     RegisterAudioTypes(registry);
+    RegisterSettingsTypes(registry);
 }

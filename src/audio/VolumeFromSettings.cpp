@@ -1,17 +1,21 @@
 #include "audio/VolumeFromSettings.h"
 
-#include "audio/VolumeSettings.h"
 #include "platform/audio/AudioMix.h"
-#include "platform/core/App.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "settings/Settings.h"
 
 void VolumeFromSettings::OnCreate() {
     if (mix == nullptr) {
         Log::Error("audio", Object().Path(), "#VolumeFromSettings: no mix to set");
         return;
     }
-    const VolumeSettings settings = ReadVolumeSettings(App::DataFolder());
-    mix->musicVolume = settings.musicVolume;
-    mix->effectsVolume = settings.effectsVolume;
+    OnFrame();
+}
+
+void VolumeFromSettings::OnFrame() {
+    if (mix == nullptr)
+        return;
+    mix->musicVolume = Settings::MusicVolume();
+    mix->effectsVolume = Settings::EffectsVolume();
 }

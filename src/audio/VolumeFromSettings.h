@@ -4,10 +4,12 @@
 
 class AudioMix;
 
-// Sets the scene's mix volumes from the player's settings file when the scene loads.
+// Keeps the scene's mix at the player's volumes: set when the scene loads, and followed each
+// frame, so a change on the settings screen is heard at once.
 class VolumeFromSettings final : public Behaviour {
 public:
     AudioMix* mix = nullptr;
 
     void OnCreate() override;
+    void OnFrame() override;
 };

@@ -6,19 +6,29 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/Shader.h"
+#include "settings/Settings.h"
+
+namespace {
+// Outside play (a scene viewer) the shaders must show the straight world.
+bool WantsBending() {
+    return App::IsPlaying() && !Settings::ReducedMotion();
+}
+}  // namespace
 
 void BendingManager::OnCreate() {
-    // Outside play (a scene viewer) the shaders must show the straight world.
-    if (App::IsPlaying()) {
-        Shader::EnableKeyword(BENDING_FEATURE);
-    } else {
-        Shader::DisableKeyword(BENDING_FEATURE);
-    }
+    ShowBending(WantsBending());
 }
 
 void BendingManager::OnEnable() {
     RenderPipeline::AddBeginCameraHook(&BendingManager::OnBeginCameraRendering);
     RenderPipeline::AddEndCameraHook(&BendingManager::OnEndCameraRendering);
+}
+
+// Reduced motion can be switched on mid-level, from the settings screen.
+void BendingManager::OnFrame() {
+    const bool bent = WantsBending();
+    if (bent != isBent)
+        ShowBending(bent);
 }
 
 void BendingManager::OnDisable() {
@@ -34,4 +44,13 @@ void BendingManager::OnBeginCameraRendering(RenderContext& /*context*/, Camera& 
 
 void BendingManager::OnEndCameraRendering(RenderContext& /*context*/, Camera& camera) {
     camera.ResetCullingMatrix();
+}
+
+void BendingManager::ShowBending(bool bent) {
+    if (bent) {
+        Shader::EnableKeyword(BENDING_FEATURE);
+    } else {
+        Shader::DisableKeyword(BENDING_FEATURE);
+    }
+    isBent = bent;
 }

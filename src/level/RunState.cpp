@@ -5,11 +5,13 @@
 #include "progress/GData.h"
 #include "progress/Save.h"
 #include "progress/SaveNotices.h"
+#include "settings/Settings.h"
 
 void ResetRunState() {
     GData::ResetStore();
     Save::ForgetLoads();
     SaveNotices::Clear();
+    Settings::Forget();
     GameManager::BHstate = {};
     GameManager::levelIncontador = false;
     Detector::izquierdaBool = false;

@@ -31,6 +31,12 @@ void Hide(SceneObject* object) {
         object->SetActive(false);
 }
 
+// A price the banked hearts do not reach is shown dimmed, so a press that buys nothing is expected.
+void DimPrice(SceneObject* cover, int price) {
+    if (cover != nullptr)
+        cover->SetActive(GData::totalCorazones < price);
+}
+
 }  // namespace
 
 void MainMenuLoadState::OnCreate() {
@@ -201,6 +207,7 @@ void MainMenuLoadState::BuyBoost() {
 }
 
 void MainMenuLoadState::ShieldCanvas() {
+    DimPrice(shopshield.priceDimmed, ShieldPrice);
     switch (GData::shieldCount) {
         case 0:
             Show(shopshield.botonInactivo);
@@ -224,6 +231,7 @@ void MainMenuLoadState::ShieldCanvas() {
 }
 
 void MainMenuLoadState::MagnetCanvas() {
+    DimPrice(shopMagnet.priceDimmed, MagnetPrice);
     if (GData::canUseMagnet) {
         Show(shopMagnet.botonActivo);
         Hide(shopMagnet.botonInactivo);
@@ -236,6 +244,7 @@ void MainMenuLoadState::MagnetCanvas() {
 }
 
 void MainMenuLoadState::BoostCanvas() {
+    DimPrice(shopBoost.priceDimmed, BoostPrice);
     if (GData::canBoost) {
         Show(shopBoost.botonActivo);
         Hide(shopBoost.botonInactivo);

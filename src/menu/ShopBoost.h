@@ -7,4 +7,5 @@ struct ShopBoost {
     SceneObject* botonInactivo = nullptr;
     SceneObject* botonActivo = nullptr;
     SceneObject* priceBut = nullptr;
+    SceneObject* priceDimmed = nullptr;  // covers the price while the hearts do not reach it
 };

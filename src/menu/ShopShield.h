@@ -7,4 +7,5 @@ struct ShopShield {
     SceneObject* botonInactivo = nullptr;
     SceneObject* botonActivo = nullptr;
     SceneObject* botonActivo2 = nullptr;
+    SceneObject* priceDimmed = nullptr;  // covers the price while the hearts do not reach it
 };

@@ -1,8 +1,15 @@
 #include "platform/effects/ParticleEffect.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Registry.h"
+
+namespace {
+float countScale = 1.0f;
+}  // namespace
 
 ParticleEffect::~ParticleEffect() {
     Registry<ParticleEffect>::Remove(this);
@@ -48,4 +55,19 @@ glm::vec3 ParticleEffect::Origin() const {
     if (followObject)
         return Object().Position();
     return glm::vec3(emitFrame[3]);
+}
+
+int ParticleEffect::DrawnCount() const {
+    if (count <= 0)
+        return 0;
+    const auto scaled = static_cast<int>(std::lround(static_cast<float>(count) * countScale));
+    return std::max(scaled, 1);
+}
+
+void ParticleEffect::SetCountScale(float scale) {
+    countScale = std::clamp(scale, 0.0f, 1.0f);
+}
+
+float ParticleEffect::CountScale() {
+    return countScale;
 }

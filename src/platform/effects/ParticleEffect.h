@@ -36,6 +36,12 @@ public:
     [[nodiscard]] double StoppedAt() const { return stoppedAt; }
     [[nodiscard]] glm::vec3 Origin() const;
     [[nodiscard]] const glm::mat4& EmitFrame() const { return emitFrame; }
+    // The particles drawn: `count` times the scale, at least one when count is positive.
+    [[nodiscard]] int DrawnCount() const;
+
+    // Scales every effect's particle count, for players who want less motion on screen.
+    static void SetCountScale(float scale);
+    [[nodiscard]] static float CountScale();
 
 private:
     double startedAt = -1.0;

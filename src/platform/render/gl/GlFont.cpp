@@ -201,6 +201,10 @@ float GlFont::LineWidth(std::string_view line, float scale) const {
     return width;
 }
 
+float GlFont::MeasureWidth(std::string_view line, float pixelSize) const {
+    return LineWidth(line, pixelSize / BakeSize);
+}
+
 void GlFont::Layout(std::string_view text, glm::vec2 min, glm::vec2 max, const Options& options,
                     std::vector<Quad>& out) {
     if (!IsLoaded() || text.empty())

@@ -36,6 +36,9 @@ public:
     [[nodiscard]] unsigned Texture() const { return texture; }
     [[nodiscard]] const std::string& Path() const { return path; }
 
+    // The advance width of one line of text at the size, in display pixels.
+    [[nodiscard]] float MeasureWidth(std::string_view line, float pixelSize) const;
+
     // Appends the glyph quads of `text` laid out inside [min, max] (display pixels).
     void Layout(std::string_view text, glm::vec2 min, glm::vec2 max, const Options& options,
                 std::vector<Quad>& out);

@@ -402,7 +402,7 @@ void GlRenderer::DrawParticles(const CameraFrame& frame, bool bending) {
         const glm::vec3 up = glm::normalize(glm::vec3(emit[1]));
         const glm::vec3 forward = glm::normalize(glm::vec3(emit[2]));
         const float kind = SpriteIndex(effect->sprite);
-        const int count = std::clamp(effect->count, 0, 2000);
+        const int count = std::clamp(effect->DrawnCount(), 0, 2000);
         const auto seed = static_cast<std::uint32_t>(effect->Object().CreationOrder());
         for (int i = 0; i < count; ++i) {
             const auto n = static_cast<std::uint32_t>(i);

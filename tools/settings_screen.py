@@ -1,0 +1,140 @@
+"""The settings screen, shared by the main menu and a level's interface.
+
+settings_screen(path, back_bindings) gives the screen's object tree: a full-size object named
+SettingsScreen carrying the SettingsScreen behaviour, whose references assume that the object
+sits at `path` in its scene. Its controls are MusicDownButton, MusicUpButton,
+EffectsDownButton, EffectsUpButton, MuteButton, ReducedMotionButton, ColourSafeButton and
+SettingsBackButton; the back button runs `back_bindings` (what shows the screen it came from).
+"""
+
+from scene_writer import call, ref
+
+NAME = "SettingsScreen"
+
+WHITE = [1.0, 1.0, 1.0, 1.0]
+CARD = [1.0, 1.0, 1.0, 0.95]
+DARK_TEXT = [0.25, 0.15, 0.3, 1.0]
+STEP = [0.45, 0.75, 1.0, 1.0]
+GREEN = [0.35, 0.8, 0.5, 1.0]
+GREY = [0.72, 0.7, 0.76, 1.0]
+BACK = [1, 1, 1, 0.22]
+NO_SHADOW = [0, 0, 0, 0]
+
+ROWS = [
+    ("Music", "Music"),
+    ("Effects", "Effects"),
+    ("Mute", "Mute all sound"),
+    ("ReducedMotion", "Reduced motion"),
+    ("ColourSafe", "Colour-safe colours"),
+]
+
+
+def _obj(name, components, children=None, active=True):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def _rect(anchor, size, position=(0, 0), pivot=(0.5, 0.5), anchor_max=None):
+    return {"type": "RectTransform", "anchorMin": list(anchor),
+            "anchorMax": list(anchor_max if anchor_max is not None else anchor),
+            "pivot": list(pivot), "position": list(position), "size": list(size)}
+
+
+def _fill():
+    return _rect((0, 0), (0, 0), anchor_max=(1, 1))
+
+
+def _image(color, corner=0, shape="rect"):
+    c = {"type": "Image", "color": color, "shape": shape}
+    if corner:
+        c["cornerRadius"] = corner
+    return c
+
+
+def _label(text, size, color, align=0, shadow=NO_SHADOW):
+    return {"type": "TextLabel", "text": text, "fontSize": size, "color": color, "align": align,
+            "shadowColor": shadow}
+
+
+def _text(name, value, r, size, color=DARK_TEXT, align=0, shadow=NO_SHADOW):
+    return _obj(name, [r, _label(value, size, color, align, shadow)])
+
+
+def _button(name, caption, r, color, bindings, caption_size=40, children=None):
+    kids = [_text(name + "Caption", caption, _fill(), caption_size, WHITE)] if caption else []
+    return _obj(name, [r, _image(color, corner=r["size"][1] / 2), {"type": "Button", "onPress": bindings}],
+                kids + (children or []))
+
+
+def _right(size, x=-24):
+    return _rect((1, 0.5), size, position=(x, 0), pivot=(1, 0.5))
+
+
+def _switch_look(name, on):
+    """An on/off pill with its knob at one end."""
+    return _obj(name, [_fill(), _image(GREEN if on else GREY, corner=26)], [
+        _obj(name + "Knob", [_rect((1, 0.5) if on else (0, 0.5), (40, 40), position=(-26, 0) if on else (26, 0)),
+                             _image(WHITE, shape="circle")]),
+        _text(name + "Text", "ON" if on else "OFF",
+              _rect((0, 0), (70, 52), position=(12 if on else 56, 0), pivot=(0, 0)), 24, WHITE, align=-1),
+    ], active=not on)
+
+
+def _row(key, title, i, controls):
+    top = 0.2 + 0.14 * i
+    return _obj(key + "Row", [_rect((0.04, top), (0, 0), anchor_max=(0.96, top + 0.12)), _image(CARD, corner=24)], [
+        _text(key + "Title", title, _rect((0, 0.5), (330, 50), position=(28, 0), pivot=(0, 0.5)), 32, align=-1),
+    ] + controls)
+
+
+def settings_screen(path, back_bindings, click=None, active=False):
+    """The settings screen for the object at `path`; `click` is a binding every press runs first."""
+    first = [click] if click is not None else []
+    behaviour = path + "#SettingsScreen"
+
+    def press(operation):
+        return first + [call(behaviour, operation)]
+
+    def volume_controls(key):
+        return [
+            _button(key + "DownButton", "\u2013", _right((80, 64), x=-236), STEP, press(key + "Down"), caption_size=44),
+            _text(key + "Value", "100 %", _right((132, 50), x=-104), 32),
+            _button(key + "UpButton", "+", _right((80, 64)), STEP, press(key + "Up"), caption_size=44),
+        ]
+
+    def switch_control(key, operation):
+        return [_obj(key + "Button", [_right((112, 52)), {"type": "Button", "onPress": press(operation)}], [
+            _switch_look(key + "On", True),
+            _switch_look(key + "Off", False),
+        ])]
+
+    controls = {
+        "Music": volume_controls("Music"),
+        "Effects": volume_controls("Effects"),
+        "Mute": switch_control("Mute", "ToggleMute"),
+        "ReducedMotion": switch_control("ReducedMotion", "ToggleReducedMotion"),
+        "ColourSafe": switch_control("ColourSafe", "ToggleColourSafe"),
+    }
+
+    def look(key):
+        base = "%s/%sRow/%sButton/%s" % (path, key, key, key)
+        return {"on": ref(base + "On"), "off": ref(base + "Off")}
+
+    return _obj(NAME, [_fill(), {
+        "type": "SettingsScreen",
+        "musicValue": ref(path + "/MusicRow/MusicValue#TextLabel"),
+        "effectsValue": ref(path + "/EffectsRow/EffectsValue#TextLabel"),
+        "mute": look("Mute"),
+        "reducedMotion": look("ReducedMotion"),
+        "colourSafe": look("ColourSafe"),
+    }], [
+        _text("SettingsTitle", "Settings", _rect((0.5, 0.1), (620, 70)), 50, WHITE, shadow=[0.3, 0.05, 0.2, 0.5]),
+    ] + [_row(key, title, i, controls[key]) for i, (key, title) in enumerate(ROWS)] + [
+        _button("SettingsBackButton", "< BACK", _rect((0, 0), (200, 64), position=(28, 24), pivot=(0, 0)), BACK,
+                first + back_bindings, caption_size=30),
+    ], active=active)
