@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= debug
 
-.PHONY: deps configure build play test test-debug test-asan bench fuzz shots web format format-check clean web-deps test-web
+.PHONY: deps configure build play test test-debug test-asan bench soak fuzz fuzz-short shots web format format-check clean web-deps test-web
 
 deps:
 	@scripts/install-deps.sh
@@ -32,6 +32,11 @@ test-asan: deps build/asan/build.ninja
 bench: deps build/release/build.ninja
 	cmake --build --preset release -j $(JOBS) --target benchmarks heartrun
 	@for b in build/release/bench/*Bench; do echo "== $$b"; $$b || exit 1; done
+
+# Random play across every scene; SOAK_SECONDS shortens it (600 by default), SOAK_SEED varies it.
+soak: deps build/release/build.ninja
+	cmake --build --preset release -j $(JOBS) --target Soak
+	./build/release/bench/Soak
 
 fuzz: deps build/fuzz/build.ninja
 	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
