@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -100,6 +101,9 @@ TEST(HeadlessRun, RefusesBadInputWithExitCodeTwo) {
          "bad_line.txt:2: unknown action \"jump\" (key, touch, press, quit)"},
         {"a missing script", Headless("--scene 0 --script nowhere.txt"),
          "nowhere.txt: cannot read the script"},
+        {"a script that never ends", Headless("--scene 0 --script /dev/zero"),
+         "/dev/zero: cannot read the script: /dev/zero is longer than the 1048576 bytes allowed"},
+        {"too long a run", Headless("--scene 0 --seconds 1e8"), "at most 10000000 (\"1e8\" given)"},
         {"a scene the index does not list", Headless("--scene 5 --seconds 1"), "no scene 5 (it lists 0, 1)"},
         {"a refused scene", "--headless --assets '" + FixturePath("bad_assets") + "' --scene 1 --seconds 1",
          "bad.json: /objects/0/components/0/fontSize: expected a number, got \"big\""},
@@ -112,6 +116,45 @@ TEST(HeadlessRun, RefusesBadInputWithExitCodeTwo) {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
+}
+
+TEST(HeadlessRun, AReportThatCannotBeWrittenFailsBeforeTheRun) {
+    struct Case {
+        const char* report;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing/report.json", "missing/report.json: cannot write the report: no folder missing"},
+        {".", ".: cannot write the report: it is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        // The script saves twice: no save file means the run never started.
+        const BinaryRun run = RunHeartrun(Headless(
+            "--scene 0 --script '" + FixturePath("scripts/press_and_quit.txt") + "' --report " + c.report));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(run.folder + "/data/Saved.data"));
+    }
+}
+
+TEST(HeadlessRun, SaveShowReadsTheSaveOfTheDataFolderItIsGiven) {
+    const BinaryRun played =
+        RunHeartrun(Headless("--scene 0 --script '" + FixturePath("scripts/press_and_quit.txt") + "'"));
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    for (const std::string form : {"--data-dir ", "--data-dir="}) {
+        SCOPED_TRACE(form);
+        const BinaryRun shown = RunHeartrun("save show " + form + "'" + played.folder + "/data'");
+        EXPECT_EQ(shown.exitCode, 0) << shown.err;
+        EXPECT_NE(shown.out.find("\"corazonesTotal\": 0"), std::string::npos) << shown.out;
+    }
+    const BinaryRun empty = RunHeartrun("save show --data-dir nowhere");
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_NE(empty.err.find("nowhere/Saved.data: no such save file"), std::string::npos) << empty.err;
+    const BinaryRun bad = RunHeartrun("save show --data-dir");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("usage: heartrun save show [--data-dir DIR] [FILE]"), std::string::npos)
+        << bad.err;
 }
 
 TEST(HeadlessRun, CheckScenesListsEveryProblem) {
