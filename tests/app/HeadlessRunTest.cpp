@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -177,6 +178,33 @@ TEST(HeadlessRun, CheckScenesListsEveryProblem) {
     const BinaryRun good = RunHeartrun("--check-scenes --assets '" + FixturePath("headless_assets") + "'");
     EXPECT_EQ(good.exitCode, 0) << good.err;
     EXPECT_NE(good.out.find("checked 2 scenes and 0 templates: no problems"), std::string::npos) << good.out;
+}
+
+TEST(HeadlessRun, CheckScenesSurvivesDeepNestingAndLongTemplateChains) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "heartrun-deep-assets";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "scenes");
+    std::filesystem::create_directories(folder / "templates");
+    std::ofstream(folder / "scenes/index.json") << "{\"scenes\": [{\"index\": 0, \"file\": \"deep.json\"}]}";
+    std::string deep = "{\"objects\": [";
+    for (int i = 0; i < 20000; ++i)
+        deep += "{\"children\": [";
+    deep += "{\"template\": \"T0\"}";
+    for (int i = 0; i < 20000; ++i)
+        deep += "]}";
+    std::ofstream(folder / "scenes/deep.json") << deep << "]}";
+    for (int i = 0; i < 1000; ++i)
+        std::ofstream(folder / ("templates/T" + std::to_string(i) + ".json"))
+            << "{\"template\": \"T" << i + 1 << "\"}";
+
+    const BinaryRun run = RunHeartrun("--check-scenes --assets '" + folder.string() + "'");
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(run.err.find("deep.json: /objects/0/children/0/children/0/"), std::string::npos);
+    EXPECT_NE(run.err.find("objects nest more than 64 levels deep"), std::string::npos);
+    EXPECT_NE(run.err.find("T0.json: /template: template \"T1\" is refused"), std::string::npos);
+    EXPECT_NE(run.err.find("templates are copied inside one another more than 16 deep"), std::string::npos);
+    EXPECT_NE(run.out.find("checked 1 scene and 1000 templates"), std::string::npos) << run.out;
 }
 
 TEST(HeadlessRun, TheGamesOwnScenesPassTheCheck) {
