@@ -394,6 +394,14 @@ def loading_panel():
     ], active=False)
 
 
+def load_problem():
+    # Over every screen, hidden until a level the menu opens is refused.
+    return obj("LoadProblem", [rect((0.05, 1), (0, 220), position=(0, -40), pivot=(0.5, 1), anchor_max=(0.95, 1)),
+                               image([0.55, 0.08, 0.2, 0.95], corner=28)], [
+        text("LoadProblemText", "", rect((0, 0), (-40, -30), anchor_max=(1, 1)), 24, WHITE, wrap=True),
+    ], active=False)
+
+
 def background():
     deco = []
     spots = [((0.08, 0.2), 160, 0.07), ((0.92, 0.78), 220, 0.06), ((0.15, 0.85), 110, 0.08),
@@ -467,7 +475,8 @@ def scene():
         "settings": {"queriesHitTriggers": True},
         "objects": [
             controller(),
-            obj("LM", [{"type": "LevelManager"}]),
+            obj("LM", [{"type": "LevelManager", "screens": ref(SCREENS + "#MenuScreens"),
+                        "loadProblem": ref(CANVAS + "/LoadProblem/LoadProblemText#TextLabel")}]),
             obj("ClickSound", [{"type": "SoundSource", "clip": "sounds/click.wav", "volume": 0.8}]),
             obj("Music", [{"type": "SoundSource", "clip": "sounds/menu_loop.wav", "loop": True,
                            "playOnActivate": True, "volume": 0.6}]),
@@ -483,6 +492,7 @@ def scene():
                     shop_screen(),
                     loading_panel(),
                 ]),
+                load_problem(),
             ]),
         ],
     }

@@ -158,6 +158,24 @@ TEST(HeadlessRun, SaveShowReadsTheSaveOfTheDataFolderItIsGiven) {
         << bad.err;
 }
 
+TEST(HeadlessRun, ALevelTheLoaderRefusesReturnsTheMenuToItsPanel) {
+    const BinaryRun run = RunHeartrun("--headless --assets '" + FixturePath("refused_level_assets") +
+                                      "' --data-dir data --scene 0 --script '" +
+                                      FixturePath("scripts/refused_level.txt") + "' --report report.json");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find(
+                  "level1.json: /objects/0/components/0/size: expected an array of 3 numbers, got \"big\""),
+              std::string::npos)
+        << run.err;
+    // The second press only lands when the level panel is back: it reloads the menu.
+    EXPECT_EQ(run.err.find("no active object named \"MenuAgainButton\""), std::string::npos) << run.err;
+    const std::vector<Event> events = EventsOf(ParseReport(ReadWholeFile(run.folder + "/report.json")));
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[1].kind, "scene");
+    EXPECT_EQ(events[1].detail, "0");
+    EXPECT_NEAR(events[1].t, 2.0, 1e-3);
+}
+
 TEST(HeadlessRun, CheckScenesListsEveryProblem) {
     const BinaryRun bad = RunHeartrun("--check-scenes --assets '" + FixturePath("bad_assets") + "'");
     EXPECT_EQ(bad.exitCode, 2);
