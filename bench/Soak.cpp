@@ -73,7 +73,8 @@ void PressRandomButton(Engine& engine) {
             buttons.push_back(object.get());
     }
     if (!buttons.empty())
-        engine.QueuePress(*buttons[static_cast<std::size_t>(Random::Below(static_cast<int>(buttons.size())))]);
+        engine.QueuePress(
+            *buttons[static_cast<std::size_t>(Random::Below(static_cast<int>(buttons.size())))]);
 }
 
 struct HeldTouch {
@@ -96,9 +97,9 @@ void RandomInput(Engine& engine, std::vector<HeldTouch>& touches, int& nextTouch
     const int roll = Random::Below(1000);
     if (roll < 40 && touches.size() < 3) {
         const HeldTouch touch{nextTouchId++,
-                          glm::vec2(static_cast<float>(Random::Below(DisplayWidth)),
-                                    static_cast<float>(Random::Below(DisplayHeight))),
-                          1 + (Random::Below(4) == 0 ? Random::Below(120) : 0)};
+                              glm::vec2(static_cast<float>(Random::Below(DisplayWidth)),
+                                        static_cast<float>(Random::Below(DisplayHeight))),
+                              1 + (Random::Below(4) == 0 ? Random::Below(120) : 0)};
         input.TouchDown(touch.id, touch.place);
         touches.push_back(touch);
     } else if (roll < 55) {
@@ -141,10 +142,13 @@ int main() {
     int nextTouchId = 1;
     std::uint64_t frames = 0;
     int rounds = 0;
+    std::vector<long> peakEachMinute;
     const auto start = std::chrono::steady_clock::now();
-    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-    std::printf("soak: %.0f s of wall time, seed %llu, %zu scenes; peak memory at start %ld kB\n", wallSeconds,
-                static_cast<unsigned long long>(seed), indices->size(), PeakKilobytes());
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::printf("soak: %.0f s of wall time, seed %llu, %zu scenes; peak memory at start %ld kB\n",
+                wallSeconds, static_cast<unsigned long long>(seed), indices->size(), PeakKilobytes());
     while (rounds == 0 || elapsed() < wallSeconds) {
         for (const int index : *indices) {
             if (const Status loaded = engine.LoadSceneNow(index); !loaded) {
@@ -170,22 +174,28 @@ int main() {
         }
         if (++rounds == 1)
             peakAfterFirstRound = PeakKilobytes();
+        if (elapsed() >= 60.0 * static_cast<double>(peakEachMinute.size() + 1))
+            peakEachMinute.push_back(PeakKilobytes());
     }
     const long peakAtEnd = PeakKilobytes();
     std::filesystem::remove_all(data);
 
     bool flat = peakAtEnd - peakAfterFirstRound <= PeakSlackKilobytes;
-    std::printf("soak: %.0f s of wall time, %d rounds of every scene, %llu frames (%.0f s of game time)\n", elapsed(),
-                rounds, static_cast<unsigned long long>(frames), static_cast<double>(frames) * Dt);
-    std::printf("  peak memory (VmHWM) after the first round: %ld kB, at the end: %ld kB\n", peakAfterFirstRound,
-                peakAtEnd);
+    std::printf("soak: %.0f s of wall time, %d rounds of every scene, %llu frames (%.0f s of game time)\n",
+                elapsed(), rounds, static_cast<unsigned long long>(frames), static_cast<double>(frames) * Dt);
+    std::printf("  peak memory (VmHWM) after the first round: %ld kB, at the end: %ld kB\n",
+                peakAfterFirstRound, peakAtEnd);
+    std::printf("  peak memory at each minute of wall time (kB):");
+    for (const long peak : peakEachMinute)
+        std::printf(" %ld", peak);
+    std::printf("\n");
     std::printf("  live objects and components of each scene when freshly loaded, first round -> last:\n");
     for (const auto& [index, first] : firstCensus) {
         const Census& last = lastCensus[index];
         const bool same = first.objects == last.objects && first.components == last.components;
         flat = flat && same;
-        std::printf("    scene %d: %zu objects, %zu components -> %zu objects, %zu components%s\n", index, first.objects,
-                    first.components, last.objects, last.components, same ? "" : "  (grew)");
+        std::printf("    scene %d: %zu objects, %zu components -> %zu objects, %zu components%s\n", index,
+                    first.objects, first.components, last.objects, last.components, same ? "" : "  (grew)");
     }
     std::printf("soak: %s\n", flat ? "flat" : "NOT flat");
     return flat ? 0 : 1;
