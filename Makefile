@@ -39,7 +39,8 @@ soak: deps build/release/build.ninja
 	./build/release/bench/Soak
 
 # Each fuzzer from its seeds (the scene fuzzer also from the game's scenes and templates);
-# what it finds stays in build/fuzz/corpus. `make test` runs each for FUZZ_SHORT_SECONDS.
+# what it finds stays in build/fuzz/corpus. `make test` runs each for FUZZ_SHORT_SECONDS from
+# the seeds alone, so its time does not grow with what long runs found.
 FUZZ_SECONDS ?= 600
 FUZZ_SHORT_SECONDS ?= 5
 SceneFuzzer_SEEDS := assets/scenes assets/templates
@@ -50,14 +51,16 @@ fuzz: deps build/fuzz/build.ninja
 
 fuzz-short: deps build/fuzz/build.ninja
 	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
-	@$(MAKE) --no-print-directory fuzz-run FUZZ_RUN_SECONDS=$(FUZZ_SHORT_SECONDS)
+	@rm -rf build/fuzz/short
+	@$(MAKE) --no-print-directory fuzz-run FUZZ_RUN_SECONDS=$(FUZZ_SHORT_SECONDS) FUZZ_CORPUS=build/fuzz/short
 
+FUZZ_CORPUS ?= build/fuzz/corpus
 fuzz-run:
 	@for f in build/fuzz/fuzz/*Fuzzer; do \
-	    name=$$(basename $$f); mkdir -p build/fuzz/corpus/$$name; \
+	    name=$$(basename $$f); mkdir -p $(FUZZ_CORPUS)/$$name; \
 	    seeds="fuzz/corpus/$$name"; [ $$name = SceneFuzzer ] && seeds="$$seeds $(SceneFuzzer_SEEDS)"; \
 	    echo "== $$name for $(FUZZ_RUN_SECONDS) s"; \
-	    $$f -max_total_time=$(FUZZ_RUN_SECONDS) -print_final_stats=1 build/fuzz/corpus/$$name $$seeds \
+	    $$f -max_total_time=$(FUZZ_RUN_SECONDS) -print_final_stats=1 $(FUZZ_CORPUS)/$$name $$seeds \
 	        2> build/fuzz/$$name.log || { tail -40 build/fuzz/$$name.log; exit 1; }; \
 	    grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' build/fuzz/$$name.log | sed 's/^/   /'; \
 	done
