@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= debug
 
-.PHONY: deps configure build play test test-debug test-asan bench fuzz shots web format format-check clean web-deps test-web
+.PHONY: deps configure build play test test-debug test-asan bench soak fuzz fuzz-short fuzz-run shots web format format-check clean web-deps test-web
 
 deps:
 	@scripts/install-deps.sh
@@ -19,7 +19,7 @@ play: build
 	./build/$(BUILD_TYPE)/heartrun $(ARGS)
 
 # The browser test joins `make test` only when the web build is enabled: HEARTRUN_WEB=1.
-test: format-check test-debug test-asan $(if $(filter 1,$(HEARTRUN_WEB)),test-web)
+test: format-check test-debug test-asan fuzz-short $(if $(filter 1,$(HEARTRUN_WEB)),test-web)
 
 test-debug: deps build/debug/build.ninja
 	cmake --build --preset debug -j $(JOBS)
@@ -33,12 +33,36 @@ bench: deps build/release/build.ninja
 	cmake --build --preset release -j $(JOBS) --target benchmarks heartrun
 	@for b in build/release/bench/*Bench; do echo "== $$b"; $$b || exit 1; done
 
+# Random play across every scene; SOAK_SECONDS shortens it (600 by default), SOAK_SEED varies it.
+soak: deps build/release/build.ninja
+	cmake --build --preset release -j $(JOBS) --target Soak
+	./build/release/bench/Soak
+
+# Each fuzzer from its seeds (the scene fuzzer also from the game's scenes and templates);
+# what it finds stays in build/fuzz/corpus. `make test` runs each for FUZZ_SHORT_SECONDS from
+# the seeds alone, so its time does not grow with what long runs found.
+FUZZ_SECONDS ?= 600
+FUZZ_SHORT_SECONDS ?= 5
+SceneFuzzer_SEEDS := assets/scenes assets/templates
+
 fuzz: deps build/fuzz/build.ninja
 	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
+	@$(MAKE) --no-print-directory fuzz-run FUZZ_RUN_SECONDS=$(FUZZ_SECONDS)
+
+fuzz-short: deps build/fuzz/build.ninja
+	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
+	@rm -rf build/fuzz/short
+	@$(MAKE) --no-print-directory fuzz-run FUZZ_RUN_SECONDS=$(FUZZ_SHORT_SECONDS) FUZZ_CORPUS=build/fuzz/short
+
+FUZZ_CORPUS ?= build/fuzz/corpus
+fuzz-run:
 	@for f in build/fuzz/fuzz/*Fuzzer; do \
-	    name=$$(basename $$f); mkdir -p build/fuzz/corpus/$$name; \
-	    echo "== $$name for 60 s"; \
-	    $$f -max_total_time=60 -print_final_stats=1 build/fuzz/corpus/$$name fuzz/corpus/$$name || exit 1; \
+	    name=$$(basename $$f); mkdir -p $(FUZZ_CORPUS)/$$name; \
+	    seeds="fuzz/corpus/$$name"; [ $$name = SceneFuzzer ] && seeds="$$seeds $(SceneFuzzer_SEEDS)"; \
+	    echo "== $$name for $(FUZZ_RUN_SECONDS) s"; \
+	    $$f -max_total_time=$(FUZZ_RUN_SECONDS) -print_final_stats=1 $(FUZZ_CORPUS)/$$name $$seeds \
+	        2> build/fuzz/$$name.log || { tail -40 build/fuzz/$$name.log; exit 1; }; \
+	    grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' build/fuzz/$$name.log | sed 's/^/   /'; \
 	done
 
 # One picture per scene, rendered offscreen (no X server), with a throw-away save folder.

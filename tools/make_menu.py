@@ -401,6 +401,14 @@ def save_notice():
     ])
 
 
+def load_problem():
+    # Over every screen, hidden until a level the menu opens is refused.
+    return obj("LoadProblem", [rect((0.05, 1), (0, 220), position=(0, -40), pivot=(0.5, 1), anchor_max=(0.95, 1)),
+                               image([0.55, 0.08, 0.2, 0.95], corner=28)], [
+        text("LoadProblemText", "", rect((0, 0), (-40, -30), anchor_max=(1, 1)), 24, WHITE, wrap=True),
+    ], active=False)
+
+
 def background():
     deco = []
     spots = [((0.08, 0.2), 160, 0.07), ((0.92, 0.78), 220, 0.06), ((0.15, 0.85), 110, 0.08),
@@ -477,7 +485,8 @@ def scene():
         "settings": {"queriesHitTriggers": True},
         "objects": [
             controller(),
-            obj("LM", [{"type": "LevelManager"}]),
+            obj("LM", [{"type": "LevelManager", "screens": ref(SCREENS + "#MenuScreens"),
+                        "loadProblem": ref(CANVAS + "/LoadProblem/LoadProblemText#TextLabel")}]),
             obj("ClickSound", [{"type": "SoundSource", "clip": "sounds/click.wav", "volume": 0.8}]),
             obj("Music", [{"type": "SoundSource", "clip": "music/menu.json", "loop": True, "isMusic": True,
                            "playOnActivate": True, "volume": 0.6},
@@ -494,6 +503,7 @@ def scene():
                     loading_panel(),
                 ]),
                 save_notice(),
+                load_problem(),
             ]),
         ],
     }

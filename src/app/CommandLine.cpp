@@ -10,9 +10,8 @@ namespace {
 
 constexpr const char* Accepted =
     "accepted: --scene N, --data-dir DIR, --assets DIR, --window WxH, --fullscreen, --stats, --max-fps N, "
-    "--debug-draw, "
-    "--seed N, --version, --help, --check-scenes, --levels, --headless, --script FILE, --seconds S, --fps F, "
-    "--report FILE, --screenshot FILE.png; or: save show [FILE]";
+    "--debug-draw, --seed N, --version, --help, --check-scenes, --levels, --headless, --script FILE, "
+    "--seconds S, --fps F, --report FILE, --screenshot FILE.png; or: save show [--data-dir DIR] [FILE]";
 
 bool ParseInt(const std::string& text, long long low, long long high, long long& out) {
     if (text.empty())
@@ -48,7 +47,7 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
     RunOptions options;
     if (!args.empty() && args[0] == "save") {
         if (args.size() < 2 || args[1] != "show")
-            return Fail("unknown command \"save\"; accepted: save show [FILE]");
+            return Fail("unknown command \"save\"; accepted: save show [--data-dir DIR] [FILE]");
         options.mode = RunOptions::Mode::SaveShow;
         options.saveShowArgs.assign(args.begin() + 2, args.end());
         return options;
@@ -137,8 +136,9 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
             headlessFlag = "--script";
         } else if (flag == "--seconds") {
             if (!takeValue() || !ParseFiniteNumber(value, options.seconds) || options.seconds <= 0.0 ||
-                options.seconds > 1e7) {
-                return Fail("--seconds needs a number of seconds above 0");
+                options.seconds > RunOptions::MaxSeconds) {
+                return Fail("--seconds needs a number of seconds above 0 and at most 10000000 (" +
+                            std::string(value.empty() ? "nothing" : "\"" + value + "\"") + " given)");
             }
         } else if (flag == "--fps") {
             // The engine counts a frame longer than 0.1 s as 0.1 s, so slower rates would not
@@ -209,8 +209,8 @@ std::string UsageText() {
            "      checks every scene in the index and every template; lists each problem, exit 2 on any\n"
            "  heartrun --levels\n"
            "      prints the level table as JSON (the scene generators read it)\n"
-           "  heartrun save show [FILE]\n"
-           "      prints a save file's members as JSON (without FILE: the game's own save)\n"
+           "  heartrun save show [--data-dir DIR] [FILE]\n"
+           "      prints a save file's members as JSON (without FILE: the save in the data folder)\n"
            "  heartrun --version | --help\n"
            "exit codes: 0 done, 1 failed to run, 2 bad command line, scene or script\n";
 }

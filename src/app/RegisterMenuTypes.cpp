@@ -69,6 +69,8 @@ void RegisterMenuTypes(TypeRegistry& registry) {
         .Operation("MagnetCanvas", &MainMenuLoadState::MagnetCanvas)
         .Operation("BoostCanvas", &MainMenuLoadState::BoostCanvas);
     registry.Component<LevelManager>("LevelManager")
+        .Field("screens", &LevelManager::screens)
+        .Field("loadProblem", &LevelManager::loadProblem)
         .Operation("Level", &LevelManager::Level)
         .Operation("WaitforAnim", &LevelManager::WaitforAnim)
         .Operation("Quit", &LevelManager::Quit);

@@ -23,7 +23,8 @@ struct RunOptions {
 
     // Headless and screenshot runs.
     std::string scriptFile;
-    double seconds = 0.0;  // 0: no time limit
+    double seconds = 0.0;                      // 0: no time limit
+    static constexpr double MaxSeconds = 1e7;  // 116 days of game time: more is a slip, not a run
     double fps = 60.0;
     std::string reportFile;  // "-": standard output; empty: no report
     std::string screenshotFile;

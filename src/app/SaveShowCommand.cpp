@@ -2,12 +2,33 @@
 
 #include <iostream>
 
+#include "platform/core/App.h"
 #include "platform/core/Files.h"
 #include "progress/JsonText.h"
 #include "progress/Save.h"
 #include "progress/SaveStream.h"
 
 namespace {
+
+constexpr const char* Usage =
+    "usage: heartrun save show [--data-dir DIR] [FILE]  (without FILE: the save file in the data folder)\n";
+
+// The words after "save show": the data folder as the game takes it, and at most one file.
+bool ReadArguments(const std::vector<std::string>& args, std::string& dataDir, std::string& file) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word == "--data-dir" && i + 1 < args.size() && !args[i + 1].empty()) {
+            dataDir = args[++i];
+        } else if (word.starts_with("--data-dir=") && word.size() > 11) {
+            dataDir = word.substr(11);
+        } else if (word.starts_with("-") || !file.empty()) {
+            return false;
+        } else {
+            file = word;
+        }
+    }
+    return true;
+}
 
 std::string MemberText(const SaveData& data, const SaveMember& member) {
     switch (member.type) {
@@ -28,11 +49,15 @@ int RunSaveShow(const std::vector<std::string>& args) {
 }
 
 int RunSaveShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() > 1 || (!args.empty() && args[0].starts_with("-"))) {
-        err << "usage: heartrun save show [FILE]  (without FILE: the save file in the data folder)\n";
+    std::string dataDir;
+    std::string file;
+    if (!ReadArguments(args, dataDir, file)) {
+        err << Usage;
         return 2;
     }
-    const std::string path = args.empty() ? Save::Path() : args[0];
+    if (!dataDir.empty())
+        App::SetDataFolder(dataDir);
+    const std::string path = file.empty() ? Save::Path() : file;
     if (!Files::Exists(path)) {
         err << path << ": no such save file\n";
         return 1;

@@ -81,7 +81,8 @@ Result<Script> ReadScript(std::string_view text, const std::string& file) {
         ScriptAction entry;
         entry.line = lineNumber;
         if (!ParseFiniteNumber(timeText, entry.time) || entry.time < 0.0) {
-            return fail("a line starts with its time in seconds (0 or more), got \"" + timeText + "\"");
+            return fail("a line starts with its time in decimal seconds (0 or more), got \"" + timeText +
+                        "\"");
         }
         std::vector<std::string> rest;
         for (std::string word; words >> word;)
@@ -139,7 +140,7 @@ Result<Script> ReadScript(std::string_view text, const std::string& file) {
 }
 
 Result<Script> ReadScriptFile(const std::string& path) {
-    const Result<std::string> text = Files::ReadText(path);
+    const Result<std::string> text = Files::ReadText(path, MaxScriptFileBytes);
     if (!text)
         return Result<Script>::Fail(path + ": cannot read the script: " + text.Error());
     return ReadScript(*text, path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,9 @@ struct Script {
 
     [[nodiscard]] bool HasQuit() const;
 };
+
+// A longer script file is refused unread: a device or a huge file must not fill memory.
+constexpr std::size_t MaxScriptFileBytes = 1024u * 1024u;
 
 // A bad line is refused with "file:line: what is wrong".
 [[nodiscard]] Result<Script> ReadScript(std::string_view text, const std::string& file);

@@ -1,6 +1,8 @@
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -81,6 +83,20 @@ int TakeScreenshot(const RunOptions&) {
 void WatchQuitSignals() {}
 #endif
 
+// A report that cannot be written is known before the run, not after all of it.
+Status CheckReportTarget(const std::string& target) {
+    if (target.empty() || target == "-")
+        return Status::Ok();
+    const std::filesystem::path path(target);
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return Status::Fail(target + ": cannot write the report: no folder " + folder.string());
+    if (std::filesystem::is_directory(path, error))
+        return Status::Fail(target + ": cannot write the report: it is a folder");
+    return Status::Ok();
+}
+
 int Play(const RunOptions& options) {
     WatchQuitSignals();
     GameSession session(options);
@@ -102,6 +118,10 @@ int main(int argc, char** argv) {
     }
     const RunOptions& options = *parsed;
     ApplyProgramOptions(options);
+    if (const Status report = CheckReportTarget(options.reportFile); !report) {
+        std::cerr << "heartrun: " << report.Error() << "\n";
+        return 1;
+    }
     switch (options.mode) {
         case RunOptions::Mode::Help:
             std::cout << UsageText();

@@ -1,10 +1,12 @@
 #include "menu/LevelManager.h"
 
+#include "menu/MenuScreens.h"
 #include "platform/core/App.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/TextLabel.h"
 #include "progress/GData.h"
 
 void LevelManager::OnCreate() {
@@ -24,18 +26,39 @@ void LevelManager::OnQuit() {
 }
 
 void LevelManager::Level(int level) {
-    Engine::Current().RequestScene(level);
+    StartRoutine(ChangeLevel(level, 0.0));
 }
 
 void LevelManager::WaitforAnim(int level) {
-    StartRoutine(ChangeLevel(level));
+    // A second request does not stop the first: the first to come due loads its level.
+    StartRoutine(ChangeLevel(level, AnimationSeconds));
 }
 
 void LevelManager::Quit() {
     App::Quit();
 }
 
-Routine LevelManager::ChangeLevel(int level) {
-    co_await Seconds(AnimationSeconds);
+Routine LevelManager::ChangeLevel(int level, double delaySeconds) {
+    if (loadProblem != nullptr)
+        loadProblem->Object().SetActive(false);
+    if (delaySeconds > 0.0)
+        co_await Seconds(delaySeconds);
     Engine::Current().RequestScene(level);
+    // A scene that loaded has destroyed this one, and this routine with it: still running
+    // in the next frame means the level was refused.
+    co_await NextFrame();
+    ShowLoadProblem(Engine::Current().SceneChangeProblem());
+    if (loadProblem == nullptr)
+        co_return;
+    co_await Seconds(ProblemSeconds);
+    loadProblem->Object().SetActive(false);
+}
+
+void LevelManager::ShowLoadProblem(const std::string& reason) {
+    if (screens != nullptr)
+        screens->ShowPrevious();
+    if (loadProblem != nullptr) {
+        loadProblem->SetText("This level could not be loaded:\n" + reason);
+        loadProblem->Object().SetActive(true);
+    }
 }

@@ -1,13 +1,23 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/Behaviour.h"
 
 class GData;
+class MenuScreens;
+class TextLabel;
 
 // Behind every control that loads a scene or quits; saves the progress when the application ends.
 class LevelManager final : public Behaviour {
 public:
+    // Where a refused level is reported, in a menu: the screens go back to the one before the
+    // loading screen, and the label (hidden until then) says why.
+    MenuScreens* screens = nullptr;
+    TextLabel* loadProblem = nullptr;
+
     static constexpr double AnimationSeconds = 1.0;
+    static constexpr double ProblemSeconds = 8.0;
 
     void OnCreate() override;
     void OnQuit() override;
@@ -21,7 +31,8 @@ public:
     [[nodiscard]] GData* Data() const { return data; }
 
 private:
-    Routine ChangeLevel(int level);
+    Routine ChangeLevel(int level, double delaySeconds);
+    void ShowLoadProblem(const std::string& reason);
 
     GData* data = nullptr;
 };

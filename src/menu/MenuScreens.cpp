@@ -10,10 +10,23 @@ void MenuScreens::Show(std::string screen) {
         Log::Error("menu", Object().Path(), "#MenuScreens: no screen named \"", screen, "\"");
         return;
     }
+    for (SceneObject* child : Object().Children()) {
+        if (child->IsActiveSelf() && child != shown)
+            previous = child;
+    }
+    ShowOnly(*shown);
+}
+
+void MenuScreens::ShowPrevious() {
+    if (previous != nullptr)
+        ShowOnly(*previous);
+}
+
+void MenuScreens::ShowOnly(SceneObject& shown) {
     // Hide first, so the screen that is left is disabled before the next one is enabled.
     for (SceneObject* child : Object().Children()) {
-        if (child != shown)
+        if (child != &shown)
             child->SetActive(false);
     }
-    shown->SetActive(true);
+    shown.SetActive(true);
 }

@@ -9,4 +9,11 @@
 class MenuScreens final : public Behaviour {
 public:
     void Show(std::string screen);
+    // The screen that was shown before the last Show, as when a level it opened is refused.
+    void ShowPrevious();
+
+private:
+    void ShowOnly(SceneObject& shown);
+
+    SceneObject* previous = nullptr;
 };

@@ -67,6 +67,10 @@ TEST(CommandLine, SaysWhatIsAcceptedForABadWord) {
         {{"--window", "800"}, "--window needs a size such as 540x960"},
         {{"--headless", "--fps", "5", "--seconds", "1"}, "--fps needs a frame rate from 10 to 10000"},
         {{"--headless", "--seconds", "-1"}, "--seconds needs a number of seconds above 0"},
+        {{"--headless", "--seconds", "1e8"},
+         "--seconds needs a number of seconds above 0 and at most 10000000"},
+        {{"--headless", "--seconds", "0x10"}, "--seconds needs a number of seconds above 0"},
+        {{"--headless", "--seconds", "inf"}, "--seconds needs a number of seconds above 0"},
         {{"--seed", "-3"}, "--seed needs a whole number 0 or more"},
         {{"--max-fps", "5"}, "--max-fps needs a whole number of frames a second from 10 to 1000"},
         {{"--max-fps", "60.5"}, "--max-fps needs a whole number of frames a second from 10 to 1000"},
@@ -74,7 +78,7 @@ TEST(CommandLine, SaysWhatIsAcceptedForABadWord) {
         {{"--headless"}, "a run without a window needs an end"},
         {{"--screenshot", "a.jpg"}, "--screenshot needs a file name ending in .png"},
         {{"--headless", "--screenshot", "a.png", "--seconds", "1"}, "choose one"},
-        {{"save", "load"}, "accepted: save show [FILE]"},
+        {{"save", "load"}, "accepted: save show [--data-dir DIR] [FILE]"},
         {{"--fullscreen=yes"}, "unknown option --fullscreen=yes"},
     };
     for (const Case& c : cases) {

@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -100,6 +102,9 @@ TEST(HeadlessRun, RefusesBadInputWithExitCodeTwo) {
          "bad_line.txt:2: unknown action \"jump\" (key, touch, press, quit)"},
         {"a missing script", Headless("--scene 0 --script nowhere.txt"),
          "nowhere.txt: cannot read the script"},
+        {"a script that never ends", Headless("--scene 0 --script /dev/zero"),
+         "/dev/zero: cannot read the script: /dev/zero is longer than the 1048576 bytes allowed"},
+        {"too long a run", Headless("--scene 0 --seconds 1e8"), "at most 10000000 (\"1e8\" given)"},
         {"a scene the index does not list", Headless("--scene 5 --seconds 1"), "no scene 5 (it lists 0, 1)"},
         {"a refused scene", "--headless --assets '" + FixturePath("bad_assets") + "' --scene 1 --seconds 1",
          "bad.json: /objects/0/components/0/fontSize: expected a number, got \"big\""},
@@ -112,6 +117,63 @@ TEST(HeadlessRun, RefusesBadInputWithExitCodeTwo) {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
+}
+
+TEST(HeadlessRun, AReportThatCannotBeWrittenFailsBeforeTheRun) {
+    struct Case {
+        const char* report;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing/report.json", "missing/report.json: cannot write the report: no folder missing"},
+        {".", ".: cannot write the report: it is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        // The script saves twice: no save file means the run never started.
+        const BinaryRun run = RunHeartrun(Headless(
+            "--scene 0 --script '" + FixturePath("scripts/press_and_quit.txt") + "' --report " + c.report));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(run.folder + "/data/Saved.data"));
+    }
+}
+
+TEST(HeadlessRun, SaveShowReadsTheSaveOfTheDataFolderItIsGiven) {
+    const BinaryRun played =
+        RunHeartrun(Headless("--scene 0 --script '" + FixturePath("scripts/press_and_quit.txt") + "'"));
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    for (const std::string form : {"--data-dir ", "--data-dir="}) {
+        SCOPED_TRACE(form);
+        const BinaryRun shown = RunHeartrun("save show " + form + "'" + played.folder + "/data'");
+        EXPECT_EQ(shown.exitCode, 0) << shown.err;
+        EXPECT_NE(shown.out.find("\"corazonesTotal\": 0"), std::string::npos) << shown.out;
+    }
+    const BinaryRun empty = RunHeartrun("save show --data-dir nowhere");
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_NE(empty.err.find("nowhere/Saved.data: no such save file"), std::string::npos) << empty.err;
+    const BinaryRun bad = RunHeartrun("save show --data-dir");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("usage: heartrun save show [--data-dir DIR] [FILE]"), std::string::npos)
+        << bad.err;
+}
+
+TEST(HeadlessRun, ALevelTheLoaderRefusesReturnsTheMenuToItsPanel) {
+    const BinaryRun run = RunHeartrun("--headless --assets '" + FixturePath("refused_level_assets") +
+                                      "' --data-dir data --scene 0 --script '" +
+                                      FixturePath("scripts/refused_level.txt") + "' --report report.json");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find(
+                  "level1.json: /objects/0/components/0/size: expected an array of 3 numbers, got \"big\""),
+              std::string::npos)
+        << run.err;
+    // The second press only lands when the level panel is back: it reloads the menu.
+    EXPECT_EQ(run.err.find("no active object named \"MenuAgainButton\""), std::string::npos) << run.err;
+    const std::vector<Event> events = EventsOf(ParseReport(ReadWholeFile(run.folder + "/report.json")));
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[1].kind, "scene");
+    EXPECT_EQ(events[1].detail, "0");
+    EXPECT_NEAR(events[1].t, 2.0, 1e-3);
 }
 
 TEST(HeadlessRun, CheckScenesListsEveryProblem) {
@@ -134,6 +196,33 @@ TEST(HeadlessRun, CheckScenesListsEveryProblem) {
     const BinaryRun good = RunHeartrun("--check-scenes --assets '" + FixturePath("headless_assets") + "'");
     EXPECT_EQ(good.exitCode, 0) << good.err;
     EXPECT_NE(good.out.find("checked 2 scenes and 0 templates: no problems"), std::string::npos) << good.out;
+}
+
+TEST(HeadlessRun, CheckScenesSurvivesDeepNestingAndLongTemplateChains) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "heartrun-deep-assets";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "scenes");
+    std::filesystem::create_directories(folder / "templates");
+    std::ofstream(folder / "scenes/index.json") << "{\"scenes\": [{\"index\": 0, \"file\": \"deep.json\"}]}";
+    std::string deep = "{\"objects\": [";
+    for (int i = 0; i < 20000; ++i)
+        deep += "{\"children\": [";
+    deep += "{\"template\": \"T0\"}";
+    for (int i = 0; i < 20000; ++i)
+        deep += "]}";
+    std::ofstream(folder / "scenes/deep.json") << deep << "]}";
+    for (int i = 0; i < 1000; ++i)
+        std::ofstream(folder / ("templates/T" + std::to_string(i) + ".json"))
+            << "{\"template\": \"T" << i + 1 << "\"}";
+
+    const BinaryRun run = RunHeartrun("--check-scenes --assets '" + folder.string() + "'");
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(run.err.find("deep.json: /objects/0/children/0/children/0/"), std::string::npos);
+    EXPECT_NE(run.err.find("objects nest more than 64 levels deep"), std::string::npos);
+    EXPECT_NE(run.err.find("T0.json: /template: template \"T1\" is refused"), std::string::npos);
+    EXPECT_NE(run.err.find("templates are copied inside one another more than 16 deep"), std::string::npos);
+    EXPECT_NE(run.out.find("checked 1 scene and 1000 templates"), std::string::npos) << run.out;
 }
 
 TEST(HeadlessRun, TheGamesOwnScenesPassTheCheck) {

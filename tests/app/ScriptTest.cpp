@@ -74,8 +74,13 @@ TEST(Script, RefusesABadLineNamingFileAndLine) {
         const char* message;
     };
     const Case cases[] = {
-        {"soon key D", "run.txt:2: a line starts with its time in seconds (0 or more), got \"soon\""},
-        {"-1 key D", "run.txt:2: a line starts with its time in seconds"},
+        {"soon key D", "run.txt:2: a line starts with its time in decimal seconds (0 or more), got \"soon\""},
+        {"-1 key D", "run.txt:2: a line starts with its time in decimal seconds"},
+        {"0x10 key D", "run.txt:2: a line starts with its time in decimal seconds (0 or more), got \"0x10\""},
+        {"inf key D", "run.txt:2: a line starts with its time in decimal seconds"},
+        {"nan key D", "run.txt:2: a line starts with its time in decimal seconds"},
+        {"1e999 key D", "run.txt:2: a line starts with its time in decimal seconds"},
+        {"1.0 touch 0x0.8p0 0.5", "run.txt:2: touch takes X Y as fractions"},
         {"1.0 jump", "run.txt:2: unknown action \"jump\" (key, touch, press, quit)"},
         {"1.0", "run.txt:2: a time needs an action"},
         {"1.0 key Q", "run.txt:2: unknown key \"Q\""},

@@ -6,11 +6,13 @@
 #include "level/RunState.h"
 #include "menu/LevelManager.h"
 #include "menu/MenuFixture.h"
+#include "menu/MenuScreens.h"
 #include "platform/core/App.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/TextLabel.h"
 #include "progress/GData.h"
 #include "progress/Save.h"
 #include "support/TestScene.h"
@@ -97,6 +99,54 @@ TEST_F(Navigation, ASecondWaitforAnimDuringTheWaitDoesNotDelayOrRedirectTheFirst
     nav.scene.Run(1.0);  // the second routine ended with the menu scene
     EXPECT_EQ(nav.ActiveIndex(), 2);
     EXPECT_EQ(nav.scenes.built, std::vector<int>{2});
+}
+
+TEST_F(Navigation, ARefusedLevelGoesBackToItsPanelAndSaysWhy) {
+    struct Case {
+        const char* what;
+        void (LevelManager::*operation)(int);
+        double secondsToRefusal;
+    };
+    const Case cases[] = {
+        {"at once", &LevelManager::Level, 0.0},
+        {"after the animation", &LevelManager::WaitforAnim, LevelManager::AnimationSeconds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavigationScene nav;
+        nav.scenes.refused = {4};
+        SceneObject& screensObject = nav.scene.Add("Screens");
+        MenuScreens& screens = screensObject.Attach<MenuScreens>();
+        SceneObject& panel = nav.scene.Add("Chapter2Panel", &screensObject);
+        SceneObject& loading = nav.scene.Add("LoadingPanel", &screensObject);
+        loading.SetActive(false);
+        SceneObject& problemObject = nav.scene.Add("LoadProblem");
+        TextLabel& problem = problemObject.Attach<TextLabel>();
+        problemObject.SetActive(false);
+        nav.manager->screens = &screens;
+        nav.manager->loadProblem = &problem;
+        SceneObject& button = nav.scene.Add("Level4Button", &panel);
+        LevelManager* manager = nav.manager;
+        const auto operation = c.operation;
+        button.Attach<Button>().onPress = {
+            Button::Binding{[&screens] { screens.Show("LoadingPanel"); }, "show loading"},
+            Button::Binding{[manager, operation] { (manager->*operation)(4); }, "level 4"},
+        };
+        nav.scene.Frames(1);
+        nav.Press(button);
+        EXPECT_TRUE(loading.IsActive() || c.secondsToRefusal == 0.0);
+        nav.scene.Run(c.secondsToRefusal + 0.1);
+        EXPECT_EQ(nav.ActiveIndex(), 0);
+        EXPECT_TRUE(panel.IsActive());
+        EXPECT_FALSE(loading.IsActive());
+        EXPECT_TRUE(problemObject.IsActive());
+        EXPECT_EQ(problem.text, "This level could not be loaded:\nlevel4.json: /objects/0: refused");
+        // The panel takes presses again, and the message goes in time.
+        EXPECT_TRUE(button.IsActive());
+        nav.scene.Run(LevelManager::ProblemSeconds);
+        EXPECT_FALSE(problemObject.IsActive());
+        EXPECT_TRUE(nav.scenes.built.empty());
+    }
 }
 
 TEST_F(Navigation, APendingChangeEndsWithItsBehaviour) {

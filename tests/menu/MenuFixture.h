@@ -48,6 +48,10 @@ protected:
 class ListedScenes : public ISceneSource {
 public:
     Result<std::unique_ptr<Scene>> Build(int sceneIndex) override {
+        if (std::find(refused.begin(), refused.end(), sceneIndex) != refused.end()) {
+            return Result<std::unique_ptr<Scene>>::Fail("level" + std::to_string(sceneIndex) +
+                                                        ".json: /objects/0: refused");
+        }
         built.push_back(sceneIndex);
         return std::make_unique<Scene>(sceneIndex, "built");
     }
@@ -57,6 +61,7 @@ public:
 
     std::vector<int> listed = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     std::vector<int> built;
+    std::vector<int> refused;  // these fail to build, as a bad scene file does
 };
 
 // One level's button set as the scene shows it at load: locked look shown, playable button and

@@ -97,7 +97,7 @@ TEST_F(SaveShow, MissingFileAndBadUsageFail) {
     EXPECT_NE(err.str().find(SavePath()), std::string::npos) << err.str();
     EXPECT_EQ(Run({folder + "/nothing.data"}), 1);
     EXPECT_EQ(Run({"a", "b"}), 2);
-    EXPECT_NE(err.str().find("usage: heartrun save show [FILE]"), std::string::npos);
+    EXPECT_NE(err.str().find("usage: heartrun save show [--data-dir DIR] [FILE]"), std::string::npos);
     EXPECT_EQ(Run({"--json"}), 2);
     EXPECT_EQ(out.str(), "");
 }

@@ -178,6 +178,7 @@ void Engine::RequestScene(int sceneIndex) {
 void Engine::ApplySceneChange() {
     const int index = std::exchange(requestedScene, -1);
     const Status status = LoadSceneNow(index);
+    sceneChangeProblem = status ? std::string() : status.Error();
     if (!status)
         Log::Error("scene", status.Error());
 }

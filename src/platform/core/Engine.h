@@ -59,6 +59,9 @@ public:
     // Asks for a scene change at this frame's safe point; the first request in a frame wins.
     void RequestScene(int sceneIndex);
     [[nodiscard]] Status LoadSceneNow(int sceneIndex);
+    // Why the last requested scene change was refused (empty when it was not): the scene
+    // that asked is still running and can tell the player.
+    [[nodiscard]] const std::string& SceneChangeProblem() const { return sceneChangeProblem; }
     void SetSceneSource(ISceneSource* source) { sceneSource = source; }
     // False without a scene source: nothing could be loaded.
     [[nodiscard]] bool HasScene(int sceneIndex) const {
@@ -113,6 +116,7 @@ private:
     std::vector<ObjectHandle> pendingPresses;
     std::vector<ObjectHandle> pressesThisFrame;
     int requestedScene = -1;
+    std::string sceneChangeProblem;
     bool quitNoticeSent = false;
     bool insidePhysicsStep = false;
     double now = 0.0;

@@ -6,6 +6,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneBuilder.h"
+#include "platform/scene/SceneLimits.h"
 
 using Json = nlohmann::json;
 
@@ -39,7 +40,7 @@ std::string SceneLoader::IndexFile() const {
 std::vector<SceneLoader::IndexEntry> SceneLoader::ReadIndex(std::vector<SceneError>& errors) const {
     std::vector<IndexEntry> entries;
     const std::string file = IndexFile();
-    const Result<std::string> text = Files::ReadText(file);
+    const Result<std::string> text = Files::ReadText(file, SceneLimits::MaxIndexFileBytes);
     if (!text) {
         errors.push_back(SceneError{file, "", "cannot read the scene index: " + text.Error()});
         return entries;
@@ -141,7 +142,7 @@ Result<std::unique_ptr<Scene>> SceneLoader::Build(int sceneIndex) {
 
 Result<std::unique_ptr<Scene>> SceneLoader::LoadFile(const std::string& path, int sceneIndex,
                                                      std::vector<SceneError>* errors) {
-    const Result<std::string> text = Files::ReadText(path);
+    const Result<std::string> text = Files::ReadText(path, SceneLimits::MaxSceneFileBytes);
     if (!text) {
         SceneError error{path, "", "cannot read the scene: " + text.Error()};
         if (errors != nullptr)

@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/scene/ObjectTemplate.h"
 #include "platform/scene/SceneBuilder.h"
+#include "platform/scene/SceneLimits.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TemplateLibrary::Entry& TemplateLibrary::Load(std::string_view name) {
         entry.errors.push_back(SceneError{file, "", "not a template name"});
         return entry;
     }
-    const Result<std::string> text = Files::ReadText(file);
+    const Result<std::string> text = Files::ReadText(file, SceneLimits::MaxTemplateFileBytes);
     if (!text) {
         entry.missing = true;
         entry.errors.push_back(SceneError{file, "", "cannot read the template: " + text.Error()});
@@ -55,6 +56,7 @@ TemplateLibrary::Entry& TemplateLibrary::Load(std::string_view name) {
         return entry;
     }
     entry.loading = true;
+    ++loadingDepth;
     entry.loaded.reset(new ObjectTemplate(std::move(data)));
     // A trial copy, thrown away, checks every type, field, value and reference inside the
     // template once; references into the scene wait for a real copy.
@@ -65,12 +67,23 @@ TemplateLibrary::Entry& TemplateLibrary::Load(std::string_view name) {
         builder.Resolve(scratch);
     }
     entry.loading = false;
+    --loadingDepth;
     if (!entry.errors.empty())
         entry.loaded.reset();
     return entry;
 }
 
+bool TemplateLibrary::ChainTooLong(std::string_view name) const {
+    return loadingDepth >= SceneLimits::MaxTemplateChain && entries.find(name) == entries.end();
+}
+
 Result<const ObjectTemplate*> TemplateLibrary::Get(std::string_view name) {
+    // Checking a template copies the templates it uses, and so on down the chain: the stack
+    // must not follow a chain of any length. Not remembered, so the template alone still loads.
+    if (ChainTooLong(name)) {
+        return Result<const ObjectTemplate*>::Fail("templates are copied inside one another more than " +
+                                                   std::to_string(SceneLimits::MaxTemplateChain) + " deep");
+    }
     Entry& entry = Load(name);
     if (entry.loading)
         return Result<const ObjectTemplate*>::Fail("template \"" + std::string(name) + "\" contains itself");
@@ -86,6 +99,8 @@ Result<const ObjectTemplate*> TemplateLibrary::Get(std::string_view name) {
 }
 
 Result<const ObjectTemplate*> TemplateLibrary::Reference(std::string_view name) {
+    if (ChainTooLong(name))
+        return Get(name);
     Entry& entry = Load(name);
     if (entry.loading && entry.loaded)
         return static_cast<const ObjectTemplate*>(entry.loaded.get());

@@ -45,8 +45,10 @@ private:
         bool missing = false;
     };
     Entry& Load(std::string_view name);
+    [[nodiscard]] bool ChainTooLong(std::string_view name) const;
 
     const TypeRegistry& registry;
     std::string assetsFolder;
     std::map<std::string, Entry, std::less<>> entries;
+    int loadingDepth = 0;  // templates being checked, each inside the one before
 };

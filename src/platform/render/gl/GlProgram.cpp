@@ -1,21 +1,19 @@
 #include "platform/render/gl/GlProgram.h"
 
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include <epoxy/gl.h>
 
+#include "platform/core/Files.h"
 #include "platform/render/Assets.h"
 
 namespace {
+
+// No shader comes near this; a longer file is not one.
+constexpr std::size_t MaxShaderFileBytes = 256u * 1024u;
+
 Result<std::string> ReadText(const std::string& path) {
-    std::ifstream in(path);
-    if (!in)
-        return Result<std::string>::Fail(path + ": cannot open");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return Files::ReadText(path, MaxShaderFileBytes);
 }
 
 Result<unsigned> Compile(GLenum stage, const std::string& source, const std::string& path) {
