@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 
@@ -150,16 +151,29 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldTransform) {
         MarkTransformDirty();
     }
     RefreshActive(parent == nullptr || parent->activeInHierarchy);
+    // Which body a collider belongs to follows the hierarchy.
+    if (Engine::HasCurrent())
+        Engine::Current().Physics().BodiesChanged();
 }
 
 std::uint64_t SceneObject::AnyTransformVersion() {
     return anyTransformVersion;
 }
 
+void SceneObject::SetTransformWatcher(TransformWatcher* value, std::uint32_t slot) {
+    watcher = value;
+    watchSlot = slot;
+    watchPending = false;
+}
+
 void SceneObject::MarkTransformDirty() {
     ++anyTransformVersion;
     worldDirty = true;
     ++transformVersion;
+    if (watcher != nullptr && !watchPending) {
+        watchPending = true;
+        watcher->TransformChanged(watchSlot);
+    }
     for (SceneObject* child : children)
         child->MarkTransformDirty();
 }

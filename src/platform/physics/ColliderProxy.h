@@ -102,6 +102,11 @@ struct Collider::Proxy {
     std::uint64_t orderKey = 0;
     std::uint32_t slot = 0;
     int liveIndex = -1;  // place in the world's list of colliders in the collision world
+    // Pairing: a collider without a body is a leaf of the world's tree of such colliders;
+    // one with a body is in its list of body colliders.
+    btDbvtNode* looseLeaf = nullptr;
+    int bodyIndex = -1;
+    std::uint32_t watchSlot = 0;  // the world's entry for the collider's object
 
     std::unique_ptr<btCollisionObject> body;
     std::unique_ptr<btCollisionShape> shape;  // null for a mesh without triangles

@@ -192,9 +192,42 @@ bool CastRequest(glm::vec3 origin, glm::vec3 direction, float& maxDistance, glm:
     return true;
 }
 
+
+// Colliders whose pairing volume meets a box.
+struct LeafCollector final : btDbvt::ICollide {
+    std::vector<Proxy*>* found = nullptr;
+
+    void Process(const btDbvtNode* leaf) override { found->push_back(static_cast<Proxy*>(leaf->data)); }
+};
+
+// Pairing volumes reach this far past the shape, so two shapes that touch always pair.
+constexpr btScalar PairingSlack = 0.02f;
+// A loose collider's leaf is this much larger than its shape, so small moves keep the leaf.
+constexpr btScalar LeafMargin = 0.05f;
+// A batch of new colliders this large against the tree rebuilds the tree; smaller ones are
+// worked in a few leaves at a time.
+constexpr int RebuildShare = 4;
+constexpr int RebuildMinimum = 64;
+
+btDbvtVolume PairingVolume(const Proxy& proxy) {
+    btVector3 low;
+    btVector3 high;
+    proxy.shape->getAabb(proxy.body->getWorldTransform(), low, high);
+    const btVector3 slack(PairingSlack, PairingSlack, PairingSlack);
+    return btDbvtVolume::FromMM(low - slack, high + slack);
+}
+
+bool GroupsMeet(const Proxy& a, const Proxy& b) {
+    return (MaskFor(a.group) & b.group) != 0;
+}
+
 }  // namespace
 
-struct PhysicsWorld::Impl {
+// Pairing follows what can meet: a contact needs a body, so only colliders with a body look
+// for partners, in the tree of colliders without one and among other bodies' colliders. The
+// level's standing colliders never look at each other, and a moving one without a body
+// costs only its leaf's update. The collision library's broadphase serves the casts alone.
+struct PhysicsWorld::Impl final : TransformWatcher {
     // Construction order is the library's: configuration, dispatcher, broadphase, world.
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -203,26 +236,48 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<Proxy>> slots;  // every proxy, in the world or not
     std::vector<std::uint32_t> freeSlots;
-    // The proxies in the collision world, with what the per-step check reads kept in one
-    // array: the check runs over every collider, most of which never change.
+    // The proxies in the collision world, with what the per-step shape check reads kept in
+    // one array: the check runs over every collider, most of which never change.
     struct LiveEntry {
-        const SceneObject* object = nullptr;
         const Collider* collider = nullptr;
         Proxy* proxy = nullptr;
-        std::uint64_t syncedVersion = 0;
         ShapeValues synced;
         ShapeKind kind = ShapeKind::Box;
     };
     std::vector<LiveEntry> live;
-    std::vector<std::size_t> changed;
     std::uint64_t nextSerial = 1;
     std::uint64_t ownersVersion = 1;
+    std::uint64_t syncedOwnersVersion = 0;
+
+    // Objects with colliders in the world, told when they move.
+    struct WatchedObject {
+        SceneObject* object = nullptr;
+        std::vector<Proxy*> proxies;
+    };
+    std::vector<WatchedObject> watched;
+    std::vector<std::uint32_t> freeWatched;
+    std::vector<std::uint32_t> moved;  // watched objects moved since the last sync
+
+    btDbvt looseTree;
+    std::vector<Proxy*> bodyProxies;
+    int insertedSinceRebuild = 0;
 
     std::vector<PairKey> touching;  // overlapping pairs as of the last step, sorted
     std::vector<PairKey> current;
     std::vector<PairKey> fresh;
     std::vector<IgnoredPair> ignored;  // sorted
     StepStats stats;
+
+    // Scratch for pairing, kept to allocate nothing once warm.
+    std::vector<Proxy*> partners;
+    std::vector<btDbvtVolume> bodyVolumes;
+    struct BodyRun {
+        std::size_t first = 0;
+        std::size_t count = 0;
+        btDbvtVolume bounds;
+    };
+    std::vector<std::size_t> bodyOrder;
+    std::vector<BodyRun> bodyRuns;
 
     btSphereShape querySphere{0.5f};
     btCollisionObject querySphereObject;
@@ -255,19 +310,27 @@ struct PhysicsWorld::Impl {
     }
 
     Impl() {
+        // Pairs are found here, not by the broadphase: moving a proxy must not walk its trees.
+        broadphase.m_deferedcollide = true;
         touching.reserve(256);
         current.reserve(256);
         fresh.reserve(64);
         live.reserve(1024);
-        changed.reserve(1024);
         slots.reserve(1024);
+        watched.reserve(1024);
+        moved.reserve(1024);
+        bodyProxies.reserve(16);
+        partners.reserve(256);
+        bodyVolumes.reserve(16);
+        bodyOrder.reserve(16);
+        bodyRuns.reserve(16);
         startOverlaps.reserve(16);
         candidates.reserve(64);
         nodeStack.reserve(128);
         querySphereObject.setCollisionShape(&querySphere);
     }
 
-    ~Impl() {
+    ~Impl() override {
         for (auto& proxy : slots) {
             if (!proxy)
                 continue;
@@ -275,7 +338,13 @@ struct PhysicsWorld::Impl {
                 world.removeCollisionObject(proxy->body.get());
             proxy->collider->proxy = nullptr;
         }
+        for (WatchedObject& entry : watched) {
+            if (entry.object != nullptr)
+                entry.object->SetTransformWatcher(nullptr, 0);
+        }
     }
+
+    void TransformChanged(std::uint32_t slot) override { moved.push_back(slot); }
 
     Proxy& EnsureProxy(PhysicsWorld& owner, Collider& collider) {
         if (collider.proxy != nullptr)
@@ -318,13 +387,64 @@ struct PhysicsWorld::Impl {
         return slots[slot].get();
     }
 
-    void RefreshOwner(Proxy& proxy) {
-        proxy.owner = proxy.object->GetComponentInParent<Body>();
-        proxy.ownersVersion = ownersVersion;
+    void Watch(Proxy& proxy) {
+        SceneObject& object = *proxy.object;
+        std::uint32_t slot = object.WatchSlot();
+        if (object.Watcher() != this) {
+            if (freeWatched.empty()) {
+                slot = static_cast<std::uint32_t>(watched.size());
+                watched.emplace_back();
+            } else {
+                slot = freeWatched.back();
+                freeWatched.pop_back();
+            }
+            watched[slot].object = &object;
+            object.SetTransformWatcher(this, slot);
+        }
+        proxy.watchSlot = slot;
+        watched[slot].proxies.push_back(&proxy);
     }
 
-    void Insert(Proxy& proxy) {
-        world.addCollisionObject(proxy.body.get(), proxy.group, MaskFor(proxy.group));
+    void Unwatch(Proxy& proxy) {
+        WatchedObject& entry = watched[proxy.watchSlot];
+        std::erase(entry.proxies, &proxy);
+        if (!entry.proxies.empty())
+            return;
+        entry.object->SetTransformWatcher(nullptr, 0);
+        entry.object = nullptr;
+        freeWatched.push_back(proxy.watchSlot);
+    }
+
+    void JoinPairing(Proxy& proxy) {
+        if (proxy.owner != nullptr) {
+            proxy.bodyIndex = static_cast<int>(bodyProxies.size());
+            bodyProxies.push_back(&proxy);
+        } else {
+            btDbvtVolume volume = PairingVolume(proxy);
+            volume.Expand(btVector3(LeafMargin, LeafMargin, LeafMargin));
+            proxy.looseLeaf = looseTree.insert(volume, &proxy);
+        }
+    }
+
+    void LeavePairing(Proxy& proxy) {
+        if (proxy.bodyIndex >= 0) {
+            const auto index = static_cast<std::size_t>(proxy.bodyIndex);
+            bodyProxies.erase(bodyProxies.begin() + static_cast<std::ptrdiff_t>(index));
+            for (std::size_t i = index; i < bodyProxies.size(); ++i)
+                bodyProxies[i]->bodyIndex = static_cast<int>(i);
+            proxy.bodyIndex = -1;
+        }
+        if (proxy.looseLeaf != nullptr) {
+            looseTree.remove(proxy.looseLeaf);
+            proxy.looseLeaf = nullptr;
+        }
+    }
+
+    void MovePairing(Proxy& proxy) {
+        if (proxy.looseLeaf != nullptr) {
+            btDbvtVolume volume = PairingVolume(proxy);
+            looseTree.update(proxy.looseLeaf, volume, LeafMargin);
+        }
     }
 
     static void SyncOne(Proxy& proxy, const ShapeValues& values) {
@@ -344,20 +464,25 @@ struct PhysicsWorld::Impl {
             BuildShape(proxy);
         if (!proxy.shape)
             return;
-        RefreshOwner(proxy);
+        proxy.owner = proxy.object->GetComponentInParent<Body>();
+        proxy.ownersVersion = ownersVersion;
         const ShapeValues values = ReadShapeValues(proxy.kind, *proxy.collider);
         SyncOne(proxy, values);
         proxy.group = GroupFor(proxy.owner != nullptr, values.isTrigger);
-        Insert(proxy);
+        world.addCollisionObject(proxy.body.get(), proxy.group, MaskFor(proxy.group));
         proxy.liveIndex = static_cast<int>(live.size());
-        live.push_back(
-            LiveEntry{proxy.object, proxy.collider, &proxy, proxy.syncedVersion, proxy.synced, proxy.kind});
+        live.push_back(LiveEntry{proxy.collider, &proxy, proxy.synced, proxy.kind});
+        Watch(proxy);
+        JoinPairing(proxy);
+        ++insertedSinceRebuild;
     }
 
     void Leave(Proxy& proxy) {
         if (!proxy.InWorld())
             return;
         world.removeCollisionObject(proxy.body.get());
+        LeavePairing(proxy);
+        Unwatch(proxy);
         const auto index = static_cast<std::size_t>(proxy.liveIndex);
         live[index] = live.back();
         live[index].proxy->liveIndex = static_cast<int>(index);
@@ -371,64 +496,78 @@ struct PhysicsWorld::Impl {
         std::erase_if(touching, [serial](const PairKey& key) { return key.Involves(serial); });
     }
 
-    // Pushes every changed collider into the collision world. Unchanged ones (the level's
-    // statics) cost a version check and keep their place in the broadphase's resting tree.
-    // Shape fields changed in place (a growing radius, a trigger flag) are read only when
-    // `readShapes` is set: at each step, not at each query.
-    std::uint64_t syncedAnyVersion = 0;
-    std::size_t syncedLiveCount = 0;
+    void Push(Proxy& proxy, const ShapeValues& values) {
+        SyncOne(proxy, values);
+        live[static_cast<std::size_t>(proxy.liveIndex)].synced = values;
+        proxy.group = GroupFor(proxy.owner != nullptr, values.isTrigger);
+        world.updateSingleAabb(proxy.body.get());
+        MovePairing(proxy);
+    }
 
-    int Sync(bool readShapes) {
-        // A query right after another, with nothing moved in between, has nothing to sync.
-        const std::uint64_t anyVersion = SceneObject::AnyTransformVersion();
-        if (!readShapes && anyVersion == syncedAnyVersion && live.size() == syncedLiveCount)
-            return 0;
-        syncedAnyVersion = anyVersion;
-        syncedLiveCount = live.size();
-        // Two tight passes rather than one: the checks of many colliders then overlap in
-        // memory, which matters far more than the work of each.
-        changed.clear();
-        const std::size_t count = live.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (live[i].object->TransformVersion() != live[i].syncedVersion)
-                changed.push_back(i);
-        }
-        const std::size_t moved = changed.size();
-        if (readShapes) {
-            for (std::size_t i = 0; i < count; ++i) {
-                const LiveEntry& entry = live[i];
-                if (ReadShapeValues(entry.kind, *entry.collider) != entry.synced ||
-                    entry.proxy->ownersVersion != ownersVersion) {
-                    changed.push_back(i);
-                }
-            }
-        }
-        int synced = 0;
-        for (std::size_t c = 0; c < changed.size(); ++c) {
-            LiveEntry& entry = live[changed[c]];
-            // A collider both moved and resized is listed twice; the second visit finds it synced.
-            const bool isMoved = c < moved;
-            if (!isMoved && entry.object->TransformVersion() != entry.syncedVersion)
-                continue;
+    // A body came or went, or the hierarchy changed: every collider's body is looked up again.
+    void RefreshOwners() {
+        syncedOwnersVersion = ownersVersion;
+        for (const LiveEntry& entry : live) {
             Proxy& proxy = *entry.proxy;
-            RefreshOwner(proxy);
-            const ShapeValues values = ReadShapeValues(entry.kind, *entry.collider);
-            const int group = GroupFor(proxy.owner != nullptr, values.isTrigger);
-            if (!isMoved && group == proxy.group && values == proxy.synced)
+            proxy.ownersVersion = ownersVersion;
+            Body* owner = proxy.object->GetComponentInParent<Body>();
+            if (owner == proxy.owner)
                 continue;
-            ++synced;
-            SyncOne(proxy, values);
-            entry.syncedVersion = proxy.syncedVersion;
-            entry.synced = values;
-            if (group != proxy.group) {
-                // The broadphase reads groups only when it pairs a proxy: enter again.
-                world.removeCollisionObject(proxy.body.get());
-                proxy.group = group;
-                Insert(proxy);
-            } else {
-                world.updateSingleAabb(proxy.body.get());
+            LeavePairing(proxy);
+            proxy.owner = owner;
+            proxy.group = GroupFor(owner != nullptr, proxy.synced.isTrigger);
+            JoinPairing(proxy);
+        }
+    }
+
+    // Big batches of new colliders (a level starting) rebuild the trees; a few at a time are
+    // worked in by re-inserting as many leaves.
+    void TidyTrees() {
+        if (insertedSinceRebuild == 0)
+            return;
+        const int leaves = static_cast<int>(live.size());
+        if (leaves >= RebuildMinimum && insertedSinceRebuild * RebuildShare >= leaves) {
+            broadphase.optimize();
+            looseTree.optimizeTopDown();
+        } else {
+            broadphase.m_sets[0].optimizeIncremental(insertedSinceRebuild);
+            looseTree.optimizeIncremental(insertedSinceRebuild);
+        }
+        insertedSinceRebuild = 0;
+    }
+
+    // Pushes what moved into the collision world: the objects that told of a move since the
+    // last sync, nothing else. Shape fields changed in place (a growing radius, a trigger
+    // flag) are plain fields, so they are compared only when `readShapes` is set: at each
+    // step, not at each query.
+    int Sync(bool readShapes) {
+        if (syncedOwnersVersion != ownersVersion)
+            RefreshOwners();
+        int synced = 0;
+        for (std::size_t m = 0; m < moved.size(); ++m) {
+            WatchedObject& entry = watched[moved[m]];
+            if (entry.object == nullptr)
+                continue;
+            entry.object->RearmTransformWatch();
+            for (Proxy* proxy : entry.proxies) {
+                if (proxy->syncedVersion == proxy->object->TransformVersion())
+                    continue;
+                Push(*proxy, ReadShapeValues(proxy->kind, *proxy->collider));
+                ++synced;
             }
         }
+        moved.clear();
+        if (readShapes) {
+            for (std::size_t i = 0; i < live.size(); ++i) {
+                const LiveEntry& entry = live[i];
+                const ShapeValues values = ReadShapeValues(entry.kind, *entry.collider);
+                if (values == entry.synced)
+                    continue;
+                Push(*entry.proxy, values);
+                ++synced;
+            }
+        }
+        TidyTrees();
         return synced;
     }
 
@@ -457,22 +596,80 @@ struct PhysicsWorld::Impl {
         return depth.closest < 0;
     }
 
-    void Detect() {
-        broadphase.calculateOverlappingPairs(&dispatcher);
-        btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-        stats.candidatePairs = pairs.size();
-        current.clear();
-        for (int i = 0; i < pairs.size(); ++i) {
-            Proxy* a = ProxyOf(pairs[i].m_pProxy0);
-            Proxy* b = ProxyOf(pairs[i].m_pProxy1);
-            if (a == nullptr || b == nullptr || !CanContact(*a, *b))
-                continue;
-            ++stats.testedPairs;
-            if (!Overlapping(*a, *b))
-                continue;
-            current.push_back(MakeKey(*a, *b));
+    void Consider(Proxy& a, Proxy& b) {
+        if (!GroupsMeet(a, b))
+            return;
+        ++stats.candidatePairs;
+        if (!CanContact(a, b))
+            return;
+        ++stats.testedPairs;
+        if (Overlapping(a, b))
+            current.push_back(MakeKey(a, b));
+    }
+
+    void PairWithLoose(std::size_t bodyIndex) {
+        partners.clear();
+        LeafCollector collector;
+        collector.found = &partners;
+        looseTree.collideTVNoStackAlloc(looseTree.m_root, bodyVolumes[bodyIndex], nodeStack, collector);
+        Proxy& self = *bodyProxies[bodyIndex];
+        for (Proxy* partner : partners)
+            Consider(self, *partner);
+    }
+
+    // Colliders of different bodies, body by body: the many colliders of one body never
+    // look at each other.
+    void PairBodies() {
+        const std::size_t count = bodyProxies.size();
+        bool several = false;
+        for (std::size_t i = 1; i < count && !several; ++i)
+            several = bodyProxies[i]->owner != bodyProxies[0]->owner;
+        if (!several)
+            return;
+        bodyOrder.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            bodyOrder.push_back(i);
+        std::stable_sort(bodyOrder.begin(), bodyOrder.end(), [this](std::size_t x, std::size_t y) {
+            return bodyProxies[x]->owner->Object().CreationOrder() < bodyProxies[y]->owner->Object().CreationOrder();
+        });
+        bodyRuns.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t index = bodyOrder[i];
+            if (bodyRuns.empty() || bodyProxies[bodyOrder[bodyRuns.back().first]]->owner != bodyProxies[index]->owner) {
+                bodyRuns.push_back(BodyRun{i, 0, bodyVolumes[index]});
+            } else {
+                Merge(bodyRuns.back().bounds, bodyVolumes[index], bodyRuns.back().bounds);
+            }
+            ++bodyRuns.back().count;
         }
-        // The broadphase's pair order follows its internals; contacts follow creation order.
+        for (std::size_t r = 0; r < bodyRuns.size(); ++r) {
+            for (std::size_t s = r + 1; s < bodyRuns.size(); ++s) {
+                if (Intersect(bodyRuns[r].bounds, bodyRuns[s].bounds))
+                    PairRuns(bodyRuns[r], bodyRuns[s]);
+            }
+        }
+    }
+
+    void PairRuns(const BodyRun& first, const BodyRun& second) {
+        for (std::size_t i = first.first; i < first.first + first.count; ++i) {
+            const std::size_t a = bodyOrder[i];
+            for (std::size_t j = second.first; j < second.first + second.count; ++j) {
+                const std::size_t b = bodyOrder[j];
+                if (Intersect(bodyVolumes[a], bodyVolumes[b]))
+                    Consider(*bodyProxies[a], *bodyProxies[b]);
+            }
+        }
+    }
+
+    void Detect() {
+        current.clear();
+        bodyVolumes.clear();
+        for (const Proxy* proxy : bodyProxies)
+            bodyVolumes.push_back(PairingVolume(*proxy));
+        for (std::size_t i = 0; i < bodyProxies.size(); ++i)
+            PairWithLoose(i);
+        PairBodies();
+        // Pairs are found in no meaningful order; contacts follow creation order.
         std::sort(current.begin(), current.end());
         stats.overlappingPairs = static_cast<int>(current.size());
         fresh.clear();
