@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletCollisionCommon.h>
 #include <glm/glm.hpp>
 
@@ -102,10 +103,14 @@ struct Collider::Proxy {
     std::uint64_t orderKey = 0;
     std::uint32_t slot = 0;
     int liveIndex = -1;  // place in the world's list of colliders in the collision world
-    // Pairing: a collider without a body is a leaf of the world's tree of such colliders;
-    // one with a body is in its list of body colliders.
-    btDbvtNode* looseLeaf = nullptr;
+    // The world's tree that holds the collider, its leaf there, and its places in the
+    // world's lists of body colliders and of moving ones.
+    btDbvt* tree = nullptr;
+    btDbvtNode* leaf = nullptr;
     int bodyIndex = -1;
+    int movingIndex = -1;
+    int lastMovedStep = 0;
+    btDbvtVolume bounds;  // the shape's box as of the last sync, slack included
     std::uint32_t watchSlot = 0;  // the world's entry for the collider's object
 
     std::unique_ptr<btCollisionObject> body;

@@ -46,10 +46,6 @@ Proxy* ProxyOf(const btCollisionObject* object) {
     return object != nullptr ? static_cast<Proxy*>(object->getUserPointer()) : nullptr;
 }
 
-Proxy* ProxyOf(const btBroadphaseProxy* handle) {
-    return ProxyOf(static_cast<const btCollisionObject*>(handle->m_clientObject));
-}
-
 bool Before(const Proxy& a, const Proxy& b) {
     return a.orderKey != b.orderKey ? a.orderKey < b.orderKey : a.serial < b.serial;
 }
@@ -127,50 +123,27 @@ struct DepthCallback final : btCollisionWorld::ContactResultCallback {
     }
 };
 
-bool VisibleToQuery(const btBroadphaseProxy* handle, bool hitTriggers) {
-    const Proxy* proxy = ProxyOf(handle);
-    if (proxy == nullptr || !proxy->InWorld())
+bool VisibleToQuery(const Proxy& proxy, bool hitTriggers) {
+    if (!proxy.InWorld())
         return false;
-    if (!hitTriggers && proxy->IsTrigger())
+    if (!hitTriggers && proxy.IsTrigger())
         return false;
-    return proxy->collider->IsEnabled() && proxy->object->IsActive();
+    return proxy.collider->IsEnabled() && proxy.object->IsActive();
 }
 
 struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
-    bool hitTriggers = true;
-
-    RayCallback(const btVector3& from, const btVector3& to, bool triggers)
-        : ClosestRayResultCallback(from, to), hitTriggers(triggers) {
+    RayCallback(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {
         // The default ray test against convex shapes is approximate: against a box it can
         // miss the face by a visible margin.
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
-    bool needsCollision(btBroadphaseProxy* handle) const override {
-        return VisibleToQuery(handle, hitTriggers);
-    }
 };
 
-// Collision objects whose broadphase volume meets a box.
-struct VolumeCollector final : btDbvt::ICollide {
-    std::vector<btCollisionObject*>* found = nullptr;
+// Leaves of the world's trees whose volume meets a box or a swept box.
+struct LeafCollector final : btDbvt::ICollide {
+    std::vector<Proxy*>* found = nullptr;
 
-    void Process(const btDbvtNode* leaf) override {
-        const auto* handle = static_cast<const btBroadphaseProxy*>(leaf->data);
-        found->push_back(static_cast<btCollisionObject*>(handle->m_clientObject));
-    }
-};
-
-struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
-    bool hitTriggers = true;
-    const std::vector<const btCollisionObject*>* excluded = nullptr;
-
-    SweepCallback(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
-    bool needsCollision(btBroadphaseProxy* handle) const override {
-        if (!VisibleToQuery(handle, hitTriggers))
-            return false;
-        const auto* object = static_cast<const btCollisionObject*>(handle->m_clientObject);
-        return std::find(excluded->begin(), excluded->end(), object) == excluded->end();
-    }
+    void Process(const btDbvtNode* leaf) override { found->push_back(static_cast<Proxy*>(leaf->data)); }
 };
 
 btVector3 ToBullet(glm::vec3 v) {
@@ -193,13 +166,6 @@ bool CastRequest(glm::vec3 origin, glm::vec3 direction, float& maxDistance, glm:
 }
 
 
-// Colliders whose pairing volume meets a box.
-struct LeafCollector final : btDbvt::ICollide {
-    std::vector<Proxy*>* found = nullptr;
-
-    void Process(const btDbvtNode* leaf) override { found->push_back(static_cast<Proxy*>(leaf->data)); }
-};
-
 // Pairing volumes reach this far past the shape, so two shapes that touch always pair.
 constexpr btScalar PairingSlack = 0.02f;
 // A loose collider's leaf is this much larger than its shape, so small moves keep the leaf.
@@ -208,6 +174,12 @@ constexpr btScalar LeafMargin = 0.05f;
 // worked in a few leaves at a time.
 constexpr int RebuildShare = 4;
 constexpr int RebuildMinimum = 64;
+// A collider without a body that stood still this many steps joins the standing tree again.
+constexpr int StillSteps = 25;
+// A moving leaf reaches this many of its last moves ahead, so steady motion keeps its leaf
+// for a few steps.
+constexpr btScalar MoveLookahead = 4.0f;
+constexpr btScalar MaxLookahead = 2.0f;
 
 btDbvtVolume PairingVolume(const Proxy& proxy) {
     btVector3 low;
@@ -223,12 +195,16 @@ bool GroupsMeet(const Proxy& a, const Proxy& b) {
 
 }  // namespace
 
-// Pairing follows what can meet: a contact needs a body, so only colliders with a body look
-// for partners, in the tree of colliders without one and among other bodies' colliders. The
-// level's standing colliders never look at each other, and a moving one without a body
-// costs only its leaf's update. The collision library's broadphase serves the casts alone.
+// Colliders live in three trees: without a body and standing still (the level), without a
+// body and moving (shots, pick-ups in flight), and with a body. Moving a collider touches
+// only the small trees. Pairing follows what can meet: a contact needs a body, so only
+// colliders with a body look for partners, in the two trees without one and among other
+// bodies' colliders; the level's standing colliders never look at each other. Casts walk
+// all three trees and test what they find in creation order, so ties do not depend on the
+// trees' shapes. The collision library does the exact tests only.
 struct PhysicsWorld::Impl final : TransformWatcher {
-    // Construction order is the library's: configuration, dispatcher, broadphase, world.
+    // Construction order is the library's: configuration, dispatcher, broadphase, world. The
+    // world holds no objects; it lends its exact tests and their settings.
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -258,9 +234,13 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     std::vector<std::uint32_t> freeWatched;
     std::vector<std::uint32_t> moved;  // watched objects moved since the last sync
 
-    btDbvt looseTree;
+    btDbvt standing;
+    btDbvt moving;
+    btDbvt bodies;
     std::vector<Proxy*> bodyProxies;
+    std::vector<Proxy*> movingProxies;
     int insertedSinceRebuild = 0;
+    int stepCount = 0;
 
     std::vector<PairKey> touching;  // overlapping pairs as of the last step, sorted
     std::vector<PairKey> current;
@@ -281,9 +261,13 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     btSphereShape querySphere{0.5f};
     btCollisionObject querySphereObject;
-    std::vector<const btCollisionObject*> startOverlaps;
-    std::vector<btCollisionObject*> candidates;
+    std::vector<const Proxy*> startOverlaps;
+    std::vector<Proxy*> candidates;
     btAlignedObjectArray<const btDbvtNode*> nodeStack;
+
+    [[nodiscard]] bool StartsInside(const Proxy& proxy) const {
+        return std::find(startOverlaps.begin(), startOverlaps.end(), &proxy) != startOverlaps.end();
+    }
 
     // Which colliders the cast sphere overlaps where it starts. The library's own contact test
     // allocates a traversal stack on every call; this keeps one.
@@ -294,19 +278,46 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         querySphere.getAabb(at, low, high);
         const btDbvtVolume bounds = btDbvtVolume::FromMM(low, high);
         candidates.clear();
-        VolumeCollector collector;
+        LeafCollector collector;
         collector.found = &candidates;
-        for (btDbvt& tree : broadphase.m_sets)
-            tree.collideTVNoStackAlloc(tree.m_root, bounds, nodeStack, collector);
+        for (btDbvt* tree : {&standing, &moving, &bodies})
+            tree->collideTVNoStackAlloc(tree->m_root, bounds, nodeStack, collector);
         startOverlaps.clear();
-        for (btCollisionObject* candidate : candidates) {
-            if (!VisibleToQuery(candidate->getBroadphaseHandle(), hitTriggers))
+        for (Proxy* candidate : candidates) {
+            if (!VisibleToQuery(*candidate, hitTriggers))
                 continue;
             DepthCallback depth;
-            world.contactPairTest(&querySphereObject, candidate, depth);
+            world.contactPairTest(&querySphereObject, candidate->body.get(), depth);
             if (depth.closest < -StartOverlapDepth)
                 startOverlaps.push_back(candidate);
         }
+    }
+
+    // The colliders whose leaves meet the segment, widened by a box around it (a swept
+    // shape's), in creation order.
+    void CollectAlong(const btVector3& from, const btVector3& to, const btVector3& low, const btVector3& high) {
+        candidates.clear();
+        LeafCollector collector;
+        collector.found = &candidates;
+        btVector3 direction = to - from;
+        direction.normalize();
+        btVector3 inverse;
+        unsigned int signs[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            inverse[axis] = direction[axis] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[axis];
+            signs[axis] = inverse[axis] < 0 ? 1u : 0u;
+        }
+        const btScalar length = direction.dot(to - from);
+        for (btDbvt* tree : {&standing, &moving, &bodies}) {
+            tree->rayTestInternal(tree->m_root, from, to, inverse, signs, length, low, high, nodeStack, collector);
+        }
+        // Leaves are loose; the shape's own box is checked before the costly exact test.
+        std::erase_if(candidates, [&](const Proxy* proxy) {
+            btVector3 bounds[2] = {proxy->bounds.Mins() - high, proxy->bounds.Maxs() - low};
+            btScalar entry = 0;
+            return !btRayAabb2(from, inverse, signs, bounds, entry, 0, length);
+        });
+        std::sort(candidates.begin(), candidates.end(), [](const Proxy* a, const Proxy* b) { return Before(*a, *b); });
     }
 
     Impl() {
@@ -321,6 +332,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         moved.reserve(1024);
         bodyProxies.reserve(16);
         partners.reserve(256);
+        movingProxies.reserve(256);
         bodyVolumes.reserve(16);
         bodyOrder.reserve(16);
         bodyRuns.reserve(16);
@@ -332,11 +344,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     ~Impl() override {
         for (auto& proxy : slots) {
-            if (!proxy)
-                continue;
-            if (proxy->InWorld())
-                world.removeCollisionObject(proxy->body.get());
-            proxy->collider->proxy = nullptr;
+            if (proxy)
+                proxy->collider->proxy = nullptr;
         }
         for (WatchedObject& entry : watched) {
             if (entry.object != nullptr)
@@ -416,13 +425,17 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     }
 
     void JoinPairing(Proxy& proxy) {
+        proxy.bounds = PairingVolume(proxy);
+        btDbvtVolume volume = proxy.bounds;
+        volume.Expand(btVector3(LeafMargin, LeafMargin, LeafMargin));
         if (proxy.owner != nullptr) {
             proxy.bodyIndex = static_cast<int>(bodyProxies.size());
             bodyProxies.push_back(&proxy);
+            proxy.leaf = bodies.insert(volume, &proxy);
+            proxy.tree = &bodies;
         } else {
-            btDbvtVolume volume = PairingVolume(proxy);
-            volume.Expand(btVector3(LeafMargin, LeafMargin, LeafMargin));
-            proxy.looseLeaf = looseTree.insert(volume, &proxy);
+            proxy.leaf = standing.insert(volume, &proxy);
+            proxy.tree = &standing;
         }
     }
 
@@ -434,16 +447,58 @@ struct PhysicsWorld::Impl final : TransformWatcher {
                 bodyProxies[i]->bodyIndex = static_cast<int>(i);
             proxy.bodyIndex = -1;
         }
-        if (proxy.looseLeaf != nullptr) {
-            looseTree.remove(proxy.looseLeaf);
-            proxy.looseLeaf = nullptr;
+        if (proxy.movingIndex >= 0)
+            DropMoving(proxy);
+        if (proxy.leaf != nullptr) {
+            proxy.tree->remove(proxy.leaf);
+            proxy.leaf = nullptr;
+            proxy.tree = nullptr;
         }
     }
 
+    void DropMoving(Proxy& proxy) {
+        const auto index = static_cast<std::size_t>(proxy.movingIndex);
+        movingProxies[index] = movingProxies.back();
+        movingProxies[index]->movingIndex = static_cast<int>(index);
+        movingProxies.pop_back();
+        proxy.movingIndex = -1;
+    }
+
     void MovePairing(Proxy& proxy) {
-        if (proxy.looseLeaf != nullptr) {
-            btDbvtVolume volume = PairingVolume(proxy);
-            looseTree.update(proxy.looseLeaf, volume, LeafMargin);
+        proxy.bounds = PairingVolume(proxy);
+        btDbvtVolume volume = proxy.bounds;
+        proxy.lastMovedStep = stepCount;
+        if (proxy.tree == &standing) {
+            standing.remove(proxy.leaf);
+            volume.Expand(btVector3(LeafMargin, LeafMargin, LeafMargin));
+            proxy.leaf = moving.insert(volume, &proxy);
+            proxy.tree = &moving;
+            proxy.movingIndex = static_cast<int>(movingProxies.size());
+            movingProxies.push_back(&proxy);
+            return;
+        }
+        btVector3 travel = (volume.Center() - proxy.leaf->volume.Center()) * MoveLookahead;
+        // A jump (a shot sent back to its start) is no motion to look ahead along.
+        if (travel.length2() > MaxLookahead * MaxLookahead)
+            travel.setZero();
+        proxy.tree->update(proxy.leaf, volume, travel, LeafMargin);
+    }
+
+    // Colliders that stopped moving go back to the standing tree, so the moving one stays small.
+    void SettleStill() {
+        for (std::size_t i = 0; i < movingProxies.size();) {
+            Proxy& proxy = *movingProxies[i];
+            if (stepCount - proxy.lastMovedStep < StillSteps) {
+                ++i;
+                continue;
+            }
+            DropMoving(proxy);
+            moving.remove(proxy.leaf);
+            btDbvtVolume volume = proxy.bounds;
+            volume.Expand(btVector3(LeafMargin, LeafMargin, LeafMargin));
+            proxy.leaf = standing.insert(volume, &proxy);
+            proxy.tree = &standing;
+            ++insertedSinceRebuild;
         }
     }
 
@@ -469,7 +524,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         const ShapeValues values = ReadShapeValues(proxy.kind, *proxy.collider);
         SyncOne(proxy, values);
         proxy.group = GroupFor(proxy.owner != nullptr, values.isTrigger);
-        world.addCollisionObject(proxy.body.get(), proxy.group, MaskFor(proxy.group));
         proxy.liveIndex = static_cast<int>(live.size());
         live.push_back(LiveEntry{proxy.collider, &proxy, proxy.synced, proxy.kind});
         Watch(proxy);
@@ -480,7 +534,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void Leave(Proxy& proxy) {
         if (!proxy.InWorld())
             return;
-        world.removeCollisionObject(proxy.body.get());
         LeavePairing(proxy);
         Unwatch(proxy);
         const auto index = static_cast<std::size_t>(proxy.liveIndex);
@@ -500,7 +553,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         SyncOne(proxy, values);
         live[static_cast<std::size_t>(proxy.liveIndex)].synced = values;
         proxy.group = GroupFor(proxy.owner != nullptr, values.isTrigger);
-        world.updateSingleAabb(proxy.body.get());
         MovePairing(proxy);
     }
 
@@ -527,11 +579,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             return;
         const int leaves = static_cast<int>(live.size());
         if (leaves >= RebuildMinimum && insertedSinceRebuild * RebuildShare >= leaves) {
-            broadphase.optimize();
-            looseTree.optimizeTopDown();
+            standing.optimizeTopDown();
         } else {
-            broadphase.m_sets[0].optimizeIncremental(insertedSinceRebuild);
-            looseTree.optimizeIncremental(insertedSinceRebuild);
+            standing.optimizeIncremental(insertedSinceRebuild);
         }
         insertedSinceRebuild = 0;
     }
@@ -611,7 +661,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         partners.clear();
         LeafCollector collector;
         collector.found = &partners;
-        looseTree.collideTVNoStackAlloc(looseTree.m_root, bodyVolumes[bodyIndex], nodeStack, collector);
+        standing.collideTVNoStackAlloc(standing.m_root, bodyVolumes[bodyIndex], nodeStack, collector);
+        moving.collideTVNoStackAlloc(moving.m_root, bodyVolumes[bodyIndex], nodeStack, collector);
         Proxy& self = *bodyProxies[bodyIndex];
         for (Proxy* partner : partners)
             Consider(self, *partner);
@@ -665,7 +716,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         current.clear();
         bodyVolumes.clear();
         for (const Proxy* proxy : bodyProxies)
-            bodyVolumes.push_back(PairingVolume(*proxy));
+            bodyVolumes.push_back(proxy->bounds);
         for (std::size_t i = 0; i < bodyProxies.size(); ++i)
             PairWithLoose(i);
         PairBodies();
@@ -713,7 +764,9 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::Step(Scene& /*scene*/) {
     impl->stats = StepStats{};
+    ++impl->stepCount;
     impl->stats.syncedColliders = impl->Sync(true);
+    impl->SettleStill();
     impl->Detect();
     impl->Dispatch();
 }
@@ -726,8 +779,20 @@ bool PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 direction, float maxDista
     impl->Sync(false);
     const btVector3 from = ToBullet(origin);
     const btVector3 to = ToBullet(origin + unit * maxDistance);
-    RayCallback callback(from, to, hitTriggers);
-    impl->world.rayTest(from, to, callback);
+    btTransform fromTransform;
+    fromTransform.setIdentity();
+    fromTransform.setOrigin(from);
+    btTransform toTransform = fromTransform;
+    toTransform.setOrigin(to);
+    impl->CollectAlong(from, to, btVector3(0, 0, 0), btVector3(0, 0, 0));
+    RayCallback callback(from, to);
+    for (Proxy* candidate : impl->candidates) {
+        if (!VisibleToQuery(*candidate, hitTriggers))
+            continue;
+        btCollisionObject* object = candidate->body.get();
+        btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), callback);
+    }
     Proxy* proxy = ProxyOf(callback.m_collisionObject);
     if (proxy == nullptr)
         return false;
@@ -755,10 +820,22 @@ bool PhysicsWorld::SphereCast(glm::vec3 origin, float radius, glm::vec3 directio
     // and not at all when moving out; neither is a hit ahead, so such colliders are left out.
     impl->FindStartOverlaps(from, hitTriggers);
 
-    SweepCallback callback(from.getOrigin(), to.getOrigin());
-    callback.hitTriggers = hitTriggers;
-    callback.excluded = &impl->startOverlaps;
-    impl->world.convexSweepTest(&impl->querySphere, from, to, callback);
+    btTransform still;
+    still.setIdentity();
+    btVector3 low;
+    btVector3 high;
+    impl->querySphere.getAabb(still, low, high);
+    impl->CollectAlong(from.getOrigin(), to.getOrigin(), low, high);
+    btCollisionWorld::ClosestConvexResultCallback callback(from.getOrigin(), to.getOrigin());
+    // No penetration allowed: a sweep stops at first touch.
+    constexpr btScalar allowedPenetration = 0;
+    for (Proxy* candidate : impl->candidates) {
+        if (!VisibleToQuery(*candidate, hitTriggers) || impl->StartsInside(*candidate))
+            continue;
+        btCollisionObject* object = candidate->body.get();
+        btCollisionWorld::objectQuerySingle(&impl->querySphere, from, to, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), callback, allowedPenetration);
+    }
     Proxy* proxy = ProxyOf(callback.m_hitCollisionObject);
     if (proxy == nullptr || !callback.hasHit())
         return false;
