@@ -25,6 +25,9 @@ void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
 Scene::Scene(int sceneIndex, std::string sceneName) : index(sceneIndex), name(std::move(sceneName)) {
     objects.reserve(256);
     components.reserve(512);
+    firstFrameWaiting.reserve(512);
+    framers.reserve(256);
+    steppers.reserve(64);
 }
 
 Scene::~Scene() {
@@ -150,6 +153,32 @@ void Scene::ForEachLiveComponent(void (*visit)(Component&, void*), void* context
     }
 }
 
+void Scene::ForEachLiveComponentWith(ComponentHook hook, void (*visit)(Component&, void*), void* context) {
+    const std::vector<Component*>& list = hook == HookPhysicsStep ? steppers : framers;
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = list[i];
+        if (component->enabled && !component->destroyed)
+            visit(*component, context);
+    }
+}
+
+void Scene::RunFirstFrames() {
+    const std::size_t count = firstFrameWaiting.size();
+    bool anyRan = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = firstFrameWaiting[i];
+        if (!component->enabled || component->destroyed || component->hadFirstFrame)
+            continue;
+        component->hadFirstFrame = true;
+        anyRan = true;
+        if ((component->hooks & HookFirstFrame) != 0)
+            component->OnFirstFrame();
+    }
+    if (anyRan)
+        std::erase_if(firstFrameWaiting, [](const Component* c) { return c->hadFirstFrame; });
+}
+
 void Scene::DestroySubtree(SceneObject& root) {
     std::vector<SceneObject*> subtree;
     CollectSubtree(root, subtree);
@@ -189,7 +218,11 @@ void Scene::CompactDestroyed() {
     if (!needsCompaction)
         return;
     needsCompaction = false;
-    std::erase_if(components, [](const Component* c) { return c->destroyed; });
+    const auto destroyed = [](const Component* c) { return c->destroyed; };
+    std::erase_if(components, destroyed);
+    std::erase_if(firstFrameWaiting, destroyed);
+    std::erase_if(framers, destroyed);
+    std::erase_if(steppers, destroyed);
     if (Engine::HasCurrent())
         Engine::Current().Routines().Collect();
     // Children were created after their parents; free them first.

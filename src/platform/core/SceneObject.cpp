@@ -303,6 +303,12 @@ Component& SceneObject::AttachComponent(std::unique_ptr<Component> component) {
     ref.owner = this;
     components.push_back(std::move(component));
     scene->components.push_back(&ref);
+    if ((ref.hooks & AllFrameHooks) != 0)
+        scene->firstFrameWaiting.push_back(&ref);
+    if ((ref.hooks & HookFrame) != 0)
+        scene->framers.push_back(&ref);
+    if ((ref.hooks & HookPhysicsStep) != 0)
+        scene->steppers.push_back(&ref);
     ref.order = scene->nextOrder++;
     return ref;
 }

@@ -126,7 +126,7 @@ public:
     // starts, or Scene::Awaken does for objects built while it runs.
     template <class T, class... Args>
     T& Attach(Args&&... args) {
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        auto component = MakeComponent<T>(std::forward<Args>(args)...);
         T& ref = *component;
         AttachComponent(std::move(component));
         return ref;

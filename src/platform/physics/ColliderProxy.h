@@ -123,6 +123,7 @@ struct Collider::Proxy {
     std::uint64_t ownersVersion = 0;
     int group = 0;
     bool reportedBadTransform = false;  // logged once, not at every step
+    bool reshapePending = false;        // listed for the next step's shape read
 
     [[nodiscard]] bool InWorld() const { return liveIndex >= 0; }
     [[nodiscard]] bool IsTrigger() const { return synced.isTrigger; }

@@ -233,6 +233,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     std::vector<WatchedObject> watched;
     std::vector<std::uint32_t> freeWatched;
     std::vector<std::uint32_t> moved;  // watched objects moved since the last sync
+    struct ProxyRef {
+        std::uint32_t slot = 0;
+        std::uint64_t serial = 0;
+    };
+    std::vector<ProxyRef> reshaped;  // colliders whose fields changed, for the next step
 
     btDbvt standing;
     btDbvt moving;
@@ -293,8 +298,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         }
     }
 
-    // The colliders whose leaves meet the segment, widened by a box around it (a swept
-    // shape's), in creation order.
+    // The colliders whose boxes meet the segment, widened by a box around it (a swept
+    // shape's), in a fixed order.
     void CollectAlong(const btVector3& from, const btVector3& to, const btVector3& low, const btVector3& high) {
         candidates.clear();
         LeafCollector collector;
@@ -308,16 +313,21 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             signs[axis] = inverse[axis] < 0 ? 1u : 0u;
         }
         const btScalar length = direction.dot(to - from);
-        for (btDbvt* tree : {&standing, &moving, &bodies}) {
+        // Bodies, then what moves, then what stands: at equal distance the nearer to the
+        // action wins; within a tree, the earlier created.
+        for (btDbvt* tree : {&bodies, &moving, &standing}) {
+            const auto first = static_cast<std::ptrdiff_t>(candidates.size());
             tree->rayTestInternal(tree->m_root, from, to, inverse, signs, length, low, high, nodeStack, collector);
+            // Leaves are loose; the shape's own box is checked before the costly exact test.
+            const auto kept = std::remove_if(candidates.begin() + first, candidates.end(), [&](const Proxy* proxy) {
+                btVector3 bounds[2] = {proxy->bounds.Mins() - high, proxy->bounds.Maxs() - low};
+                btScalar entry = 0;
+                return !btRayAabb2(from, inverse, signs, bounds, entry, 0, length);
+            });
+            candidates.erase(kept, candidates.end());
+            std::sort(candidates.begin() + first, candidates.end(),
+                      [](const Proxy* x, const Proxy* y) { return Before(*x, *y); });
         }
-        // Leaves are loose; the shape's own box is checked before the costly exact test.
-        std::erase_if(candidates, [&](const Proxy* proxy) {
-            btVector3 bounds[2] = {proxy->bounds.Mins() - high, proxy->bounds.Maxs() - low};
-            btScalar entry = 0;
-            return !btRayAabb2(from, inverse, signs, bounds, entry, 0, length);
-        });
-        std::sort(candidates.begin(), candidates.end(), [](const Proxy* a, const Proxy* b) { return Before(*a, *b); });
     }
 
     Impl() {
@@ -330,6 +340,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         slots.reserve(1024);
         watched.reserve(1024);
         moved.reserve(1024);
+        reshaped.reserve(64);
         bodyProxies.reserve(16);
         partners.reserve(256);
         movingProxies.reserve(256);
@@ -608,14 +619,20 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         }
         moved.clear();
         if (readShapes) {
-            for (std::size_t i = 0; i < live.size(); ++i) {
-                const LiveEntry& entry = live[i];
-                const ShapeValues values = ReadShapeValues(entry.kind, *entry.collider);
-                if (values == entry.synced)
+            for (const ProxyRef& ref : reshaped) {
+                Proxy* proxy = Resolve(ref.slot, ref.serial);
+                if (proxy == nullptr)
                     continue;
-                Push(*entry.proxy, values);
+                proxy->reshapePending = false;
+                if (!proxy->InWorld())
+                    continue;
+                const ShapeValues values = ReadShapeValues(proxy->kind, *proxy->collider);
+                if (values == proxy->synced)
+                    continue;
+                Push(*proxy, values);
                 ++synced;
             }
+            reshaped.clear();
         }
         TidyTrees();
         return synced;
@@ -894,6 +911,14 @@ void PhysicsWorld::Forget(Collider& collider) {
     collider.proxy = nullptr;
     impl->freeSlots.push_back(proxy->slot);
     impl->slots[proxy->slot].reset();
+}
+
+void PhysicsWorld::ShapeChanged(Collider& collider) {
+    Proxy* proxy = collider.proxy;
+    if (proxy == nullptr || proxy->reshapePending)
+        return;
+    proxy->reshapePending = true;
+    impl->reshaped.push_back(Impl::ProxyRef{proxy->slot, proxy->serial});
 }
 
 void PhysicsWorld::BodiesChanged() {
