@@ -28,6 +28,7 @@ Scene::Scene(int sceneIndex, std::string sceneName) : index(sceneIndex), name(st
     firstFrameWaiting.reserve(512);
     framers.reserve(256);
     steppers.reserve(64);
+    subtreeScratch.reserve(256);
 }
 
 Scene::~Scene() {
@@ -98,12 +99,16 @@ void Scene::Start() {
 void Scene::Awaken(SceneObject& root) {
     if (!started)
         return;
-    std::vector<SceneObject*> subtree;
-    CollectSubtree(root, subtree);
-    for (SceneObject* object : subtree) {
+    const std::size_t first = subtreeScratch.size();
+    CollectSubtree(root, subtreeScratch);
+    const std::size_t end = subtreeScratch.size();
+    // Indexing: a hook may wake another subtree and grow the list.
+    for (std::size_t i = first; i < end; ++i) {
+        SceneObject* object = subtreeScratch[i];
         if (object->activeInHierarchy && !object->destroyed)
             ActivateComponents(*object);
     }
+    subtreeScratch.resize(first);
 }
 
 SceneObject* Scene::Find(std::string_view objectName) const {
@@ -180,16 +185,19 @@ void Scene::RunFirstFrames() {
 }
 
 void Scene::DestroySubtree(SceneObject& root) {
-    std::vector<SceneObject*> subtree;
-    CollectSubtree(root, subtree);
+    const std::size_t first = subtreeScratch.size();
+    CollectSubtree(root, subtreeScratch);
+    const std::size_t end = subtreeScratch.size();
     // Disable first (OnDisable precedes OnDestroy), parents before children.
-    for (SceneObject* object : subtree) {
+    for (std::size_t i = first; i < end; ++i) {
+        SceneObject* object = subtreeScratch[i];
         if (object->activeInHierarchy) {
             object->activeInHierarchy = false;
             DeactivateComponents(*object);
         }
     }
-    for (SceneObject* object : subtree) {
+    for (std::size_t s = first; s < end; ++s) {
+        SceneObject* object = subtreeScratch[s];
         for (std::size_t i = 0; i < object->components.size(); ++i) {
             Component& component = *object->components[i];
             if (component.destroyed)
@@ -201,6 +209,7 @@ void Scene::DestroySubtree(SceneObject& root) {
         }
         object->destroyed = true;
     }
+    subtreeScratch.resize(first);
     if (root.parent != nullptr)
         std::erase(root.parent->children, &root);
     root.parent = nullptr;

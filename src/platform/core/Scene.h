@@ -79,4 +79,6 @@ private:
     std::vector<Component*> framers;
     std::vector<Component*> steppers;
     bool needsCompaction = false;
+    // Subtrees being worked on, innermost last: kept so destroying and waking allocate nothing.
+    std::vector<SceneObject*> subtreeScratch;
 };

@@ -37,6 +37,8 @@ std::pair<std::uint32_t, std::uint32_t> TakeHandle(SceneObject* object) {
     } else {
         slot = static_cast<std::uint32_t>(table.entries.size());
         table.entries.emplace_back();
+        // Every slot may come back: releasing one then never allocates.
+        table.free.reserve(table.entries.capacity());
     }
     HandleEntry& entry = table.entries[slot];
     entry.object = object;

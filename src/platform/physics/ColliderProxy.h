@@ -112,6 +112,10 @@ struct Collider::Proxy {
     int lastMovedStep = 0;
     btDbvtVolume bounds;  // the shape's box as of the last sync, slack included
     std::uint32_t watchSlot = 0;  // the world's entry for the collider's object
+    // The other colliders of the same object in the world: a list through the proxies, so
+    // enabling and disabling allocate nothing.
+    Proxy* previousOnObject = nullptr;
+    Proxy* nextOnObject = nullptr;
 
     std::unique_ptr<btCollisionObject> body;
     std::unique_ptr<btCollisionShape> shape;  // null for a mesh without triangles

@@ -228,7 +228,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // Objects with colliders in the world, told when they move.
     struct WatchedObject {
         SceneObject* object = nullptr;
-        std::vector<Proxy*> proxies;
+        Proxy* firstProxy = nullptr;
     };
     std::vector<WatchedObject> watched;
     std::vector<std::uint32_t> freeWatched;
@@ -339,6 +339,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         live.reserve(1024);
         slots.reserve(1024);
         watched.reserve(1024);
+        freeWatched.reserve(1024);
+        freeSlots.reserve(1024);
         moved.reserve(1024);
         reshaped.reserve(64);
         bodyProxies.reserve(16);
@@ -422,13 +424,26 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             object.SetTransformWatcher(this, slot);
         }
         proxy.watchSlot = slot;
-        watched[slot].proxies.push_back(&proxy);
+        WatchedObject& entry = watched[slot];
+        proxy.previousOnObject = nullptr;
+        proxy.nextOnObject = entry.firstProxy;
+        if (entry.firstProxy != nullptr)
+            entry.firstProxy->previousOnObject = &proxy;
+        entry.firstProxy = &proxy;
     }
 
     void Unwatch(Proxy& proxy) {
         WatchedObject& entry = watched[proxy.watchSlot];
-        std::erase(entry.proxies, &proxy);
-        if (!entry.proxies.empty())
+        if (proxy.previousOnObject != nullptr) {
+            proxy.previousOnObject->nextOnObject = proxy.nextOnObject;
+        } else {
+            entry.firstProxy = proxy.nextOnObject;
+        }
+        if (proxy.nextOnObject != nullptr)
+            proxy.nextOnObject->previousOnObject = proxy.previousOnObject;
+        proxy.previousOnObject = nullptr;
+        proxy.nextOnObject = nullptr;
+        if (entry.firstProxy != nullptr)
             return;
         entry.object->SetTransformWatcher(nullptr, 0);
         entry.object = nullptr;
@@ -610,7 +625,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             if (entry.object == nullptr)
                 continue;
             entry.object->RearmTransformWatch();
-            for (Proxy* proxy : entry.proxies) {
+            for (Proxy* proxy = entry.firstProxy; proxy != nullptr; proxy = proxy->nextOnObject) {
                 if (proxy->syncedVersion == proxy->object->TransformVersion())
                     continue;
                 Push(*proxy, ReadShapeValues(proxy->kind, *proxy->collider));
