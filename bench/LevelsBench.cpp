@@ -101,7 +101,8 @@ int main() {
             continue;
         }
         std::printf("%5d  %6.1f  %16.0f  %12.1f  %19llu  %17d%s\n", level, figures.simulatedSeconds,
-                    figures.simulatedSeconds / figures.loopSeconds, 1e6 * figures.loopSeconds / figures.frames,
+                    figures.simulatedSeconds / figures.loopSeconds,
+                    1e6 * figures.loopSeconds / figures.frames,
                     static_cast<unsigned long long>(figures.allocations), figures.allocatingFrames,
                     figures.finished ? "" : "  (did not finish)");
         if (figures.firstAllocatingFrame >= 0)

@@ -17,11 +17,12 @@
 #include <memory>
 #include <vector>
 
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include <glm/gtc/constants.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "support/AllocationCounter.h"
@@ -91,8 +92,10 @@ public:
         ++steps;
         Place(Object(), steps);
         const glm::vec3 at = Object().Position();
-        static constexpr glm::vec3 RayEnds[] = {
-            {2.0f, 0.0f, CastLength}, {0.0f, 2.0f, CastLength}, {-2.0f, 0.0f, CastLength}, {0.0f, -2.0f, CastLength}};
+        static constexpr glm::vec3 RayEnds[] = {{2.0f, 0.0f, CastLength},
+                                                {0.0f, 2.0f, CastLength},
+                                                {-2.0f, 0.0f, CastLength},
+                                                {0.0f, -2.0f, CastLength}};
         CastHit hit;
         for (const glm::vec3& end : RayEnds) {
             if (Physics::RayCast(at, end, glm::length(end), hit))

@@ -110,7 +110,7 @@ struct Collider::Proxy {
     int bodyIndex = -1;
     int movingIndex = -1;
     int lastMovedStep = 0;
-    btDbvtVolume bounds;  // the shape's box as of the last sync, slack included
+    btDbvtVolume bounds;          // the shape's box as of the last sync, slack included
     std::uint32_t watchSlot = 0;  // the world's entry for the collider's object
     // The other colliders of the same object in the world: a list through the proxies, so
     // enabling and disabling allocate nothing.

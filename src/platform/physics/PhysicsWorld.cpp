@@ -165,7 +165,6 @@ bool CastRequest(glm::vec3 origin, glm::vec3 direction, float& maxDistance, glm:
     return true;
 }
 
-
 // Pairing volumes reach this far past the shape, so two shapes that touch always pair.
 constexpr btScalar PairingSlack = 0.02f;
 // A loose collider's leaf is this much larger than its shape, so small moves keep the leaf.
@@ -300,7 +299,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     // The colliders whose boxes meet the segment, widened by a box around it (a swept
     // shape's), in a fixed order.
-    void CollectAlong(const btVector3& from, const btVector3& to, const btVector3& low, const btVector3& high) {
+    void CollectAlong(const btVector3& from, const btVector3& to, const btVector3& low,
+                      const btVector3& high) {
         candidates.clear();
         LeafCollector collector;
         collector.found = &candidates;
@@ -309,7 +309,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         btVector3 inverse;
         unsigned int signs[3];
         for (int axis = 0; axis < 3; ++axis) {
-            inverse[axis] = direction[axis] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[axis];
+            inverse[axis] =
+                direction[axis] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[axis];
             signs[axis] = inverse[axis] < 0 ? 1u : 0u;
         }
         const btScalar length = direction.dot(to - from);
@@ -317,13 +318,15 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         // action wins; within a tree, the earlier created.
         for (btDbvt* tree : {&bodies, &moving, &standing}) {
             const auto first = static_cast<std::ptrdiff_t>(candidates.size());
-            tree->rayTestInternal(tree->m_root, from, to, inverse, signs, length, low, high, nodeStack, collector);
+            tree->rayTestInternal(tree->m_root, from, to, inverse, signs, length, low, high, nodeStack,
+                                  collector);
             // Leaves are loose; the shape's own box is checked before the costly exact test.
-            const auto kept = std::remove_if(candidates.begin() + first, candidates.end(), [&](const Proxy* proxy) {
-                btVector3 bounds[2] = {proxy->bounds.Mins() - high, proxy->bounds.Maxs() - low};
-                btScalar entry = 0;
-                return !btRayAabb2(from, inverse, signs, bounds, entry, 0, length);
-            });
+            const auto kept =
+                std::remove_if(candidates.begin() + first, candidates.end(), [&](const Proxy* proxy) {
+                    btVector3 bounds[2] = {proxy->bounds.Mins() - high, proxy->bounds.Maxs() - low};
+                    btScalar entry = 0;
+                    return !btRayAabb2(from, inverse, signs, bounds, entry, 0, length);
+                });
             candidates.erase(kept, candidates.end());
             std::sort(candidates.begin() + first, candidates.end(),
                       [](const Proxy* x, const Proxy* y) { return Before(*x, *y); });
@@ -713,12 +716,14 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         for (std::size_t i = 0; i < count; ++i)
             bodyOrder.push_back(i);
         std::stable_sort(bodyOrder.begin(), bodyOrder.end(), [this](std::size_t x, std::size_t y) {
-            return bodyProxies[x]->owner->Object().CreationOrder() < bodyProxies[y]->owner->Object().CreationOrder();
+            return bodyProxies[x]->owner->Object().CreationOrder() <
+                   bodyProxies[y]->owner->Object().CreationOrder();
         });
         bodyRuns.clear();
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t index = bodyOrder[i];
-            if (bodyRuns.empty() || bodyProxies[bodyOrder[bodyRuns.back().first]]->owner != bodyProxies[index]->owner) {
+            if (bodyRuns.empty() ||
+                bodyProxies[bodyOrder[bodyRuns.back().first]]->owner != bodyProxies[index]->owner) {
                 bodyRuns.push_back(BodyRun{i, 0, bodyVolumes[index]});
             } else {
                 Merge(bodyRuns.back().bounds, bodyVolumes[index], bodyRuns.back().bounds);

@@ -13,9 +13,9 @@ struct CastHit;
 //
 // A collider is in the world while it is enabled on an active object. Each step syncs the
 // colliders whose object moved or whose shape was announced as changed (from lists: the
-// colliders that stand still cost nothing), finds the pairs that started to overlap and tells both sides, in the
-// creation order of the colliders. Behaviours told of a contact may disable colliders,
-// deactivate objects or ignore pairs: every later contact of the step is checked again first.
+// colliders that stand still cost nothing), finds the pairs that started to overlap and tells both sides, in
+// the creation order of the colliders. Behaviours told of a contact may disable colliders, deactivate objects
+// or ignore pairs: every later contact of the step is checked again first.
 class PhysicsWorld {
 public:
     PhysicsWorld();
