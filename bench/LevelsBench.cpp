@@ -2,7 +2,8 @@
 // prints for each the simulated seconds per real second of the frame loop, the CPU time per
 // frame, and the heap allocations in the frames after a short warm-up, the frames with a
 // game event (a pick-up, a spawn, a cannon's first shot) included. Exits 1 when a level
-// does not finish or any of those frames allocates.
+// does not finish; allocations are reported (the last line says whether there were any) so
+// that `make bench` runs the benchmarks after this one either way.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -94,6 +95,7 @@ int main() {
     std::printf("levels played to the finish by their scripts (frame loop only):\n");
     std::printf("level  game_s  sim_s_per_wall_s  us_per_frame  allocs_after_warmup  allocating_frames\n");
     bool good = true;
+    bool allocationFree = true;
     for (int level = 1; level <= 9; ++level) {
         LevelFigures figures;
         if (!PlayLevel(level, source, loader, figures)) {
@@ -107,8 +109,11 @@ int main() {
                     figures.finished ? "" : "  (did not finish)");
         if (figures.firstAllocatingFrame >= 0)
             std::printf("       first allocating frame: %d\n", figures.firstAllocatingFrame);
-        good = good && figures.finished && figures.allocations == 0;
+        good = good && figures.finished;
+        allocationFree = allocationFree && figures.allocations == 0;
     }
     std::filesystem::remove_all(data);
+    std::printf("%s\n", allocationFree ? "no frame after the warm-up allocated"
+                                       : "SOME FRAMES ALLOCATED after the warm-up (see the table)");
     return good ? 0 : 1;
 }

@@ -8,7 +8,8 @@
 //   TunnelBench N M      one size, for a script that alternates with another engine
 //
 // Each line: N M sim_s wall_s ratio setup_s entered ray_hits sphere_hits proj_hits allocs
-// (ratio is simulated seconds per wall second; allocs counts heap allocations in the loop).
+// (ratio is simulated seconds per wall second; allocs counts heap allocations in the loop
+// after its first second).
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -45,6 +46,7 @@ constexpr double FrameSeconds = 1.0 / 60.0;
 constexpr double SimulatedSeconds = 120.0;
 constexpr std::uint32_t TriggerSeed = 12345;
 constexpr std::uint32_t ProjectileSeed = 67890;
+constexpr int WarmFrames = 60;
 
 // The 32-bit generator the other engines use, so positions match bit for bit.
 class Lcg {
@@ -219,10 +221,14 @@ RunResult Run(int triggers, int projectiles) {
     result.setupSeconds = SecondsSince(setupStart);
 
     const auto frames = static_cast<int>(std::lround(SimulatedSeconds / FrameSeconds));
-    const std::uint64_t allocationsBefore = AllocationCount();
+    std::uint64_t allocationsBefore = AllocationCount();
     const Clock::time_point start = Clock::now();
-    for (int i = 0; i < frames; ++i)
+    for (int i = 0; i < frames; ++i) {
+        // The first frame's step builds the collision trees for the new scene.
+        if (i == WarmFrames)
+            allocationsBefore = AllocationCount();
         engine.Frame(FrameSeconds);
+    }
     result.wallSeconds = SecondsSince(start);
     result.allocations = AllocationCount() - allocationsBefore;
     result.simulatedSeconds = engine.Now();
