@@ -14,15 +14,30 @@ void Dithering::OnFirstFrame() {
         return;
     }
     _material = &renderer->GetMaterial();
+    _distanceIndex = _material->FloatIndex("_Distance");
+}
+
+const Camera* Dithering::MainCamera() {
+    if (_camera != nullptr && _cameraObject.IsAlive() && _camera->IsLive())
+        return _camera;
+    _camera = Camera::Main();
+    _cameraObject = _camera != nullptr ? _camera->Object().Handle() : ObjectHandle{};
+    return _camera;
 }
 
 void Dithering::OnFrame() {
     if (_material == nullptr)
         return;
-    const Camera* camera = Camera::Main();
+    const Camera* camera = MainCamera();
     if (camera == nullptr)
         return;
     const float cameraZ = camera->Object().Position().z;
     const float objectZ = Object().Position().z;
-    _material->SetFloat("_Distance", std::abs(cameraZ - objectZ));
+    const float distance = std::abs(cameraZ - objectZ);
+    if (_distanceIndex < 0) {
+        _material->SetFloat("_Distance", distance);
+        _distanceIndex = _material->FloatIndex("_Distance");
+        return;
+    }
+    _material->SetFloatAt(_distanceIndex, distance);
 }

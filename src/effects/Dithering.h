@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/SceneObject.h"
 
+class Camera;
 class Material;
 
 // Tells its own object's material how far the object is from the main camera along the
@@ -12,5 +14,11 @@ public:
     void OnFrame() override;
 
 private:
+    // Found once and kept while the camera lives: looking it up is a search by tag.
+    [[nodiscard]] const Camera* MainCamera();
+
     Material* _material = nullptr;
+    int _distanceIndex = -1;
+    const Camera* _camera = nullptr;
+    ObjectHandle _cameraObject;
 };

@@ -188,4 +188,81 @@ TEST(PhysicsWorld, ColliderAtANonFinitePlaceIsRefusedAndHidesNoOther) {
     EXPECT_EQ(hit.collider->Object().Name(), "Player");
 }
 
+// Colliders of one body never look at each other, so a body made of many boxes costs what
+// it meets, not the square of its boxes; with or without a body, it still meets the level.
+TEST(PhysicsWorld, ManyCollidersOnOneObjectPairOnlyWithWhatTheyMeet) {
+    for (const bool hasBody : {true, false}) {
+        SCOPED_TRACE(hasBody ? "with a body" : "without a body");
+        PhysicsScene scene;
+        SceneObject& crowd = scene.Add("Crowd");
+        for (int i = 0; i < 400; ++i) {
+            // Overlapping boxes: every pair of them touches.
+            scene.AddBox(crowd, glm::vec3(2.0f), true).center =
+                glm::vec3(0.001f * static_cast<float>(i), 0, 0);
+        }
+        if (hasBody)
+            crowd.Attach<Body>();
+        auto& seen = scene.Record(crowd);
+        SceneObject& gate = scene.Add("Gate", glm::vec3(0.0f, 0.0f, 10.0f));
+        scene.AddBox(gate, glm::vec3(1.0f), false);
+        if (!hasBody)
+            gate.Attach<Body>();
+        scene.Steps(2);
+        EXPECT_EQ(scene.LastStep().candidatePairs, 0);
+
+        crowd.Translate(glm::vec3(0.0f, 0.0f, 10.0f));
+        scene.Steps(1);
+        EXPECT_EQ(scene.LastStep().syncedColliders, 400);
+        EXPECT_EQ(scene.LastStep().candidatePairs, 400);
+        // One contact per box with the gate; the boxes of the crowd never raise one together.
+        EXPECT_EQ(seen.contacts.size(), 400u);
+        EXPECT_EQ(scene.LastStep().contactsTold, 400);
+    }
+}
+
+// A collider follows an ancestor that moves, though nothing on its own object changed.
+TEST(PhysicsWorld, ColliderUnderAMovedParentIsSynced) {
+    PhysicsScene scene;
+    SceneObject& rig = scene.Add("Rig");
+    SceneObject& probe = scene.Add("Probe", glm::vec3(0.0f), &rig);
+    scene.AddBox(probe);
+    rig.Attach<Body>();
+    auto& seen = scene.Record(rig);
+    SceneObject& heart = scene.Add("Heart", glm::vec3(0.0f, 0.0f, 5.0f));
+    scene.AddBox(heart, glm::vec3(1.0f), true);
+    scene.Steps(2);
+    ASSERT_TRUE(seen.contacts.empty());
+    rig.SetPosition(glm::vec3(0.0f, 0.0f, 5.0f));
+    scene.Steps(1);
+    EXPECT_EQ(scene.LastStep().syncedColliders, 1);
+    EXPECT_EQ(seen.contacts, Names{"Heart"});
+}
+
+// A collider that moved for a while and then stood still is found by contacts and casts
+// wherever it stopped, before and after it settles among the standing ones.
+TEST(PhysicsWorld, ColliderThatStopsMovingIsStillFound) {
+    PhysicsScene scene;
+    SceneObject& shot = scene.Add("Shot");
+    scene.AddBox(shot, glm::vec3(1.0f), true);
+    SceneObject& player = scene.Add("Player", glm::vec3(0.0f, 20.0f, 0.0f));
+    scene.AddBox(player);
+    player.Attach<Body>();
+    auto& seen = scene.Record(player);
+    for (int step = 0; step < 10; ++step) {
+        shot.Translate(glm::vec3(0.0f, 0.0f, 1.0f), Space::World);
+        scene.Steps(1);
+    }
+    for (const int still : {1, 60}) {
+        SCOPED_TRACE(still);
+        scene.Steps(still);
+        CastHit hit;
+        ASSERT_TRUE(Physics::RayCast(glm::vec3(0.0f, 5.0f, 10.0f), glm::vec3(0, -1, 0), 10.0f, hit));
+        EXPECT_EQ(hit.collider->Object().Name(), "Shot");
+        EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    }
+    player.SetPosition(glm::vec3(0.0f, 0.0f, 10.5f));
+    scene.Steps(1);
+    EXPECT_EQ(seen.contacts, Names{"Shot"});
+}
+
 }  // namespace

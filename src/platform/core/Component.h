@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 class SceneObject;
 class Collider;
@@ -12,6 +15,15 @@ class Collider;
 // scene: every active object's before any first frame). OnEnable follows it and every
 // later activation; OnDisable every deactivation, and before OnDestroy. OnFirstFrame
 // runs before the first OnFrame, in the first frame in which the component is active.
+// The hooks the engine calls on every live component each frame or step. A component is
+// visited by a pass only when its class overrides that hook.
+enum ComponentHook : std::uint8_t {
+    HookFirstFrame = 1 << 0,
+    HookFrame = 1 << 1,
+    HookPhysicsStep = 1 << 2,
+    AllFrameHooks = HookFirstFrame | HookFrame | HookPhysicsStep,
+};
+
 class Component {
 public:
     Component() = default;
@@ -34,10 +46,14 @@ public:
     [[nodiscard]] bool IsLive() const { return enabled; }
     [[nodiscard]] bool IsCreated() const { return created; }
 
+    [[nodiscard]] std::uint8_t FrameHooks() const { return hooks; }
+
 private:
     friend class SceneObject;
     friend class Scene;
     friend class Engine;
+    template <class T, class... Args>
+    friend std::unique_ptr<T> MakeComponent(Args&&... args);
 
     SceneObject* owner = nullptr;
     std::uint64_t order = 0;  // creation order across the scene
@@ -45,4 +61,27 @@ private:
     bool enabled = false;  // between OnEnable and OnDisable
     bool hadFirstFrame = false;
     bool destroyed = false;
+    // Made without MakeComponent, a component is visited by every pass.
+    std::uint8_t hooks = AllFrameHooks;
 };
+
+// The frame hooks a class overrides: its hook is then no longer the one Component declares.
+template <class T>
+[[nodiscard]] constexpr std::uint8_t FrameHooksOf() {
+    std::uint8_t hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnFirstFrame), void (Component::*)()>)
+        hooks |= HookFirstFrame;
+    if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>)
+        hooks |= HookFrame;
+    if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>)
+        hooks |= HookPhysicsStep;
+    return hooks;
+}
+
+// A new component that knows which frame hooks its class overrides.
+template <class T, class... Args>
+[[nodiscard]] std::unique_ptr<T> MakeComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->hooks = FrameHooksOf<T>();
+    return component;
+}

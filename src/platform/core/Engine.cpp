@@ -88,7 +88,8 @@ void Engine::RunPhysicsSteps() {
         insidePhysicsStep = true;
         reportedFrameTime = settings.physicsStep;
         routines.BeginPhysicsStep();
-        scene->ForEachLiveComponent(
+        scene->ForEachLiveComponentWith(
+            HookPhysicsStep,
             [](Component& c, void*) {
                 if (c.hadFirstFrame)
                     c.OnPhysicsStep();
@@ -122,15 +123,9 @@ void Engine::DispatchPresses() {
 }
 
 void Engine::RunFirstFramesAndFrames() {
-    scene->ForEachLiveComponent(
-        [](Component& c, void*) {
-            if (!c.hadFirstFrame) {
-                c.hadFirstFrame = true;
-                c.OnFirstFrame();
-            }
-        },
-        nullptr);
-    scene->ForEachLiveComponent(
+    scene->RunFirstFrames();
+    scene->ForEachLiveComponentWith(
+        HookFrame,
         [](Component& c, void*) {
             if (c.hadFirstFrame)
                 c.OnFrame();

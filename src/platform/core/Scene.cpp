@@ -25,6 +25,10 @@ void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
 Scene::Scene(int sceneIndex, std::string sceneName) : index(sceneIndex), name(std::move(sceneName)) {
     objects.reserve(256);
     components.reserve(512);
+    firstFrameWaiting.reserve(512);
+    framers.reserve(256);
+    steppers.reserve(64);
+    subtreeScratch.reserve(256);
 }
 
 Scene::~Scene() {
@@ -95,12 +99,16 @@ void Scene::Start() {
 void Scene::Awaken(SceneObject& root) {
     if (!started)
         return;
-    std::vector<SceneObject*> subtree;
-    CollectSubtree(root, subtree);
-    for (SceneObject* object : subtree) {
+    const std::size_t first = subtreeScratch.size();
+    CollectSubtree(root, subtreeScratch);
+    const std::size_t end = subtreeScratch.size();
+    // Indexing: a hook may wake another subtree and grow the list.
+    for (std::size_t i = first; i < end; ++i) {
+        SceneObject* object = subtreeScratch[i];
         if (object->activeInHierarchy && !object->destroyed)
             ActivateComponents(*object);
     }
+    subtreeScratch.resize(first);
 }
 
 SceneObject* Scene::Find(std::string_view objectName) const {
@@ -150,17 +158,46 @@ void Scene::ForEachLiveComponent(void (*visit)(Component&, void*), void* context
     }
 }
 
+void Scene::ForEachLiveComponentWith(ComponentHook hook, void (*visit)(Component&, void*), void* context) {
+    const std::vector<Component*>& list = hook == HookPhysicsStep ? steppers : framers;
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = list[i];
+        if (component->enabled && !component->destroyed)
+            visit(*component, context);
+    }
+}
+
+void Scene::RunFirstFrames() {
+    const std::size_t count = firstFrameWaiting.size();
+    bool anyRan = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = firstFrameWaiting[i];
+        if (!component->enabled || component->destroyed || component->hadFirstFrame)
+            continue;
+        component->hadFirstFrame = true;
+        anyRan = true;
+        if ((component->hooks & HookFirstFrame) != 0)
+            component->OnFirstFrame();
+    }
+    if (anyRan)
+        std::erase_if(firstFrameWaiting, [](const Component* c) { return c->hadFirstFrame; });
+}
+
 void Scene::DestroySubtree(SceneObject& root) {
-    std::vector<SceneObject*> subtree;
-    CollectSubtree(root, subtree);
+    const std::size_t first = subtreeScratch.size();
+    CollectSubtree(root, subtreeScratch);
+    const std::size_t end = subtreeScratch.size();
     // Disable first (OnDisable precedes OnDestroy), parents before children.
-    for (SceneObject* object : subtree) {
+    for (std::size_t i = first; i < end; ++i) {
+        SceneObject* object = subtreeScratch[i];
         if (object->activeInHierarchy) {
             object->activeInHierarchy = false;
             DeactivateComponents(*object);
         }
     }
-    for (SceneObject* object : subtree) {
+    for (std::size_t s = first; s < end; ++s) {
+        SceneObject* object = subtreeScratch[s];
         for (std::size_t i = 0; i < object->components.size(); ++i) {
             Component& component = *object->components[i];
             if (component.destroyed)
@@ -172,6 +209,7 @@ void Scene::DestroySubtree(SceneObject& root) {
         }
         object->destroyed = true;
     }
+    subtreeScratch.resize(first);
     if (root.parent != nullptr)
         std::erase(root.parent->children, &root);
     root.parent = nullptr;
@@ -189,7 +227,11 @@ void Scene::CompactDestroyed() {
     if (!needsCompaction)
         return;
     needsCompaction = false;
-    std::erase_if(components, [](const Component* c) { return c->destroyed; });
+    const auto destroyed = [](const Component* c) { return c->destroyed; };
+    std::erase_if(components, destroyed);
+    std::erase_if(firstFrameWaiting, destroyed);
+    std::erase_if(framers, destroyed);
+    std::erase_if(steppers, destroyed);
     if (Engine::HasCurrent())
         Engine::Current().Routines().Collect();
     // Children were created after their parents; free them first.

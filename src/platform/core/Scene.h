@@ -44,6 +44,10 @@ public:
 
     // Engine side: hooks in creation order over a snapshot.
     void ForEachLiveComponent(void (*visit)(Component&, void*), void* context);
+    // The same over the components whose class overrides the hook: the others would do nothing.
+    void ForEachLiveComponentWith(ComponentHook hook, void (*visit)(Component&, void*), void* context);
+    // Those still waiting for their first frame, then the per-frame hooks.
+    void RunFirstFrames();
     // Destroys the object and its subtree now. Only the engine calls this, at a safe point.
     void DestroyNow(SceneObject& object);
     // Teardown: OnDisable and OnDestroy of everything, routines freed.
@@ -69,5 +73,12 @@ private:
     // Flat list in creation order for the per-frame passes; destroyed entries are
     // compacted at the safe point.
     std::vector<Component*> components;
+    // The same, per hook, for the components that override it; the first-frame list holds
+    // those with any frame hook that have not had their first frame yet.
+    std::vector<Component*> firstFrameWaiting;
+    std::vector<Component*> framers;
+    std::vector<Component*> steppers;
     bool needsCompaction = false;
+    // Subtrees being worked on, innermost last: kept so destroying and waking allocate nothing.
+    std::vector<SceneObject*> subtreeScratch;
 };

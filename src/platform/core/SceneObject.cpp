@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ std::pair<std::uint32_t, std::uint32_t> TakeHandle(SceneObject* object) {
     } else {
         slot = static_cast<std::uint32_t>(table.entries.size());
         table.entries.emplace_back();
+        // Every slot may come back: releasing one then never allocates.
+        table.free.reserve(table.entries.capacity());
     }
     HandleEntry& entry = table.entries[slot];
     entry.object = object;
@@ -150,16 +153,29 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldTransform) {
         MarkTransformDirty();
     }
     RefreshActive(parent == nullptr || parent->activeInHierarchy);
+    // Which body a collider belongs to follows the hierarchy.
+    if (Engine::HasCurrent())
+        Engine::Current().Physics().BodiesChanged();
 }
 
 std::uint64_t SceneObject::AnyTransformVersion() {
     return anyTransformVersion;
 }
 
+void SceneObject::SetTransformWatcher(TransformWatcher* value, std::uint32_t slot) {
+    watcher = value;
+    watchSlot = slot;
+    watchPending = false;
+}
+
 void SceneObject::MarkTransformDirty() {
     ++anyTransformVersion;
     worldDirty = true;
     ++transformVersion;
+    if (watcher != nullptr && !watchPending) {
+        watchPending = true;
+        watcher->TransformChanged(watchSlot);
+    }
     for (SceneObject* child : children)
         child->MarkTransformDirty();
 }
@@ -289,6 +305,12 @@ Component& SceneObject::AttachComponent(std::unique_ptr<Component> component) {
     ref.owner = this;
     components.push_back(std::move(component));
     scene->components.push_back(&ref);
+    if ((ref.hooks & AllFrameHooks) != 0)
+        scene->firstFrameWaiting.push_back(&ref);
+    if ((ref.hooks & HookFrame) != 0)
+        scene->framers.push_back(&ref);
+    if ((ref.hooks & HookPhysicsStep) != 0)
+        scene->steppers.push_back(&ref);
     ref.order = scene->nextOrder++;
     return ref;
 }

@@ -18,6 +18,14 @@ class SceneObject;
 
 enum class Space { World, Self };
 
+// Hears when a watched object's world transform changes: once, until the object's watch is
+// re-armed, so a list of what moved grows by one entry per object however often it moves.
+class TransformWatcher {
+public:
+    virtual ~TransformWatcher() = default;
+    virtual void TransformChanged(std::uint32_t slot) = 0;
+};
+
 // Names an object without owning it; reads empty once the object is destroyed.
 class ObjectHandle {
 public:
@@ -100,6 +108,11 @@ public:
     // Bumped whenever any object's transform changes: lets a query skip its per-object
     // checks when nothing has moved since it last looked.
     [[nodiscard]] static std::uint64_t AnyTransformVersion();
+    // One watcher per object (the collision world); `slot` is what it is told back. Null stops.
+    void SetTransformWatcher(TransformWatcher* value, std::uint32_t slot);
+    [[nodiscard]] TransformWatcher* Watcher() const { return watcher; }
+    [[nodiscard]] std::uint32_t WatchSlot() const { return watchSlot; }
+    void RearmTransformWatch() { watchPending = false; }
 
     void Translate(glm::vec3 offset, Space space = Space::Self);
     // Euler angles (degrees) about the world axes or the object's own axes.
@@ -113,7 +126,7 @@ public:
     // starts, or Scene::Awaken does for objects built while it runs.
     template <class T, class... Args>
     T& Attach(Args&&... args) {
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        auto component = MakeComponent<T>(std::forward<Args>(args)...);
         T& ref = *component;
         AttachComponent(std::move(component));
         return ref;
@@ -206,4 +219,7 @@ private:
     mutable glm::mat4 worldMatrix{1.0f};
     mutable bool worldDirty = true;
     std::uint64_t transformVersion = 1;
+    TransformWatcher* watcher = nullptr;
+    std::uint32_t watchSlot = 0;
+    bool watchPending = false;
 };

@@ -34,6 +34,11 @@ void Collider::SetEnabled(bool value) {
     }
 }
 
+void Collider::ShapeChanged() {
+    if (proxy != nullptr)
+        proxy->world->ShapeChanged(*this);
+}
+
 Body* Collider::AttachedBody() const {
     return Object().GetComponentInParent<Body>();
 }

@@ -13,8 +13,9 @@ class Body;
 class PhysicsWorld;
 
 // A shape on a scene object, placed by the object's world transform (scale included). It is
-// in the collision world while enabled on an active object. Its fields may change at any time:
-// each physics step picks them up (a mesh's triangles: when it is next enabled).
+// in the collision world while enabled on an active object. Moves are seen by themselves; its
+// fields are read when it enters the world and, once it is in, at the next physics step after
+// ShapeChanged (a mesh's triangles: when it is next enabled).
 //
 // To stop further contacts within one step (a character that took a hit), disable the
 // collider or deactivate its object from OnTriggerContact: every later contact is checked
@@ -28,6 +29,9 @@ public:
     [[nodiscard]] bool IsEnabled() const { return enabled; }
     // Enabled again while overlapping, it raises a new contact.
     void SetEnabled(bool value);
+    // Tells the collision world that the fields changed. Without it, a collider in the world
+    // keeps the shape it had.
+    void ShapeChanged();
     // The body this collider belongs to: on its object or the nearest ancestor.
     [[nodiscard]] Body* AttachedBody() const;
 

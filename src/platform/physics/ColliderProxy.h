@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletCollisionCommon.h>
 #include <glm/glm.hpp>
 
@@ -102,6 +103,19 @@ struct Collider::Proxy {
     std::uint64_t orderKey = 0;
     std::uint32_t slot = 0;
     int liveIndex = -1;  // place in the world's list of colliders in the collision world
+    // The world's tree that holds the collider, its leaf there, and its places in the
+    // world's lists of body colliders and of moving ones.
+    btDbvt* tree = nullptr;
+    btDbvtNode* leaf = nullptr;
+    int bodyIndex = -1;
+    int movingIndex = -1;
+    int lastMovedStep = 0;
+    btDbvtVolume bounds;          // the shape's box as of the last sync, slack included
+    std::uint32_t watchSlot = 0;  // the world's entry for the collider's object
+    // The other colliders of the same object in the world: a list through the proxies, so
+    // enabling and disabling allocate nothing.
+    Proxy* previousOnObject = nullptr;
+    Proxy* nextOnObject = nullptr;
 
     std::unique_ptr<btCollisionObject> body;
     std::unique_ptr<btCollisionShape> shape;  // null for a mesh without triangles
@@ -113,6 +127,7 @@ struct Collider::Proxy {
     std::uint64_t ownersVersion = 0;
     int group = 0;
     bool reportedBadTransform = false;  // logged once, not at every step
+    bool reshapePending = false;        // listed for the next step's shape read
 
     [[nodiscard]] bool InWorld() const { return liveIndex >= 0; }
     [[nodiscard]] bool IsTrigger() const { return synced.isTrigger; }

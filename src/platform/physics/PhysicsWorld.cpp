@@ -46,10 +46,6 @@ Proxy* ProxyOf(const btCollisionObject* object) {
     return object != nullptr ? static_cast<Proxy*>(object->getUserPointer()) : nullptr;
 }
 
-Proxy* ProxyOf(const btBroadphaseProxy* handle) {
-    return ProxyOf(static_cast<const btCollisionObject*>(handle->m_clientObject));
-}
-
 bool Before(const Proxy& a, const Proxy& b) {
     return a.orderKey != b.orderKey ? a.orderKey < b.orderKey : a.serial < b.serial;
 }
@@ -127,50 +123,27 @@ struct DepthCallback final : btCollisionWorld::ContactResultCallback {
     }
 };
 
-bool VisibleToQuery(const btBroadphaseProxy* handle, bool hitTriggers) {
-    const Proxy* proxy = ProxyOf(handle);
-    if (proxy == nullptr || !proxy->InWorld())
+bool VisibleToQuery(const Proxy& proxy, bool hitTriggers) {
+    if (!proxy.InWorld())
         return false;
-    if (!hitTriggers && proxy->IsTrigger())
+    if (!hitTriggers && proxy.IsTrigger())
         return false;
-    return proxy->collider->IsEnabled() && proxy->object->IsActive();
+    return proxy.collider->IsEnabled() && proxy.object->IsActive();
 }
 
 struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
-    bool hitTriggers = true;
-
-    RayCallback(const btVector3& from, const btVector3& to, bool triggers)
-        : ClosestRayResultCallback(from, to), hitTriggers(triggers) {
+    RayCallback(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {
         // The default ray test against convex shapes is approximate: against a box it can
         // miss the face by a visible margin.
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
-    bool needsCollision(btBroadphaseProxy* handle) const override {
-        return VisibleToQuery(handle, hitTriggers);
-    }
 };
 
-// Collision objects whose broadphase volume meets a box.
-struct VolumeCollector final : btDbvt::ICollide {
-    std::vector<btCollisionObject*>* found = nullptr;
+// Leaves of the world's trees whose volume meets a box or a swept box.
+struct LeafCollector final : btDbvt::ICollide {
+    std::vector<Proxy*>* found = nullptr;
 
-    void Process(const btDbvtNode* leaf) override {
-        const auto* handle = static_cast<const btBroadphaseProxy*>(leaf->data);
-        found->push_back(static_cast<btCollisionObject*>(handle->m_clientObject));
-    }
-};
-
-struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
-    bool hitTriggers = true;
-    const std::vector<const btCollisionObject*>* excluded = nullptr;
-
-    SweepCallback(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
-    bool needsCollision(btBroadphaseProxy* handle) const override {
-        if (!VisibleToQuery(handle, hitTriggers))
-            return false;
-        const auto* object = static_cast<const btCollisionObject*>(handle->m_clientObject);
-        return std::find(excluded->begin(), excluded->end(), object) == excluded->end();
-    }
+    void Process(const btDbvtNode* leaf) override { found->push_back(static_cast<Proxy*>(leaf->data)); }
 };
 
 btVector3 ToBullet(glm::vec3 v) {
@@ -192,10 +165,45 @@ bool CastRequest(glm::vec3 origin, glm::vec3 direction, float& maxDistance, glm:
     return true;
 }
 
+// Pairing volumes reach this far past the shape, so two shapes that touch always pair.
+constexpr btScalar PairingSlack = 0.02f;
+// A loose collider's leaf is this much larger than its shape, so small moves keep the leaf.
+constexpr btScalar LeafMargin = 0.05f;
+// A batch of new colliders this large against the tree rebuilds the tree; smaller ones are
+// worked in a few leaves at a time.
+constexpr int RebuildShare = 4;
+constexpr int RebuildMinimum = 64;
+// A collider without a body that stood still this many steps joins the standing tree again.
+constexpr int StillSteps = 25;
+// A moving leaf reaches this many of its last moves ahead, so steady motion keeps its leaf
+// for a few steps.
+constexpr btScalar MoveLookahead = 4.0f;
+constexpr btScalar MaxLookahead = 2.0f;
+
+btDbvtVolume PairingVolume(const Proxy& proxy) {
+    btVector3 low;
+    btVector3 high;
+    proxy.shape->getAabb(proxy.body->getWorldTransform(), low, high);
+    const btVector3 slack(PairingSlack, PairingSlack, PairingSlack);
+    return btDbvtVolume::FromMM(low - slack, high + slack);
+}
+
+bool GroupsMeet(const Proxy& a, const Proxy& b) {
+    return (MaskFor(a.group) & b.group) != 0;
+}
+
 }  // namespace
 
-struct PhysicsWorld::Impl {
-    // Construction order is the library's: configuration, dispatcher, broadphase, world.
+// Colliders live in three trees: without a body and standing still (the level), without a
+// body and moving (shots, pick-ups in flight), and with a body. Moving a collider touches
+// only the small trees. Pairing follows what can meet: a contact needs a body, so only
+// colliders with a body look for partners, in the two trees without one and among other
+// bodies' colliders; the level's standing colliders never look at each other. Casts walk
+// all three trees and test what they find in creation order, so ties do not depend on the
+// trees' shapes. The collision library does the exact tests only.
+struct PhysicsWorld::Impl final : TransformWatcher {
+    // Construction order is the library's: configuration, dispatcher, broadphase, world. The
+    // world holds no objects; it lends its exact tests and their settings.
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -203,20 +211,40 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<Proxy>> slots;  // every proxy, in the world or not
     std::vector<std::uint32_t> freeSlots;
-    // The proxies in the collision world, with what the per-step check reads kept in one
-    // array: the check runs over every collider, most of which never change.
+    // The proxies in the collision world, with what the per-step shape check reads kept in
+    // one array: the check runs over every collider, most of which never change.
     struct LiveEntry {
-        const SceneObject* object = nullptr;
         const Collider* collider = nullptr;
         Proxy* proxy = nullptr;
-        std::uint64_t syncedVersion = 0;
         ShapeValues synced;
         ShapeKind kind = ShapeKind::Box;
     };
     std::vector<LiveEntry> live;
-    std::vector<std::size_t> changed;
     std::uint64_t nextSerial = 1;
     std::uint64_t ownersVersion = 1;
+    std::uint64_t syncedOwnersVersion = 0;
+
+    // Objects with colliders in the world, told when they move.
+    struct WatchedObject {
+        SceneObject* object = nullptr;
+        Proxy* firstProxy = nullptr;
+    };
+    std::vector<WatchedObject> watched;
+    std::vector<std::uint32_t> freeWatched;
+    std::vector<std::uint32_t> moved;  // watched objects moved since the last sync
+    struct ProxyRef {
+        std::uint32_t slot = 0;
+        std::uint64_t serial = 0;
+    };
+    std::vector<ProxyRef> reshaped;  // colliders whose fields changed, for the next step
+
+    btDbvt standing;
+    btDbvt moving;
+    btDbvt bodies;
+    std::vector<Proxy*> bodyProxies;
+    std::vector<Proxy*> movingProxies;
+    int insertedSinceRebuild = 0;
+    int stepCount = 0;
 
     std::vector<PairKey> touching;  // overlapping pairs as of the last step, sorted
     std::vector<PairKey> current;
@@ -224,11 +252,26 @@ struct PhysicsWorld::Impl {
     std::vector<IgnoredPair> ignored;  // sorted
     StepStats stats;
 
+    // Scratch for pairing, kept to allocate nothing once warm.
+    std::vector<Proxy*> partners;
+    std::vector<btDbvtVolume> bodyVolumes;
+    struct BodyRun {
+        std::size_t first = 0;
+        std::size_t count = 0;
+        btDbvtVolume bounds;
+    };
+    std::vector<std::size_t> bodyOrder;
+    std::vector<BodyRun> bodyRuns;
+
     btSphereShape querySphere{0.5f};
     btCollisionObject querySphereObject;
-    std::vector<const btCollisionObject*> startOverlaps;
-    std::vector<btCollisionObject*> candidates;
+    std::vector<const Proxy*> startOverlaps;
+    std::vector<Proxy*> candidates;
     btAlignedObjectArray<const btDbvtNode*> nodeStack;
+
+    [[nodiscard]] bool StartsInside(const Proxy& proxy) const {
+        return std::find(startOverlaps.begin(), startOverlaps.end(), &proxy) != startOverlaps.end();
+    }
 
     // Which colliders the cast sphere overlaps where it starts. The library's own contact test
     // allocates a traversal stack on every call; this keeps one.
@@ -239,43 +282,94 @@ struct PhysicsWorld::Impl {
         querySphere.getAabb(at, low, high);
         const btDbvtVolume bounds = btDbvtVolume::FromMM(low, high);
         candidates.clear();
-        VolumeCollector collector;
+        LeafCollector collector;
         collector.found = &candidates;
-        for (btDbvt& tree : broadphase.m_sets)
-            tree.collideTVNoStackAlloc(tree.m_root, bounds, nodeStack, collector);
+        for (btDbvt* tree : {&standing, &moving, &bodies})
+            tree->collideTVNoStackAlloc(tree->m_root, bounds, nodeStack, collector);
         startOverlaps.clear();
-        for (btCollisionObject* candidate : candidates) {
-            if (!VisibleToQuery(candidate->getBroadphaseHandle(), hitTriggers))
+        for (Proxy* candidate : candidates) {
+            if (!VisibleToQuery(*candidate, hitTriggers))
                 continue;
             DepthCallback depth;
-            world.contactPairTest(&querySphereObject, candidate, depth);
+            world.contactPairTest(&querySphereObject, candidate->body.get(), depth);
             if (depth.closest < -StartOverlapDepth)
                 startOverlaps.push_back(candidate);
         }
     }
 
+    // The colliders whose boxes meet the segment, widened by a box around it (a swept
+    // shape's), in a fixed order.
+    void CollectAlong(const btVector3& from, const btVector3& to, const btVector3& low,
+                      const btVector3& high) {
+        candidates.clear();
+        LeafCollector collector;
+        collector.found = &candidates;
+        btVector3 direction = to - from;
+        direction.normalize();
+        btVector3 inverse;
+        unsigned int signs[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            inverse[axis] =
+                direction[axis] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[axis];
+            signs[axis] = inverse[axis] < 0 ? 1u : 0u;
+        }
+        const btScalar length = direction.dot(to - from);
+        // Bodies, then what moves, then what stands: at equal distance the nearer to the
+        // action wins; within a tree, the earlier created.
+        for (btDbvt* tree : {&bodies, &moving, &standing}) {
+            const auto first = static_cast<std::ptrdiff_t>(candidates.size());
+            tree->rayTestInternal(tree->m_root, from, to, inverse, signs, length, low, high, nodeStack,
+                                  collector);
+            // Leaves are loose; the shape's own box is checked before the costly exact test.
+            const auto kept =
+                std::remove_if(candidates.begin() + first, candidates.end(), [&](const Proxy* proxy) {
+                    btVector3 bounds[2] = {proxy->bounds.Mins() - high, proxy->bounds.Maxs() - low};
+                    btScalar entry = 0;
+                    return !btRayAabb2(from, inverse, signs, bounds, entry, 0, length);
+                });
+            candidates.erase(kept, candidates.end());
+            std::sort(candidates.begin() + first, candidates.end(),
+                      [](const Proxy* x, const Proxy* y) { return Before(*x, *y); });
+        }
+    }
+
     Impl() {
+        // Pairs are found here, not by the broadphase: moving a proxy must not walk its trees.
+        broadphase.m_deferedcollide = true;
         touching.reserve(256);
         current.reserve(256);
         fresh.reserve(64);
         live.reserve(1024);
-        changed.reserve(1024);
         slots.reserve(1024);
+        watched.reserve(1024);
+        freeWatched.reserve(1024);
+        freeSlots.reserve(1024);
+        moved.reserve(1024);
+        reshaped.reserve(64);
+        bodyProxies.reserve(16);
+        partners.reserve(256);
+        movingProxies.reserve(256);
+        bodyVolumes.reserve(16);
+        bodyOrder.reserve(16);
+        bodyRuns.reserve(16);
         startOverlaps.reserve(16);
         candidates.reserve(64);
         nodeStack.reserve(128);
         querySphereObject.setCollisionShape(&querySphere);
     }
 
-    ~Impl() {
+    ~Impl() override {
         for (auto& proxy : slots) {
-            if (!proxy)
-                continue;
-            if (proxy->InWorld())
-                world.removeCollisionObject(proxy->body.get());
-            proxy->collider->proxy = nullptr;
+            if (proxy)
+                proxy->collider->proxy = nullptr;
+        }
+        for (WatchedObject& entry : watched) {
+            if (entry.object != nullptr)
+                entry.object->SetTransformWatcher(nullptr, 0);
         }
     }
+
+    void TransformChanged(std::uint32_t slot) override { moved.push_back(slot); }
 
     Proxy& EnsureProxy(PhysicsWorld& owner, Collider& collider) {
         if (collider.proxy != nullptr)
@@ -318,13 +412,123 @@ struct PhysicsWorld::Impl {
         return slots[slot].get();
     }
 
-    void RefreshOwner(Proxy& proxy) {
-        proxy.owner = proxy.object->GetComponentInParent<Body>();
-        proxy.ownersVersion = ownersVersion;
+    void Watch(Proxy& proxy) {
+        SceneObject& object = *proxy.object;
+        std::uint32_t slot = object.WatchSlot();
+        if (object.Watcher() != this) {
+            if (freeWatched.empty()) {
+                slot = static_cast<std::uint32_t>(watched.size());
+                watched.emplace_back();
+            } else {
+                slot = freeWatched.back();
+                freeWatched.pop_back();
+            }
+            watched[slot].object = &object;
+            object.SetTransformWatcher(this, slot);
+        }
+        proxy.watchSlot = slot;
+        WatchedObject& entry = watched[slot];
+        proxy.previousOnObject = nullptr;
+        proxy.nextOnObject = entry.firstProxy;
+        if (entry.firstProxy != nullptr)
+            entry.firstProxy->previousOnObject = &proxy;
+        entry.firstProxy = &proxy;
     }
 
-    void Insert(Proxy& proxy) {
-        world.addCollisionObject(proxy.body.get(), proxy.group, MaskFor(proxy.group));
+    void Unwatch(Proxy& proxy) {
+        WatchedObject& entry = watched[proxy.watchSlot];
+        if (proxy.previousOnObject != nullptr) {
+            proxy.previousOnObject->nextOnObject = proxy.nextOnObject;
+        } else {
+            entry.firstProxy = proxy.nextOnObject;
+        }
+        if (proxy.nextOnObject != nullptr)
+            proxy.nextOnObject->previousOnObject = proxy.previousOnObject;
+        proxy.previousOnObject = nullptr;
+        proxy.nextOnObject = nullptr;
+        if (entry.firstProxy != nullptr)
+            return;
+        entry.object->SetTransformWatcher(nullptr, 0);
+        entry.object = nullptr;
+        freeWatched.push_back(proxy.watchSlot);
+    }
+
+    void JoinPairing(Proxy& proxy) {
+        proxy.bounds = PairingVolume(proxy);
+        btDbvtVolume volume = proxy.bounds;
+        volume.Expand(btVector3(LeafMargin, LeafMargin, LeafMargin));
+        if (proxy.owner != nullptr) {
+            proxy.bodyIndex = static_cast<int>(bodyProxies.size());
+            bodyProxies.push_back(&proxy);
+            proxy.leaf = bodies.insert(volume, &proxy);
+            proxy.tree = &bodies;
+        } else {
+            proxy.leaf = standing.insert(volume, &proxy);
+            proxy.tree = &standing;
+        }
+    }
+
+    void LeavePairing(Proxy& proxy) {
+        if (proxy.bodyIndex >= 0) {
+            const auto index = static_cast<std::size_t>(proxy.bodyIndex);
+            bodyProxies.erase(bodyProxies.begin() + static_cast<std::ptrdiff_t>(index));
+            for (std::size_t i = index; i < bodyProxies.size(); ++i)
+                bodyProxies[i]->bodyIndex = static_cast<int>(i);
+            proxy.bodyIndex = -1;
+        }
+        if (proxy.movingIndex >= 0)
+            DropMoving(proxy);
+        if (proxy.leaf != nullptr) {
+            proxy.tree->remove(proxy.leaf);
+            proxy.leaf = nullptr;
+            proxy.tree = nullptr;
+        }
+    }
+
+    void DropMoving(Proxy& proxy) {
+        const auto index = static_cast<std::size_t>(proxy.movingIndex);
+        movingProxies[index] = movingProxies.back();
+        movingProxies[index]->movingIndex = static_cast<int>(index);
+        movingProxies.pop_back();
+        proxy.movingIndex = -1;
+    }
+
+    void MovePairing(Proxy& proxy) {
+        proxy.bounds = PairingVolume(proxy);
+        btDbvtVolume volume = proxy.bounds;
+        proxy.lastMovedStep = stepCount;
+        if (proxy.tree == &standing) {
+            standing.remove(proxy.leaf);
+            volume.Expand(btVector3(LeafMargin, LeafMargin, LeafMargin));
+            proxy.leaf = moving.insert(volume, &proxy);
+            proxy.tree = &moving;
+            proxy.movingIndex = static_cast<int>(movingProxies.size());
+            movingProxies.push_back(&proxy);
+            return;
+        }
+        btVector3 travel = (volume.Center() - proxy.leaf->volume.Center()) * MoveLookahead;
+        // A jump (a shot sent back to its start) is no motion to look ahead along.
+        if (travel.length2() > MaxLookahead * MaxLookahead)
+            travel.setZero();
+        proxy.tree->update(proxy.leaf, volume, travel, LeafMargin);
+    }
+
+    // Colliders that stopped moving go back to the standing tree, so the moving one stays small.
+    void SettleStill() {
+        for (std::size_t i = 0; i < movingProxies.size();) {
+            Proxy& proxy = *movingProxies[i];
+            if (stepCount - proxy.lastMovedStep < StillSteps) {
+                ++i;
+                continue;
+            }
+            DropMoving(proxy);
+            moving.remove(proxy.leaf);
+            btDbvtVolume volume = proxy.bounds;
+            volume.Expand(btVector3(LeafMargin, LeafMargin, LeafMargin));
+            proxy.leaf = standing.insert(volume, &proxy);
+            proxy.tree = &standing;
+            ++insertedSinceRebuild;
+        }
     }
 
     static void SyncOne(Proxy& proxy, const ShapeValues& values) {
@@ -344,20 +548,23 @@ struct PhysicsWorld::Impl {
             BuildShape(proxy);
         if (!proxy.shape)
             return;
-        RefreshOwner(proxy);
+        proxy.owner = proxy.object->GetComponentInParent<Body>();
+        proxy.ownersVersion = ownersVersion;
         const ShapeValues values = ReadShapeValues(proxy.kind, *proxy.collider);
         SyncOne(proxy, values);
         proxy.group = GroupFor(proxy.owner != nullptr, values.isTrigger);
-        Insert(proxy);
         proxy.liveIndex = static_cast<int>(live.size());
-        live.push_back(
-            LiveEntry{proxy.object, proxy.collider, &proxy, proxy.syncedVersion, proxy.synced, proxy.kind});
+        live.push_back(LiveEntry{proxy.collider, &proxy, proxy.synced, proxy.kind});
+        Watch(proxy);
+        JoinPairing(proxy);
+        ++insertedSinceRebuild;
     }
 
     void Leave(Proxy& proxy) {
         if (!proxy.InWorld())
             return;
-        world.removeCollisionObject(proxy.body.get());
+        LeavePairing(proxy);
+        Unwatch(proxy);
         const auto index = static_cast<std::size_t>(proxy.liveIndex);
         live[index] = live.back();
         live[index].proxy->liveIndex = static_cast<int>(index);
@@ -371,64 +578,81 @@ struct PhysicsWorld::Impl {
         std::erase_if(touching, [serial](const PairKey& key) { return key.Involves(serial); });
     }
 
-    // Pushes every changed collider into the collision world. Unchanged ones (the level's
-    // statics) cost a version check and keep their place in the broadphase's resting tree.
-    // Shape fields changed in place (a growing radius, a trigger flag) are read only when
-    // `readShapes` is set: at each step, not at each query.
-    std::uint64_t syncedAnyVersion = 0;
-    std::size_t syncedLiveCount = 0;
+    void Push(Proxy& proxy, const ShapeValues& values) {
+        SyncOne(proxy, values);
+        live[static_cast<std::size_t>(proxy.liveIndex)].synced = values;
+        proxy.group = GroupFor(proxy.owner != nullptr, values.isTrigger);
+        MovePairing(proxy);
+    }
 
-    int Sync(bool readShapes) {
-        // A query right after another, with nothing moved in between, has nothing to sync.
-        const std::uint64_t anyVersion = SceneObject::AnyTransformVersion();
-        if (!readShapes && anyVersion == syncedAnyVersion && live.size() == syncedLiveCount)
-            return 0;
-        syncedAnyVersion = anyVersion;
-        syncedLiveCount = live.size();
-        // Two tight passes rather than one: the checks of many colliders then overlap in
-        // memory, which matters far more than the work of each.
-        changed.clear();
-        const std::size_t count = live.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (live[i].object->TransformVersion() != live[i].syncedVersion)
-                changed.push_back(i);
-        }
-        const std::size_t moved = changed.size();
-        if (readShapes) {
-            for (std::size_t i = 0; i < count; ++i) {
-                const LiveEntry& entry = live[i];
-                if (ReadShapeValues(entry.kind, *entry.collider) != entry.synced ||
-                    entry.proxy->ownersVersion != ownersVersion) {
-                    changed.push_back(i);
-                }
-            }
-        }
-        int synced = 0;
-        for (std::size_t c = 0; c < changed.size(); ++c) {
-            LiveEntry& entry = live[changed[c]];
-            // A collider both moved and resized is listed twice; the second visit finds it synced.
-            const bool isMoved = c < moved;
-            if (!isMoved && entry.object->TransformVersion() != entry.syncedVersion)
-                continue;
+    // A body came or went, or the hierarchy changed: every collider's body is looked up again.
+    void RefreshOwners() {
+        syncedOwnersVersion = ownersVersion;
+        for (const LiveEntry& entry : live) {
             Proxy& proxy = *entry.proxy;
-            RefreshOwner(proxy);
-            const ShapeValues values = ReadShapeValues(entry.kind, *entry.collider);
-            const int group = GroupFor(proxy.owner != nullptr, values.isTrigger);
-            if (!isMoved && group == proxy.group && values == proxy.synced)
+            proxy.ownersVersion = ownersVersion;
+            Body* owner = proxy.object->GetComponentInParent<Body>();
+            if (owner == proxy.owner)
                 continue;
-            ++synced;
-            SyncOne(proxy, values);
-            entry.syncedVersion = proxy.syncedVersion;
-            entry.synced = values;
-            if (group != proxy.group) {
-                // The broadphase reads groups only when it pairs a proxy: enter again.
-                world.removeCollisionObject(proxy.body.get());
-                proxy.group = group;
-                Insert(proxy);
-            } else {
-                world.updateSingleAabb(proxy.body.get());
+            LeavePairing(proxy);
+            proxy.owner = owner;
+            proxy.group = GroupFor(owner != nullptr, proxy.synced.isTrigger);
+            JoinPairing(proxy);
+        }
+    }
+
+    // Big batches of new colliders (a level starting) rebuild the trees; a few at a time are
+    // worked in by re-inserting as many leaves.
+    void TidyTrees() {
+        if (insertedSinceRebuild == 0)
+            return;
+        const int leaves = static_cast<int>(live.size());
+        if (leaves >= RebuildMinimum && insertedSinceRebuild * RebuildShare >= leaves) {
+            standing.optimizeTopDown();
+        } else {
+            standing.optimizeIncremental(insertedSinceRebuild);
+        }
+        insertedSinceRebuild = 0;
+    }
+
+    // Pushes what moved into the collision world: the objects that told of a move since the
+    // last sync, nothing else. Shape fields changed in place (a growing radius, a trigger
+    // flag) are plain fields, so they are compared only when `readShapes` is set: at each
+    // step, not at each query.
+    int Sync(bool readShapes) {
+        if (syncedOwnersVersion != ownersVersion)
+            RefreshOwners();
+        int synced = 0;
+        for (std::size_t m = 0; m < moved.size(); ++m) {
+            WatchedObject& entry = watched[moved[m]];
+            if (entry.object == nullptr)
+                continue;
+            entry.object->RearmTransformWatch();
+            for (Proxy* proxy = entry.firstProxy; proxy != nullptr; proxy = proxy->nextOnObject) {
+                if (proxy->syncedVersion == proxy->object->TransformVersion())
+                    continue;
+                Push(*proxy, ReadShapeValues(proxy->kind, *proxy->collider));
+                ++synced;
             }
         }
+        moved.clear();
+        if (readShapes) {
+            for (const ProxyRef& ref : reshaped) {
+                Proxy* proxy = Resolve(ref.slot, ref.serial);
+                if (proxy == nullptr)
+                    continue;
+                proxy->reshapePending = false;
+                if (!proxy->InWorld())
+                    continue;
+                const ShapeValues values = ReadShapeValues(proxy->kind, *proxy->collider);
+                if (values == proxy->synced)
+                    continue;
+                Push(*proxy, values);
+                ++synced;
+            }
+            reshaped.clear();
+        }
+        TidyTrees();
         return synced;
     }
 
@@ -457,22 +681,83 @@ struct PhysicsWorld::Impl {
         return depth.closest < 0;
     }
 
-    void Detect() {
-        broadphase.calculateOverlappingPairs(&dispatcher);
-        btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-        stats.candidatePairs = pairs.size();
-        current.clear();
-        for (int i = 0; i < pairs.size(); ++i) {
-            Proxy* a = ProxyOf(pairs[i].m_pProxy0);
-            Proxy* b = ProxyOf(pairs[i].m_pProxy1);
-            if (a == nullptr || b == nullptr || !CanContact(*a, *b))
-                continue;
-            ++stats.testedPairs;
-            if (!Overlapping(*a, *b))
-                continue;
-            current.push_back(MakeKey(*a, *b));
+    void Consider(Proxy& a, Proxy& b) {
+        if (!GroupsMeet(a, b))
+            return;
+        ++stats.candidatePairs;
+        if (!CanContact(a, b))
+            return;
+        ++stats.testedPairs;
+        if (Overlapping(a, b))
+            current.push_back(MakeKey(a, b));
+    }
+
+    void PairWithLoose(std::size_t bodyIndex) {
+        partners.clear();
+        LeafCollector collector;
+        collector.found = &partners;
+        standing.collideTVNoStackAlloc(standing.m_root, bodyVolumes[bodyIndex], nodeStack, collector);
+        moving.collideTVNoStackAlloc(moving.m_root, bodyVolumes[bodyIndex], nodeStack, collector);
+        Proxy& self = *bodyProxies[bodyIndex];
+        for (Proxy* partner : partners)
+            Consider(self, *partner);
+    }
+
+    // Colliders of different bodies, body by body: the many colliders of one body never
+    // look at each other.
+    void PairBodies() {
+        const std::size_t count = bodyProxies.size();
+        bool several = false;
+        for (std::size_t i = 1; i < count && !several; ++i)
+            several = bodyProxies[i]->owner != bodyProxies[0]->owner;
+        if (!several)
+            return;
+        bodyOrder.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            bodyOrder.push_back(i);
+        std::stable_sort(bodyOrder.begin(), bodyOrder.end(), [this](std::size_t x, std::size_t y) {
+            return bodyProxies[x]->owner->Object().CreationOrder() <
+                   bodyProxies[y]->owner->Object().CreationOrder();
+        });
+        bodyRuns.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t index = bodyOrder[i];
+            if (bodyRuns.empty() ||
+                bodyProxies[bodyOrder[bodyRuns.back().first]]->owner != bodyProxies[index]->owner) {
+                bodyRuns.push_back(BodyRun{i, 0, bodyVolumes[index]});
+            } else {
+                Merge(bodyRuns.back().bounds, bodyVolumes[index], bodyRuns.back().bounds);
+            }
+            ++bodyRuns.back().count;
         }
-        // The broadphase's pair order follows its internals; contacts follow creation order.
+        for (std::size_t r = 0; r < bodyRuns.size(); ++r) {
+            for (std::size_t s = r + 1; s < bodyRuns.size(); ++s) {
+                if (Intersect(bodyRuns[r].bounds, bodyRuns[s].bounds))
+                    PairRuns(bodyRuns[r], bodyRuns[s]);
+            }
+        }
+    }
+
+    void PairRuns(const BodyRun& first, const BodyRun& second) {
+        for (std::size_t i = first.first; i < first.first + first.count; ++i) {
+            const std::size_t a = bodyOrder[i];
+            for (std::size_t j = second.first; j < second.first + second.count; ++j) {
+                const std::size_t b = bodyOrder[j];
+                if (Intersect(bodyVolumes[a], bodyVolumes[b]))
+                    Consider(*bodyProxies[a], *bodyProxies[b]);
+            }
+        }
+    }
+
+    void Detect() {
+        current.clear();
+        bodyVolumes.clear();
+        for (const Proxy* proxy : bodyProxies)
+            bodyVolumes.push_back(proxy->bounds);
+        for (std::size_t i = 0; i < bodyProxies.size(); ++i)
+            PairWithLoose(i);
+        PairBodies();
+        // Pairs are found in no meaningful order; contacts follow creation order.
         std::sort(current.begin(), current.end());
         stats.overlappingPairs = static_cast<int>(current.size());
         fresh.clear();
@@ -516,7 +801,9 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::Step(Scene& /*scene*/) {
     impl->stats = StepStats{};
+    ++impl->stepCount;
     impl->stats.syncedColliders = impl->Sync(true);
+    impl->SettleStill();
     impl->Detect();
     impl->Dispatch();
 }
@@ -529,8 +816,20 @@ bool PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 direction, float maxDista
     impl->Sync(false);
     const btVector3 from = ToBullet(origin);
     const btVector3 to = ToBullet(origin + unit * maxDistance);
-    RayCallback callback(from, to, hitTriggers);
-    impl->world.rayTest(from, to, callback);
+    btTransform fromTransform;
+    fromTransform.setIdentity();
+    fromTransform.setOrigin(from);
+    btTransform toTransform = fromTransform;
+    toTransform.setOrigin(to);
+    impl->CollectAlong(from, to, btVector3(0, 0, 0), btVector3(0, 0, 0));
+    RayCallback callback(from, to);
+    for (Proxy* candidate : impl->candidates) {
+        if (!VisibleToQuery(*candidate, hitTriggers))
+            continue;
+        btCollisionObject* object = candidate->body.get();
+        btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), callback);
+    }
     Proxy* proxy = ProxyOf(callback.m_collisionObject);
     if (proxy == nullptr)
         return false;
@@ -558,10 +857,22 @@ bool PhysicsWorld::SphereCast(glm::vec3 origin, float radius, glm::vec3 directio
     // and not at all when moving out; neither is a hit ahead, so such colliders are left out.
     impl->FindStartOverlaps(from, hitTriggers);
 
-    SweepCallback callback(from.getOrigin(), to.getOrigin());
-    callback.hitTriggers = hitTriggers;
-    callback.excluded = &impl->startOverlaps;
-    impl->world.convexSweepTest(&impl->querySphere, from, to, callback);
+    btTransform still;
+    still.setIdentity();
+    btVector3 low;
+    btVector3 high;
+    impl->querySphere.getAabb(still, low, high);
+    impl->CollectAlong(from.getOrigin(), to.getOrigin(), low, high);
+    btCollisionWorld::ClosestConvexResultCallback callback(from.getOrigin(), to.getOrigin());
+    // No penetration allowed: a sweep stops at first touch.
+    constexpr btScalar allowedPenetration = 0;
+    for (Proxy* candidate : impl->candidates) {
+        if (!VisibleToQuery(*candidate, hitTriggers) || impl->StartsInside(*candidate))
+            continue;
+        btCollisionObject* object = candidate->body.get();
+        btCollisionWorld::objectQuerySingle(&impl->querySphere, from, to, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), callback, allowedPenetration);
+    }
     Proxy* proxy = ProxyOf(callback.m_hitCollisionObject);
     if (proxy == nullptr || !callback.hasHit())
         return false;
@@ -620,6 +931,14 @@ void PhysicsWorld::Forget(Collider& collider) {
     collider.proxy = nullptr;
     impl->freeSlots.push_back(proxy->slot);
     impl->slots[proxy->slot].reset();
+}
+
+void PhysicsWorld::ShapeChanged(Collider& collider) {
+    Proxy* proxy = collider.proxy;
+    if (proxy == nullptr || proxy->reshapePending)
+        return;
+    proxy->reshapePending = true;
+    impl->reshaped.push_back(Impl::ProxyRef{proxy->slot, proxy->serial});
 }
 
 void PhysicsWorld::BodiesChanged() {

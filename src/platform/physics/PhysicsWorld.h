@@ -12,10 +12,10 @@ struct CastHit;
 // The collision world: detection and queries only, no dynamics.
 //
 // A collider is in the world while it is enabled on an active object. Each step syncs the
-// colliders whose transform or shape changed (unchanged ones cost a version check and are
-// never re-synced), finds the pairs that started to overlap and tells both sides, in the
-// creation order of the colliders. Behaviours told of a contact may disable colliders,
-// deactivate objects or ignore pairs: every later contact of the step is checked again first.
+// colliders whose object moved or whose shape was announced as changed (from lists: the
+// colliders that stand still cost nothing), finds the pairs that started to overlap and tells both sides, in
+// the creation order of the colliders. Behaviours told of a contact may disable colliders, deactivate objects
+// or ignore pairs: every later contact of the step is checked again first.
 class PhysicsWorld {
 public:
     PhysicsWorld();
@@ -39,6 +39,8 @@ public:
     void Add(Collider& collider);
     void Remove(Collider& collider);
     void Forget(Collider& collider);
+    // The collider's fields changed: read at the next step.
+    void ShapeChanged(Collider& collider);
     // A body appeared or went: which body each collider belongs to is looked up again.
     void BodiesChanged();
 

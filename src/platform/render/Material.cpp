@@ -18,6 +18,14 @@ float Material::GetFloat(std::string_view name, float fallback) const {
     return fallback;
 }
 
+int Material::FloatIndex(std::string_view name) const {
+    for (std::size_t i = 0; i < properties.size(); ++i) {
+        if (properties[i].name == name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 bool Material::HasFloat(std::string_view name) const {
     for (const Property& p : properties) {
         if (p.name == name)

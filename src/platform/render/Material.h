@@ -15,7 +15,13 @@ public:
     bool unlit = false;     // variant UNLIT
     bool dither = false;    // variant DITHER: fades by "_Distance"
 
+    Material() { properties.reserve(2); }  // the usual few never regrow the list in play
+
     void SetFloat(std::string_view name, float value);
+    // A property's place, for code that sets it every frame; -1 when it has none. Places
+    // stay valid: properties are only ever added.
+    [[nodiscard]] int FloatIndex(std::string_view name) const;
+    void SetFloatAt(int index, float value) { properties[static_cast<std::size_t>(index)].value = value; }
     [[nodiscard]] float GetFloat(std::string_view name, float fallback = 0.0f) const;
     [[nodiscard]] bool HasFloat(std::string_view name) const;
     [[nodiscard]] bool IsTransparent() const { return color.a < 0.999f; }

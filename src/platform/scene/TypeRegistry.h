@@ -367,7 +367,7 @@ public:
         static_assert(std::is_default_constructible_v<T>,
                       "a scene creates components with their default constructor");
         TypeInfo& info = Add(std::move(name), true, typeid(T));
-        info.create = []() -> std::unique_ptr<::Component> { return std::make_unique<T>(); };
+        info.create = []() -> std::unique_ptr<::Component> { return MakeComponent<T>(); };
         info.fromComponent = [](::Component& c) -> void* { return static_cast<T*>(&c); };
         info.isInstance = [](const ::Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         return TypeBuilder<T>(info);

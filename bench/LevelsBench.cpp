@@ -1,0 +1,119 @@
+// Every level played to the finish by its steering script, headless, one after another:
+// prints for each the simulated seconds per real second of the frame loop, the CPU time per
+// frame, and the heap allocations in the frames after a short warm-up, the frames with a
+// game event (a pick-up, a spawn, a cannon's first shot) included. Exits 1 when a level
+// does not finish; allocations are reported (the last line says whether there were any) so
+// that `make bench` runs the benchmarks after this one either way.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/Registrations.h"
+#include "app/Script.h"
+#include "platform/core/App.h"
+#include "platform/core/Engine.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/Log.h"
+#include "platform/render/Assets.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/TypeRegistry.h"
+#include "support/AllocationCounter.h"
+
+namespace {
+
+constexpr double Dt = 1.0 / 60.0;
+constexpr int WarmFrames = 120;  // the opening: pools and lists reach their size
+constexpr int MaxFrames = 240 * 60;
+
+struct LevelFigures {
+    double simulatedSeconds = 0.0;
+    double loopSeconds = 0.0;
+    int frames = 0;
+    std::uint64_t allocations = 0;
+    int allocatingFrames = 0;
+    int firstAllocatingFrame = -1;
+    bool finished = false;
+};
+
+bool PlayLevel(int level, const std::filesystem::path& source, SceneLoader& loader, LevelFigures& figures) {
+    const std::string scriptPath =
+        (source / "tests/scenario" / ("level" + std::to_string(level) + "_finish.script")).string();
+    Result<Script> script = ReadScriptFile(scriptPath);
+    if (!script.IsOk()) {
+        std::fprintf(stderr, "%s\n", script.Error().c_str());
+        return false;
+    }
+    EventLog::Clear();
+    Engine engine;
+    Result<std::unique_ptr<Scene>> scene = loader.Build(level);
+    if (!scene.IsOk()) {
+        std::fprintf(stderr, "%s\n", scene.Error().c_str());
+        return false;
+    }
+    engine.SetScene(std::move(*scene));
+    ScriptPlayer player(*script, engine);
+
+    double loopSeconds = 0.0;
+    for (int i = 0; i < MaxFrames && !player.QuitAsked() && EventLog::Count("finish") == 0; ++i) {
+        player.BeforeFrame(engine.Now() + Dt);
+        const std::uint64_t allocationsBefore = AllocationCount();
+        const auto frameStart = std::chrono::steady_clock::now();
+        engine.Frame(Dt);
+        loopSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+        const std::uint64_t allocated = AllocationCount() - allocationsBefore;
+        ++figures.frames;
+        if (i >= WarmFrames && allocated > 0) {
+            figures.allocations += allocated;
+            ++figures.allocatingFrames;
+            if (figures.firstAllocatingFrame < 0)
+                figures.firstAllocatingFrame = i;
+        }
+    }
+    figures.simulatedSeconds = engine.Now();
+    figures.loopSeconds = loopSeconds;
+    figures.finished = EventLog::Count("finish") == 1;
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    Log::SetEchoToStderr(false);
+    const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "heartrun-levels-bench";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    App::SetDataFolder(data.string());
+    AssetRoot::SetRoot((source / "assets").string());
+
+    TypeRegistry registry;
+    RegisterAllTypes(registry);
+    SceneLoader loader(registry, (source / "assets").string());
+
+    std::printf("levels played to the finish by their scripts (frame loop only):\n");
+    std::printf("level  game_s  sim_s_per_wall_s  us_per_frame  allocs_after_warmup  allocating_frames\n");
+    bool good = true;
+    bool allocationFree = true;
+    for (int level = 1; level <= 9; ++level) {
+        LevelFigures figures;
+        if (!PlayLevel(level, source, loader, figures)) {
+            good = false;
+            continue;
+        }
+        std::printf("%5d  %6.1f  %16.0f  %12.1f  %19llu  %17d%s\n", level, figures.simulatedSeconds,
+                    figures.simulatedSeconds / figures.loopSeconds,
+                    1e6 * figures.loopSeconds / figures.frames,
+                    static_cast<unsigned long long>(figures.allocations), figures.allocatingFrames,
+                    figures.finished ? "" : "  (did not finish)");
+        if (figures.firstAllocatingFrame >= 0)
+            std::printf("       first allocating frame: %d\n", figures.firstAllocatingFrame);
+        good = good && figures.finished;
+        allocationFree = allocationFree && figures.allocations == 0;
+    }
+    std::filesystem::remove_all(data);
+    std::printf("%s\n", allocationFree ? "no frame after the warm-up allocated"
+                                       : "SOME FRAMES ALLOCATED after the warm-up (see the table)");
+    return good ? 0 : 1;
+}
