@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Meshes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
 
@@ -29,6 +30,7 @@ Engine::Engine(EngineSettings engineSettings)
       physics(std::make_unique<PhysicsWorld>()),
       input(std::make_unique<InputState>()),
       ui(std::make_unique<UiSystem>()),
+      meshes(std::make_unique<MeshLibrary>()),
       previous(current) {
     current = this;
     pendingDestroys.reserve(64);

@@ -11,6 +11,7 @@
 class PhysicsWorld;
 class InputState;
 class UiSystem;
+class MeshLibrary;
 class Engine;
 
 struct EngineSettings {
@@ -68,6 +69,7 @@ public:
     [[nodiscard]] PhysicsWorld& Physics() { return *physics; }
     [[nodiscard]] InputState& Input() { return *input; }
     [[nodiscard]] UiSystem& Ui() { return *ui; }
+    [[nodiscard]] MeshLibrary& Meshes() { return *meshes; }
     [[nodiscard]] RoutineScheduler& Routines() { return routines; }
     [[nodiscard]] const EngineSettings& Settings() const { return settings; }
 
@@ -107,6 +109,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics;
     std::unique_ptr<InputState> input;
     std::unique_ptr<UiSystem> ui;
+    std::unique_ptr<MeshLibrary> meshes;
     ISceneSource* sceneSource = nullptr;
     std::vector<IFrameOutput*> outputs;
     std::vector<PendingDestroy> pendingDestroys;

@@ -371,7 +371,7 @@ struct PhysicsWorld::Impl {
         std::erase_if(touching, [serial](const PairKey& key) { return key.Involves(serial); });
     }
 
-    // Pushes every changed collider into the collision world. Unchanged ones (the level's
+    // Pushes every changed collider into the collision world. Unchanged ones (the scene's
     // statics) cost a version check and keep their place in the broadphase's resting tree.
     // Shape fields changed in place (a growing radius, a trigger flag) are read only when
     // `readShapes` is set: at each step, not at each query.

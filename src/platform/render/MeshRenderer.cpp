@@ -1,5 +1,6 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Meshes.h"
@@ -11,7 +12,7 @@ MeshRenderer::~MeshRenderer() {
 
 void MeshRenderer::OnCreate() {
     BuildMaterial();
-    meshData = Meshes::Find(mesh);
+    meshData = Engine::Current().Meshes().Find(mesh);
     if (meshData == nullptr)
         Log::Error("render", Object().Path(), "#MeshRenderer: unknown mesh \"", mesh, "\"");
     Registry<MeshRenderer>::Add(this);

@@ -9,7 +9,7 @@
 
 struct MeshData;
 
-// Draws one procedural mesh (see Meshes.h) at its object's transform. The scene fields
+// Draws one mesh of the engine's library (see Meshes.h) at its object's transform. The scene fields
 // describe the material; GetMaterial() hands out this renderer's own copy, so changing it
 // affects this object only.
 class MeshRenderer : public Component {
