@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/App.h"
+#include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/Shader.h"
@@ -17,13 +18,13 @@ void BendingManager::OnCreate() {
 }
 
 void BendingManager::OnEnable() {
-    RenderPipeline::AddBeginCameraHook(&BendingManager::OnBeginCameraRendering);
-    RenderPipeline::AddEndCameraHook(&BendingManager::OnEndCameraRendering);
+    Engine::Current().Pipeline().AddBeginCameraHook(&BendingManager::OnBeginCameraRendering);
+    Engine::Current().Pipeline().AddEndCameraHook(&BendingManager::OnEndCameraRendering);
 }
 
 void BendingManager::OnDisable() {
-    RenderPipeline::RemoveBeginCameraHook(&BendingManager::OnBeginCameraRendering);
-    RenderPipeline::RemoveEndCameraHook(&BendingManager::OnEndCameraRendering);
+    Engine::Current().Pipeline().RemoveBeginCameraHook(&BendingManager::OnBeginCameraRendering);
+    Engine::Current().Pipeline().RemoveEndCameraHook(&BendingManager::OnEndCameraRendering);
 }
 
 void BendingManager::OnBeginCameraRendering(RenderContext& /*context*/, Camera& camera) {

@@ -179,8 +179,8 @@ TEST_F(GlRendererTest, ParticlesShowWhilePlayingAndGoAfterTheirLife) {
 }
 
 TEST_F(GlRendererTest, ARunnerOnTheUpperWallOfABentTunnelStaysInSight) {
-    Shader::EnableKeyword("ENABLE_BENDING");
     TestScene scene;
+    Shader::EnableKeyword("ENABLE_BENDING");  // the engine's own, gone with it
     Camera& camera = AddCamera(scene);
     camera.fieldOfView = 80.0f;
     camera.Object().SetPosition(glm::vec3(0.0f, 0.5f, 0.0f));
@@ -197,7 +197,6 @@ TEST_F(GlRendererTest, ARunnerOnTheUpperWallOfABentTunnelStaysInSight) {
     runner.SetActive(false);
     scene.Frames(1);
     const Picture without = gl.Render(scene.GetEngine());
-    Shader::DisableKeyword("ENABLE_BENDING");
 
     // 4.3 units above the camera at 14 ahead: about a third of the way from the centre to the top.
     EXPECT_GT(withRunner.CountDifferent(without, {140, 35, 180, 80}, 30), 40)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/render/LiveList.h"
 
 // Plays one clip (a WAV asset). Without a sound device it still keeps time, so
 // IsPlaying and the clip length behave the same in headless runs.
@@ -29,6 +30,7 @@ public:
     [[nodiscard]] double StartedAt() const { return startedAt; }
 
 private:
+    LiveEntry<SoundSource> live;
     unsigned playCount = 0;
     double startedAt = -1.0;
     bool playing = false;

@@ -12,6 +12,8 @@ class PhysicsWorld;
 class InputState;
 class UiSystem;
 class MeshLibrary;
+class RenderPipeline;
+struct LiveLists;
 class Engine;
 
 struct EngineSettings {
@@ -70,6 +72,8 @@ public:
     [[nodiscard]] InputState& Input() { return *input; }
     [[nodiscard]] UiSystem& Ui() { return *ui; }
     [[nodiscard]] MeshLibrary& Meshes() { return *meshes; }
+    [[nodiscard]] LiveLists& Live() { return *live; }
+    [[nodiscard]] RenderPipeline& Pipeline() { return *pipeline; }
     [[nodiscard]] RoutineScheduler& Routines() { return routines; }
     [[nodiscard]] const EngineSettings& Settings() const { return settings; }
 
@@ -110,6 +114,8 @@ private:
     std::unique_ptr<InputState> input;
     std::unique_ptr<UiSystem> ui;
     std::unique_ptr<MeshLibrary> meshes;
+    std::unique_ptr<LiveLists> live;
+    std::unique_ptr<RenderPipeline> pipeline;
     ISceneSource* sceneSource = nullptr;
     std::vector<IFrameOutput*> outputs;
     std::vector<PendingDestroy> pendingDestroys;

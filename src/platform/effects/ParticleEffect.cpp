@@ -1,15 +1,13 @@
 #include "platform/effects/ParticleEffect.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "platform/render/Registry.h"
 
-ParticleEffect::~ParticleEffect() {
-    Registry<ParticleEffect>::Remove(this);
-}
+ParticleEffect::~ParticleEffect() = default;
 
 void ParticleEffect::OnCreate() {
-    Registry<ParticleEffect>::Add(this);
+    live.Join(Engine::Current().Live().particleEffects, *this);
 }
 
 void ParticleEffect::OnEnable() {

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/render/LiveList.h"
 
 // A burst or a stream of particles that fly out and fade. Each particle lives `duration`
 // seconds; a looping effect keeps emitting until stopped. The burst starts where the object
@@ -38,6 +39,7 @@ public:
     [[nodiscard]] const glm::mat4& EmitFrame() const { return emitFrame; }
 
 private:
+    LiveEntry<ParticleEffect> live;
     double startedAt = -1.0;
     double stoppedAt = -1.0;
     bool playing = false;

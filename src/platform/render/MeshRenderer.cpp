@@ -4,18 +4,15 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Meshes.h"
-#include "platform/render/Registry.h"
 
-MeshRenderer::~MeshRenderer() {
-    Registry<MeshRenderer>::Remove(this);
-}
+MeshRenderer::~MeshRenderer() = default;
 
 void MeshRenderer::OnCreate() {
     BuildMaterial();
     meshData = Engine::Current().Meshes().Find(mesh);
     if (meshData == nullptr)
         Log::Error("render", Object().Path(), "#MeshRenderer: unknown mesh \"", mesh, "\"");
-    Registry<MeshRenderer>::Add(this);
+    live.Join(Engine::Current().Live().meshRenderers, *this);
 }
 
 void MeshRenderer::BuildMaterial() {

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/render/LiveList.h"
 #include "platform/render/Material.h"
 
 struct MeshData;
@@ -32,6 +33,7 @@ public:
     void WorldBounds(glm::vec3& min, glm::vec3& max) const;
 
 private:
+    LiveEntry<MeshRenderer> live;
     Material material;
     const MeshData* meshData = nullptr;
     bool materialBuilt = false;

@@ -10,7 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Assets.h"
-#include "platform/render/Registry.h"
+#include "platform/render/LiveList.h"
 
 AlMixer::~AlMixer() {
     if (context == nullptr)
@@ -80,7 +80,7 @@ void AlMixer::Start(Voice& voice, const SoundSource& source) {
 void AlMixer::Present(Engine& engine) {
     if (context == nullptr)
         return;
-    const std::vector<SoundSource*>& sources = Registry<SoundSource>::All();
+    const std::vector<SoundSource*>& sources = engine.Live().soundSources.All();
     // Voices whose source is gone (destroyed, or another scene's) fall silent and go.
     for (std::size_t i = 0; i < voices.size();) {
         const bool alive = std::find(sources.begin(), sources.end(), voices[i].source) != sources.end() &&

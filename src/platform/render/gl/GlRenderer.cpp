@@ -16,8 +16,8 @@
 #include "platform/render/Assets.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/LiveList.h"
 #include "platform/render/Meshes.h"
-#include "platform/render/Registry.h"
 #include "platform/render/Shader.h"
 #include "platform/render/gl/GlImages.h"
 #include "platform/ui/Image.h"
@@ -301,7 +301,7 @@ void GlRenderer::Present(Engine& engine) {
     glFrontFace(GL_CW);
     UploadMeshes(engine.Meshes());
     Scene& scene = engine.ActiveScene();
-    RenderPipeline::RenderCameras(scene, RenderContext{width, height, frameNumber}, *this);
+    engine.Pipeline().RenderCameras(scene, RenderContext{width, height, frameNumber}, *this);
     if (!clearedThisFrame) {
         glClearColor(0.12f, 0.1f, 0.18f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -322,7 +322,7 @@ void GlRenderer::DrawCamera(const CameraFrame& frame) {
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    const bool bending = Shader::IsKeywordEnabled("ENABLE_BENDING");
+    const bool bending = Engine::Current().Pipeline().Keywords().IsEnabled("ENABLE_BENDING");
     const glm::mat4 viewProjection = frame.projection * frame.view;
 
     instanceScratch.clear();
@@ -395,7 +395,7 @@ void GlRenderer::DrawParticles(const CameraFrame& frame, bool bending) {
     const Scene* scene = &frame.camera->Object().OwnerScene();
     const double now = Time::Now();
     particleScratch.clear();
-    for (const ParticleEffect* effect : Registry<ParticleEffect>::All()) {
+    for (const ParticleEffect* effect : Engine::Current().Live().particleEffects.All()) {
         if (!effect->IsLive() || &effect->Object().OwnerScene() != scene || effect->StartedAt() < 0.0)
             continue;
         const bool playing = effect->IsPlaying();
