@@ -15,8 +15,10 @@ configure: deps build/$(BUILD_TYPE)/build.ninja
 build: configure
 	cmake --build --preset $(BUILD_TYPE) -j $(JOBS)
 
-play: build
-	./build/$(BUILD_TYPE)/heartrun $(ARGS)
+# Only the game, optimised: the tests and benchmarks are not needed to play.
+play: deps build/release/build.ninja
+	cmake --build --preset release -j $(JOBS) --target heartrun
+	./build/release/heartrun $(ARGS)
 
 # The browser test joins `make test` only when the web build is enabled: HEARTRUN_WEB=1.
 test: format-check test-debug test-asan fuzz-short $(if $(filter 1,$(HEARTRUN_WEB)),test-web)

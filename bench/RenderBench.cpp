@@ -145,7 +145,7 @@ int main() {
     const std::uint64_t pipelineBefore = AllocationCount();
     const auto pipelineStart = std::chrono::steady_clock::now();
     for (int i = 0; i < Frames; ++i) {
-        RenderPipeline::RenderCameras(engine.ActiveScene(), RenderContext{Width, Height, 0}, nullDevice);
+        engine.Pipeline().RenderCameras(engine.ActiveScene(), RenderContext{Width, Height, 0}, nullDevice);
         UiLayout::Build(engine.ActiveScene(), Width, Height, elements);
     }
     const auto pipelineEnd = std::chrono::steady_clock::now();

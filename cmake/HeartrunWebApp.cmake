@@ -5,7 +5,7 @@
 file(GLOB_RECURSE WEB_MEDIA_SOURCES CONFIGURE_DEPENDS
     src/platform/backend/web/*.cpp src/platform/render/gl/*.cpp src/platform/audio/al/*.cpp)
 add_library(heartrun_web_media STATIC ${WEB_MEDIA_SOURCES})
-heartrun_target_defaults(heartrun_web_media)
+heartrun_engine_defaults(heartrun_web_media)
 # The renderer includes the desktop GL loader's header; on the web the same names come from
 # the toolchain's GLES 3 headers through a stand-in of that header.
 target_include_directories(heartrun_web_media BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/backend/web/gl)

@@ -21,7 +21,7 @@
 #endif
 
 #ifndef HEARTRUN_VERSION
-#define HEARTRUN_VERSION "1.0.0"
+#error "HEARTRUN_VERSION must come from the build, so --version tells the truth"
 #endif
 
 namespace {

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/App.h"
+#include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/Shader.h"
@@ -20,8 +21,8 @@ void BendingManager::OnCreate() {
 }
 
 void BendingManager::OnEnable() {
-    RenderPipeline::AddBeginCameraHook(&BendingManager::OnBeginCameraRendering);
-    RenderPipeline::AddEndCameraHook(&BendingManager::OnEndCameraRendering);
+    Engine::Current().Pipeline().AddBeginCameraHook(&BendingManager::OnBeginCameraRendering);
+    Engine::Current().Pipeline().AddEndCameraHook(&BendingManager::OnEndCameraRendering);
 }
 
 // Reduced motion can be switched on mid-level, from the settings screen.
@@ -32,8 +33,8 @@ void BendingManager::OnFrame() {
 }
 
 void BendingManager::OnDisable() {
-    RenderPipeline::RemoveBeginCameraHook(&BendingManager::OnBeginCameraRendering);
-    RenderPipeline::RemoveEndCameraHook(&BendingManager::OnEndCameraRendering);
+    Engine::Current().Pipeline().RemoveBeginCameraHook(&BendingManager::OnBeginCameraRendering);
+    Engine::Current().Pipeline().RemoveEndCameraHook(&BendingManager::OnEndCameraRendering);
 }
 
 void BendingManager::OnBeginCameraRendering(RenderContext& /*context*/, Camera& camera) {

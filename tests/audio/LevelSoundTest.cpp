@@ -16,7 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Assets.h"
-#include "platform/render/Registry.h"
+#include "platform/render/LiveList.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/TypeRegistry.h"
 #include "progress/GData.h"
@@ -117,7 +117,7 @@ LevelRun PlayLevel7() {
         engine.Frame(Frame);
         if (engine.ActiveScene().Index() == 7) {
             FollowHazards(engine, run.flights, open);
-            for (SoundSource* source : Registry<SoundSource>::All()) {
+            for (SoundSource* source : Engine::Current().Live().soundSources.All()) {
                 // A warning sound sits on its hazard or on one of the hazard's children.
                 const SceneObject* owner = &source->Object();
                 while (owner != nullptr && owner->Tag().empty() && owner->Parent() != nullptr)

@@ -38,7 +38,7 @@ TEST(FrameLoop, EachFrameGetsTheRealTimeSinceThePreviousOne) {
     // A stall (a hidden tab, a breakpoint) counts only as long as the engine allows.
     fakeNow += 30.0;
     loop.Step();
-    EXPECT_NEAR(scene.Now(), expected + scene.GetEngine().Settings().maxFrameTime, 1e-6);
+    EXPECT_NEAR(scene.Now(), expected + scene.GetEngine().Configuration().maxFrameTime, 1e-6);
 }
 
 TEST(FrameLoop, FiguresCoverEachClosedSecond) {

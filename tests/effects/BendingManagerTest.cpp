@@ -72,17 +72,17 @@ TEST(BendingManager, KeywordFollowsWhetherTheApplicationIsPlaying) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        PlayingFlag playing(c.playing);
+        BendingScene level;
+        // Keywords belong to the engine and outlive its scenes.
         if (c.enabledBefore) {
             Shader::EnableKeyword(BendingManager::BENDING_FEATURE);
         } else {
             Shader::DisableKeyword(BendingManager::BENDING_FEATURE);
         }
-        PlayingFlag playing(c.playing);
-        BendingScene level;
         level.scene.Start();
         EXPECT_EQ(Shader::IsKeywordEnabled("ENABLE_BENDING"), c.expected);
     }
-    Shader::DisableKeyword("ENABLE_BENDING");
 }
 
 TEST(BendingManager, CullingBoxKeepsFarAheadAndDropsFarToTheSide) {
@@ -92,10 +92,10 @@ TEST(BendingManager, CullingBoxKeepsFarAheadAndDropsFarToTheSide) {
     level.Box("Near", {0.0f, 0.0f, 20.0f});
     level.Box("Behind", {0.0f, 0.0f, -20.0f});
     level.scene.Frames(1);
-    ASSERT_EQ(RenderPipeline::BeginCameraHookCount(), 1);
+    ASSERT_EQ(level.scene.GetEngine().Pipeline().BeginCameraHookCount(), 1);
 
     RecordingDevice device;
-    RenderPipeline::RenderCameras(level.scene.GetScene(), {1280, 720, 0}, device);
+    level.scene.GetEngine().Pipeline().RenderCameras(level.scene.GetScene(), {1280, 720, 0}, device);
     EXPECT_TRUE(device.Drew({0.0f, 0.0f, 300.0f})) << "past the camera's own far plane, inside the box";
     EXPECT_FALSE(device.Drew({130.0f, 0.0f, 20.0f})) << "beyond 99 units to the side";
     EXPECT_TRUE(device.Drew({0.0f, 0.0f, 20.0f}));
@@ -110,11 +110,11 @@ TEST(BendingManager, WithoutTheHooksTheCameraCullsWithItsOwnFrustum) {
     level.Box("Near", {0.0f, 0.0f, 20.0f});
     level.scene.Frames(1);
     level.manager->SetActive(false);
-    EXPECT_EQ(RenderPipeline::BeginCameraHookCount(), 0);
-    EXPECT_EQ(RenderPipeline::EndCameraHookCount(), 0);
+    EXPECT_EQ(level.scene.GetEngine().Pipeline().BeginCameraHookCount(), 0);
+    EXPECT_EQ(level.scene.GetEngine().Pipeline().EndCameraHookCount(), 0);
 
     RecordingDevice device;
-    RenderPipeline::RenderCameras(level.scene.GetScene(), {1280, 720, 0}, device);
+    level.scene.GetEngine().Pipeline().RenderCameras(level.scene.GetScene(), {1280, 720, 0}, device);
     EXPECT_FALSE(device.Drew({0.0f, 0.0f, 300.0f}));
     EXPECT_TRUE(device.Drew({0.0f, 0.0f, 20.0f}));
     EXPECT_FALSE(device.overrideWhileDrawing);
@@ -125,17 +125,19 @@ TEST(BendingManager, EachEnabledManagerRegistersOnePairAndTakesItAway) {
         BendingScene level;
         level.scene.Add("Second Bending").Attach<BendingManager>();
         level.scene.Frames(1);
-        EXPECT_EQ(RenderPipeline::BeginCameraHookCount(), 2);
-        EXPECT_EQ(RenderPipeline::EndCameraHookCount(), 2);
+        EXPECT_EQ(level.scene.GetEngine().Pipeline().BeginCameraHookCount(), 2);
+        EXPECT_EQ(level.scene.GetEngine().Pipeline().EndCameraHookCount(), 2);
 
         RecordingDevice device;
-        RenderPipeline::RenderCameras(level.scene.GetScene(), {1280, 720, 0}, device);
+        level.scene.GetEngine().Pipeline().RenderCameras(level.scene.GetScene(), {1280, 720, 0}, device);
         EXPECT_FALSE(level.camera->HasCullingOverride());
         level.manager->SetActive(false);
-        EXPECT_EQ(RenderPipeline::BeginCameraHookCount(), 1);
+        EXPECT_EQ(level.scene.GetEngine().Pipeline().BeginCameraHookCount(), 1);
+        level.scene.GetEngine().SetScene(std::make_unique<Scene>());
+        EXPECT_EQ(level.scene.GetEngine().Pipeline().BeginCameraHookCount(), 0)
+            << "a torn-down scene leaves no hook behind";
+        EXPECT_EQ(level.scene.GetEngine().Pipeline().EndCameraHookCount(), 0);
     }
-    EXPECT_EQ(RenderPipeline::BeginCameraHookCount(), 0) << "a torn-down scene leaves no hook behind";
-    EXPECT_EQ(RenderPipeline::EndCameraHookCount(), 0);
 }
 
 TEST(BendingManager, BeginHookSetsTheOrthographicBoxTimesTheView) {

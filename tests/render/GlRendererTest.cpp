@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include "OffscreenGl.h"
 #include "platform/effects/ParticleEffect.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/Shader.h"
+#include "platform/render/gl/GlObjects.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Fader.h"
@@ -118,7 +121,7 @@ TEST_F(GlRendererTest, ManyCopiesOfAMeshTakeOneDrawCall) {
     const RenderStats& stats = gl.Renderer().Stats();
     EXPECT_EQ(stats.drawCalls, 2) << "one per mesh, whatever the colours";
     EXPECT_EQ(stats.visible, 250);
-    EXPECT_EQ(stats.triangles, 200 * Meshes::Find("heart")->TriangleCount() + 50 * 12);
+    EXPECT_EQ(stats.triangles, 200 * scene.GetEngine().Meshes().Find("heart")->TriangleCount() + 50 * 12);
 }
 
 TEST_F(GlRendererTest, ImagesFillTheirShapeAndFadeWithTheirFader) {
@@ -176,8 +179,8 @@ TEST_F(GlRendererTest, ParticlesShowWhilePlayingAndGoAfterTheirLife) {
 }
 
 TEST_F(GlRendererTest, ARunnerOnTheUpperWallOfABentTunnelStaysInSight) {
-    Shader::EnableKeyword("ENABLE_BENDING");
     TestScene scene;
+    Shader::EnableKeyword("ENABLE_BENDING");  // the engine's own, gone with it
     Camera& camera = AddCamera(scene);
     camera.fieldOfView = 80.0f;
     camera.Object().SetPosition(glm::vec3(0.0f, 0.5f, 0.0f));
@@ -194,9 +197,51 @@ TEST_F(GlRendererTest, ARunnerOnTheUpperWallOfABentTunnelStaysInSight) {
     runner.SetActive(false);
     scene.Frames(1);
     const Picture without = gl.Render(scene.GetEngine());
-    Shader::DisableKeyword("ENABLE_BENDING");
 
     // 4.3 units above the camera at 14 ahead: about a third of the way from the centre to the top.
     EXPECT_GT(withRunner.CountDifferent(without, {140, 35, 180, 80}, 30), 40)
         << "the bent tunnel must not swallow the runner on its upper wall";
+}
+
+TEST_F(GlRendererTest, AMeshThatAnotherEngineReadUnderTheSameIdIsDrawnAsItself) {
+    // Both engines read one mesh file first, so both give it the same id.
+    const auto draw = [this](const char* mesh) {
+        TestScene scene;
+        AddCamera(scene);
+        SceneObject& shape = scene.Add("Shape");
+        shape.SetPosition({0.0f, 0.0f, 3.0f});
+        shape.Attach<MeshRenderer>().mesh = mesh;
+        scene.Frames(1);
+        return gl.Render(scene.GetEngine());
+    };
+    const Picture heart = draw("heart");
+    const Picture mine = draw("mine");
+    const Picture heartAgain = draw("heart");
+    EXPECT_GT(mine.CountDifferent(heart, Whole, 40), 500) << "the mine must not be drawn as the heart";
+    EXPECT_EQ(heartAgain.CountDifferent(heart, Whole, 0), 0);
+}
+
+TEST_F(GlRendererTest, AGlObjectMovesItsOwnershipAndIsDeletedOnce) {
+    GlBuffer first = GlBuffer::Make();
+    const unsigned id = first.Id();
+    ASSERT_NE(id, 0u);
+    glBindBuffer(GL_ARRAY_BUFFER, id);  // a name is a buffer only once bound
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    GlBuffer second = std::move(first);
+    EXPECT_FALSE(first.IsMade());
+    EXPECT_EQ(second.Id(), id);
+    EXPECT_TRUE(glIsBuffer(id));
+    {
+        GlBuffer third;
+        third = std::move(second);
+        EXPECT_TRUE(glIsBuffer(id));
+    }
+    EXPECT_FALSE(glIsBuffer(id)) << "deleted when its last owner went";
+    GlTexture texture = GlTexture::Make();
+    const unsigned textureId = texture.Id();
+    glBindTexture(GL_TEXTURE_2D, textureId);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    texture = GlTexture::Make();
+    EXPECT_FALSE(glIsTexture(textureId)) << "assigning over a handle deletes what it held";
+    EXPECT_NE(texture.Id(), 0u);
 }

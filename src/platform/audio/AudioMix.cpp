@@ -1,11 +1,9 @@
 #include "platform/audio/AudioMix.h"
 
-#include "platform/render/Registry.h"
+#include "platform/core/Engine.h"
 
-AudioMix::~AudioMix() {
-    Registry<AudioMix>::Remove(this);
-}
+AudioMix::~AudioMix() = default;
 
 void AudioMix::OnCreate() {
-    Registry<AudioMix>::Add(this);
+    live.Join(Engine::Current().Live().audioMixes, *this);
 }

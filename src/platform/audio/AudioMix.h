@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/render/LiveList.h"
 
 // The scene's say over the mixer: the two volumes, and whether the sound is paused. The
 // mixer follows the first live one of the active scene; a scene without one keeps the
@@ -19,5 +20,6 @@ public:
     [[nodiscard]] bool IsPaused() const { return paused; }
 
 private:
+    LiveEntry<AudioMix> live;
     bool paused = false;
 };

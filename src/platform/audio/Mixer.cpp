@@ -8,7 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Registry.h"
+#include "platform/render/LiveList.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void Mixer::Follow(Engine& engine) {
         listener = camera->Object().Position();
         facing = camera->Object().Forward();
     }
-    for (const AudioMix* mix : Registry<AudioMix>::All()) {
+    for (const AudioMix* mix : engine.Live().audioMixes.All()) {
         if (!mix->IsLive() || &mix->Object().OwnerScene() != &scene)
             continue;
         SetVolumes(mix->musicVolume, mix->effectsVolume);
@@ -48,7 +48,7 @@ void Mixer::Follow(Engine& engine) {
         break;
     }
     seen.fill(false);
-    for (SoundSource* source : Registry<SoundSource>::All()) {
+    for (SoundSource* source : engine.Live().soundSources.All()) {
         if (&source->Object().OwnerScene() == &scene)
             FollowSource(*source);
     }

@@ -1,17 +1,15 @@
 #include "platform/audio/SoundSource.h"
 
 #include "platform/audio/ClipBank.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "platform/render/Registry.h"
 
-SoundSource::~SoundSource() {
-    Registry<SoundSource>::Remove(this);
-}
+SoundSource::~SoundSource() = default;
 
 void SoundSource::OnCreate() {
-    Registry<SoundSource>::Add(this);
+    live.Join(Engine::Current().Live().soundSources, *this);
 }
 
 void SoundSource::OnEnable() {

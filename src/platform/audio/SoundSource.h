@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/render/LiveList.h"
 
 // Plays one clip (a WAV asset, or a score that the mixer renders on loading). Without a sound device it still
 // keeps time, so IsPlaying and the clip length behave the same in headless runs.
@@ -45,6 +46,7 @@ public:
 
 private:
     MixerLink link;
+    LiveEntry<SoundSource> live;
     unsigned playCount = 0;
     double startedAt = -1.0;
     bool playing = false;

@@ -11,6 +11,9 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/LiveList.h"
+#include "platform/render/Meshes.h"
+#include "platform/render/RenderPipeline.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
 
@@ -29,6 +32,9 @@ Engine::Engine(EngineSettings engineSettings)
       physics(std::make_unique<PhysicsWorld>()),
       input(std::make_unique<InputState>()),
       ui(std::make_unique<UiSystem>()),
+      meshes(std::make_unique<MeshLibrary>()),
+      live(std::make_unique<LiveLists>()),
+      pipeline(std::make_unique<RenderPipeline>(*live)),
       previous(current) {
     current = this;
     pendingDestroys.reserve(64);

@@ -11,6 +11,9 @@
 class PhysicsWorld;
 class InputState;
 class UiSystem;
+class MeshLibrary;
+class RenderPipeline;
+struct LiveLists;
 class Engine;
 
 struct EngineSettings {
@@ -71,8 +74,11 @@ public:
     [[nodiscard]] PhysicsWorld& Physics() { return *physics; }
     [[nodiscard]] InputState& Input() { return *input; }
     [[nodiscard]] UiSystem& Ui() { return *ui; }
+    [[nodiscard]] MeshLibrary& Meshes() { return *meshes; }
+    [[nodiscard]] LiveLists& Live() { return *live; }
+    [[nodiscard]] RenderPipeline& Pipeline() { return *pipeline; }
     [[nodiscard]] RoutineScheduler& Routines() { return routines; }
-    [[nodiscard]] const EngineSettings& Settings() const { return settings; }
+    [[nodiscard]] const EngineSettings& Configuration() const { return settings; }
 
     void AddOutput(IFrameOutput& output);
     void RemoveOutput(IFrameOutput& output);
@@ -110,6 +116,9 @@ private:
     std::unique_ptr<PhysicsWorld> physics;
     std::unique_ptr<InputState> input;
     std::unique_ptr<UiSystem> ui;
+    std::unique_ptr<MeshLibrary> meshes;
+    std::unique_ptr<LiveLists> live;
+    std::unique_ptr<RenderPipeline> pipeline;
     ISceneSource* sceneSource = nullptr;
     std::vector<IFrameOutput*> outputs;
     std::vector<PendingDestroy> pendingDestroys;

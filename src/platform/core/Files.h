@@ -48,7 +48,7 @@ public:
     using ReplacedHook = void (*)(const std::string& path);
     static void SetReplacedHook(ReplacedHook hook);
 
-    // Test hook: the next AtomicReplace calls fail at the given stage, as a full disk would.
+    // For tests: the next AtomicReplace calls fail at the given stage, as a full disk would.
     enum class Fault { None, Write, Sync, Rename };
     static void InjectFaultForTesting(Fault fault);
 };

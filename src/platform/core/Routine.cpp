@@ -6,7 +6,7 @@
 
 namespace {
 
-// Frames come back to the pool, so a level that starts the same routines again and again
+// Frames come back to the pool, so a scene that starts the same routines again and again
 // stops allocating once warmed up.
 BlockPool& FramePool() {
     // Never destroyed: frames and library blocks may still come back during exit.

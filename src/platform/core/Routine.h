@@ -83,9 +83,9 @@ template <class Predicate>
 struct UntilAwaiter {
     Predicate predicate;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { routine_detail::WaitUntil(h, &Test, this); }
+    void await_suspend(Routine::Handle h) { routine_detail::WaitUntil(h, &Holds, this); }
     void await_resume() const noexcept {}
-    static bool Test(void* self) { return static_cast<UntilAwaiter*>(self)->predicate(); }
+    static bool Holds(void* self) { return static_cast<UntilAwaiter*>(self)->predicate(); }
 };
 
 template <class Predicate>

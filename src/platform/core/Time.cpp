@@ -7,7 +7,7 @@ float Time::Frame() {
 }
 
 float Time::PhysicsStep() {
-    return Engine::HasCurrent() ? Engine::Current().Settings().physicsStep : 0.02f;
+    return Engine::HasCurrent() ? Engine::Current().Configuration().physicsStep : 0.02f;
 }
 
 double Time::Now() {

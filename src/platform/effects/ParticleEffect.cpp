@@ -3,20 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "platform/render/Registry.h"
 
 namespace {
 float countScale = 1.0f;
 }  // namespace
 
-ParticleEffect::~ParticleEffect() {
-    Registry<ParticleEffect>::Remove(this);
-}
+ParticleEffect::~ParticleEffect() = default;
 
 void ParticleEffect::OnCreate() {
-    Registry<ParticleEffect>::Add(this);
+    live.Join(Engine::Current().Live().particleEffects, *this);
 }
 
 void ParticleEffect::OnEnable() {

@@ -5,10 +5,11 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/render/LiveList.h"
 
 // A burst or a stream of particles that fly out and fade. Each particle lives `duration`
 // seconds; a looping effect keeps emitting until stopped. The burst starts where the object
-// is when it plays and stays there, so an effect on a heart that vanishes still shows.
+// is when it plays and stays there, so an effect on a pickup that vanishes still shows.
 class ParticleEffect : public Component {
 public:
     bool playOnActivate = false;
@@ -21,7 +22,7 @@ public:
     glm::vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};
     float gravity = 0.0f;           // units per second² downwards
     std::string shape = "sphere";   // sphere, ring (in the object's XY plane), cone (along +Z)
-    std::string sprite = "circle";  // circle, heart, spark
+    std::string sprite = "circle";  // a name from assets/shaders/shapes.json
     bool followObject = false;      // particles move with the object instead
 
     ~ParticleEffect() override;
@@ -44,6 +45,7 @@ public:
     [[nodiscard]] static float CountScale();
 
 private:
+    LiveEntry<ParticleEffect> live;
     double startedAt = -1.0;
     double stoppedAt = -1.0;
     bool playing = false;

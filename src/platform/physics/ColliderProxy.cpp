@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Meshes.h"
 
 namespace {
 
-// Degenerate sizes would make the library divide by zero; nothing in a level is this small.
+// Degenerate sizes would make the library divide by zero; nothing in a scene is this small.
 constexpr float MinExtent = 1e-4f;
 // The library rounds a box's edges by its margin (0.04 by default), which moves hits near an
 // edge visibly; this keeps the rounding under a millimetre.
@@ -46,7 +47,8 @@ void BuildMesh(Collider::Proxy& proxy) {
     const std::vector<glm::vec3>* vertices = &source.vertices;
     const std::vector<std::uint32_t>* indices = &source.indices;
     if (source.vertices.empty() && !source.mesh.empty()) {
-        const MeshData* library = Meshes::Find(source.mesh);
+        const MeshData* library =
+            Engine::HasCurrent() ? Engine::Current().Meshes().Find(source.mesh) : nullptr;
         if (library == nullptr) {
             Log::Error("physics", proxy.object->Path(), "#MeshCollider: no mesh named \"", source.mesh,
                        "\"; the collider has no shape");

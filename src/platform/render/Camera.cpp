@@ -4,14 +4,11 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/Registry.h"
 
-Camera::~Camera() {
-    Registry<Camera>::Remove(this);
-}
+Camera::~Camera() = default;
 
 void Camera::OnCreate() {
-    Registry<Camera>::Add(this);
+    live.Join(Engine::Current().Live().cameras, *this);
 }
 
 Camera* Camera::Main() {
@@ -19,7 +16,7 @@ Camera* Camera::Main() {
         return nullptr;
     const Scene* active = &Engine::Current().ActiveScene();
     Camera* first = nullptr;
-    for (Camera* camera : Registry<Camera>::All()) {
+    for (Camera* camera : Engine::Current().Live().cameras.All()) {
         if (!camera->IsLive() || &camera->Object().OwnerScene() != active)
             continue;
         if (camera->Object().CompareTag("MainCamera"))

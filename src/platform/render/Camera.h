@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/render/LiveList.h"
 
 // A view of the scene. It looks along its object's +Z; its world-to-view matrix flips Z
 // into the OpenGL convention (view space looks along -Z). Distance fog blends towards the
@@ -37,6 +38,7 @@ public:
     [[nodiscard]] float Aspect() const { return aspect; }
 
 private:
+    LiveEntry<Camera> live;
     glm::mat4 cullingOverride{1.0f};
     bool hasCullingOverride = false;
     float aspect = 16.0f / 9.0f;

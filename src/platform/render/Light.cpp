@@ -2,21 +2,18 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/Registry.h"
 
-Light::~Light() {
-    Registry<Light>::Remove(this);
-}
+Light::~Light() = default;
 
 void Light::OnCreate() {
-    Registry<Light>::Add(this);
+    live.Join(Engine::Current().Live().lights, *this);
 }
 
 const Light* Light::Main() {
     if (!Engine::HasCurrent())
         return nullptr;
     const Scene* active = &Engine::Current().ActiveScene();
-    for (const Light* light : Registry<Light>::All()) {
+    for (const Light* light : Engine::Current().Live().lights.All()) {
         if (light->IsLive() && &light->Object().OwnerScene() == active)
             return light;
     }

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/render/LiveList.h"
 
 // The scene's directional light: it shines along its object's +Z. The first live one in the
 // active scene lights everything; without one a soft default light from above is used.
@@ -17,4 +18,7 @@ public:
 
     [[nodiscard]] static const Light* Main();
     [[nodiscard]] glm::vec3 Direction() const;
+
+private:
+    LiveEntry<Light> live;
 };

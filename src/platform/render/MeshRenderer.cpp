@@ -1,20 +1,18 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Meshes.h"
-#include "platform/render/Registry.h"
 
-MeshRenderer::~MeshRenderer() {
-    Registry<MeshRenderer>::Remove(this);
-}
+MeshRenderer::~MeshRenderer() = default;
 
 void MeshRenderer::OnCreate() {
     BuildMaterial();
-    meshData = Meshes::Find(mesh);
+    meshData = Engine::Current().Meshes().Find(mesh);
     if (meshData == nullptr)
         Log::Error("render", Object().Path(), "#MeshRenderer: unknown mesh \"", mesh, "\"");
-    Registry<MeshRenderer>::Add(this);
+    live.Join(Engine::Current().Live().meshRenderers, *this);
 }
 
 void MeshRenderer::BuildMaterial() {

@@ -5,11 +5,12 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/render/LiveList.h"
 #include "platform/render/Material.h"
 
 struct MeshData;
 
-// Draws one procedural mesh (see Meshes.h) at its object's transform. The scene fields
+// Draws one mesh of the engine's library (see Meshes.h) at its object's transform. The scene fields
 // describe the material; GetMaterial() hands out this renderer's own copy, so changing it
 // affects this object only.
 class MeshRenderer : public Component {
@@ -32,6 +33,7 @@ public:
     void WorldBounds(glm::vec3& min, glm::vec3& max) const;
 
 private:
+    LiveEntry<MeshRenderer> live;
     Material material;
     const MeshData* meshData = nullptr;
     bool materialBuilt = false;

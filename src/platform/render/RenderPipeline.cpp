@@ -6,33 +6,16 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Frustum.h"
+#include "platform/render/LiveList.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
-#include "platform/render/Registry.h"
 
 namespace {
-struct Hooks {
-    std::vector<CameraHook> begin;
-    std::vector<CameraHook> end;
-};
-
-Hooks& AllHooks() {
-    static Hooks hooks;
-    return hooks;
-}
-
 void RemoveOne(std::vector<CameraHook>& hooks, CameraHook hook) {
     const auto found = std::find(hooks.begin(), hooks.end(), hook);
     if (found != hooks.end())
         hooks.erase(found);
 }
-
-struct Candidate {
-    std::uint64_t key = 0;
-    std::uint64_t order = 0;
-    float depth = 0.0f;
-    const MeshRenderer* renderer = nullptr;
-};
 
 // Opaque batches first (by mesh and variant), transparent ones after, far to near.
 std::uint64_t BatchKey(const MeshRenderer& renderer) {
@@ -42,45 +25,26 @@ std::uint64_t BatchKey(const MeshRenderer& renderer) {
     return (m.IsTransparent() ? (1ull << 40) : 0ull) | (mesh << 8) | variant;
 }
 
-std::vector<Candidate>& Scratch() {
-    static std::vector<Candidate> candidates;
-    return candidates;
-}
-
-std::vector<Camera*>& CameraScratch() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
-
-CameraFrame& FrameScratch() {
-    static CameraFrame frame;
-    return frame;
-}
 }  // namespace
 
+RenderPipeline::RenderPipeline(const LiveLists& lists) : live(lists) {}
+
 void RenderPipeline::AddBeginCameraHook(CameraHook hook) {
-    AllHooks().begin.push_back(hook);
+    beginHooks.push_back(hook);
 }
 void RenderPipeline::RemoveBeginCameraHook(CameraHook hook) {
-    RemoveOne(AllHooks().begin, hook);
+    RemoveOne(beginHooks, hook);
 }
 void RenderPipeline::AddEndCameraHook(CameraHook hook) {
-    AllHooks().end.push_back(hook);
+    endHooks.push_back(hook);
 }
 void RenderPipeline::RemoveEndCameraHook(CameraHook hook) {
-    RemoveOne(AllHooks().end, hook);
-}
-int RenderPipeline::BeginCameraHookCount() {
-    return static_cast<int>(AllHooks().begin.size());
-}
-int RenderPipeline::EndCameraHookCount() {
-    return static_cast<int>(AllHooks().end.size());
+    RemoveOne(endHooks, hook);
 }
 
 void RenderPipeline::RenderCameras(Scene& scene, RenderContext context, IRenderDevice& device) {
-    std::vector<Camera*>& cameras = CameraScratch();
     cameras.clear();
-    for (Camera* camera : Registry<Camera>::All()) {
+    for (Camera* camera : live.cameras.All()) {
         if (camera->IsLive() && &camera->Object().OwnerScene() == &scene)
             cameras.push_back(camera);
     }
@@ -92,18 +56,17 @@ void RenderPipeline::RenderCameras(Scene& scene, RenderContext context, IRenderD
     const float aspect = context.height > 0
                              ? static_cast<float>(context.width) / static_cast<float>(context.height)
                              : 16.0f / 9.0f;
-    CameraFrame& frame = FrameScratch();
     for (Camera* camera : cameras) {
         camera->SetAspect(aspect);
         // Hooks may add or remove hooks; walk by index over the count at the start.
-        const std::size_t beginCount = AllHooks().begin.size();
-        for (std::size_t i = 0; i < beginCount && i < AllHooks().begin.size(); ++i)
-            AllHooks().begin[i](context, *camera);
+        const std::size_t beginCount = beginHooks.size();
+        for (std::size_t i = 0; i < beginCount && i < beginHooks.size(); ++i)
+            beginHooks[i](context, *camera);
         BuildCameraFrame(scene, *camera, frame);
         device.DrawCamera(frame);
-        const std::size_t endCount = AllHooks().end.size();
-        for (std::size_t i = 0; i < endCount && i < AllHooks().end.size(); ++i)
-            AllHooks().end[i](context, *camera);
+        const std::size_t endCount = endHooks.size();
+        for (std::size_t i = 0; i < endCount && i < endHooks.size(); ++i)
+            endHooks[i](context, *camera);
     }
 }
 
@@ -118,9 +81,8 @@ void RenderPipeline::BuildCameraFrame(Scene& scene, Camera& camera, CameraFrame&
     out.culled = 0;
 
     const Frustum frustum(camera.CullingMatrix());
-    std::vector<Candidate>& candidates = Scratch();
     candidates.clear();
-    for (const MeshRenderer* renderer : Registry<MeshRenderer>::All()) {
+    for (const MeshRenderer* renderer : live.meshRenderers.All()) {
         if (!renderer->IsLive() || renderer->Mesh() == nullptr || &renderer->Object().OwnerScene() != &scene)
             continue;
         glm::vec3 min;

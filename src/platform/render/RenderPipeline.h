@@ -5,8 +5,12 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/render/Shader.h"
+
 class Camera;
+class MeshRenderer;
 class Scene;
+struct LiveLists;
 struct MeshData;
 
 // What the pipeline hands the camera hooks.
@@ -58,19 +62,42 @@ public:
 using CameraHook = void (*)(RenderContext& context, Camera& camera);
 
 // Per frame and camera: begin-camera hooks, culling with the camera's culling matrix,
-// batching, the device's draw, end-camera hooks.
+// batching, the device's draw, end-camera hooks. One per engine, over that engine's live
+// cameras and mesh renderers; it also holds the engine's shader keywords.
 class RenderPipeline {
 public:
+    explicit RenderPipeline(const LiveLists& live);
+
     // A hook registered twice runs twice; each removal takes one registration away.
-    static void AddBeginCameraHook(CameraHook hook);
-    static void RemoveBeginCameraHook(CameraHook hook);
-    static void AddEndCameraHook(CameraHook hook);
-    static void RemoveEndCameraHook(CameraHook hook);
-    [[nodiscard]] static int BeginCameraHookCount();
-    [[nodiscard]] static int EndCameraHookCount();
+    void AddBeginCameraHook(CameraHook hook);
+    void RemoveBeginCameraHook(CameraHook hook);
+    void AddEndCameraHook(CameraHook hook);
+    void RemoveEndCameraHook(CameraHook hook);
+    [[nodiscard]] int BeginCameraHookCount() const { return static_cast<int>(beginHooks.size()); }
+    [[nodiscard]] int EndCameraHookCount() const { return static_cast<int>(endHooks.size()); }
 
     // Renders every live camera of `scene` in increasing depth.
-    static void RenderCameras(Scene& scene, RenderContext context, IRenderDevice& device);
+    void RenderCameras(Scene& scene, RenderContext context, IRenderDevice& device);
     // Culls and batches one camera into `out` (hooks not run); for tests and tools.
-    static void BuildCameraFrame(Scene& scene, Camera& camera, CameraFrame& out);
+    void BuildCameraFrame(Scene& scene, Camera& camera, CameraFrame& out);
+
+    [[nodiscard]] ShaderKeywords& Keywords() { return keywords; }
+    [[nodiscard]] const ShaderKeywords& Keywords() const { return keywords; }
+
+private:
+    struct Candidate {
+        std::uint64_t key = 0;
+        std::uint64_t order = 0;
+        float depth = 0.0f;
+        const MeshRenderer* renderer = nullptr;
+    };
+
+    const LiveLists& live;
+    ShaderKeywords keywords;
+    std::vector<CameraHook> beginHooks;
+    std::vector<CameraHook> endHooks;
+    // Kept between frames so steady play allocates nothing.
+    std::vector<Candidate> candidates;
+    std::vector<Camera*> cameras;
+    CameraFrame frame;
 };

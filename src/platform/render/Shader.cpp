@@ -1,43 +1,41 @@
 #include "platform/render/Shader.h"
 
 #include <algorithm>
-#include <string>
-#include <vector>
 
-namespace {
-struct Keywords {
-    std::vector<std::string> enabled;
-    unsigned version = 0;
-};
+#include "platform/core/Engine.h"
+#include "platform/render/RenderPipeline.h"
 
-Keywords& State() {
-    static Keywords keywords;
-    return keywords;
+void ShaderKeywords::Enable(std::string_view keyword) {
+    if (IsEnabled(keyword))
+        return;
+    enabled.emplace_back(keyword);
+    ++version;
 }
-}  // namespace
+
+void ShaderKeywords::Disable(std::string_view keyword) {
+    const auto found = std::find(enabled.begin(), enabled.end(), keyword);
+    if (found == enabled.end())
+        return;
+    enabled.erase(found);
+    ++version;
+}
+
+bool ShaderKeywords::IsEnabled(std::string_view keyword) const {
+    return std::find(enabled.begin(), enabled.end(), keyword) != enabled.end();
+}
 
 void Shader::EnableKeyword(std::string_view keyword) {
-    Keywords& state = State();
-    if (IsKeywordEnabled(keyword))
-        return;
-    state.enabled.emplace_back(keyword);
-    ++state.version;
+    Engine::Current().Pipeline().Keywords().Enable(keyword);
 }
 
 void Shader::DisableKeyword(std::string_view keyword) {
-    Keywords& state = State();
-    const auto found = std::find(state.enabled.begin(), state.enabled.end(), keyword);
-    if (found == state.enabled.end())
-        return;
-    state.enabled.erase(found);
-    ++state.version;
+    Engine::Current().Pipeline().Keywords().Disable(keyword);
 }
 
 bool Shader::IsKeywordEnabled(std::string_view keyword) {
-    const Keywords& state = State();
-    return std::find(state.enabled.begin(), state.enabled.end(), keyword) != state.enabled.end();
+    return Engine::Current().Pipeline().Keywords().IsEnabled(keyword);
 }
 
 unsigned Shader::KeywordVersion() {
-    return State().version;
+    return Engine::Current().Pipeline().Keywords().Version();
 }

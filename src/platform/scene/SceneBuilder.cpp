@@ -224,7 +224,7 @@ void SceneBuilder::BuildChildren(Scene& scene, const Json& children, std::string
 // A template use:
 //   {"template": "PinkHeart", "name": "Heart 1", "tag": "...", "active": true,
 //    "position": [x, y, z], "rotation": [x, y, z], "scale": [x, y, z],
-//    "set": {"Collectable.speed": 3, "Visual#MeshRenderer.color": [1, 0, 0, 1]},
+//    "set": {"Pickup.speed": 3, "Visual#MeshRenderer.color": [1, 0, 0, 1]},
 //    "children": [...]}
 // builds a copy of assets/templates/PinkHeart.json, then applies what the use gives: name,
 // tag, active flag and transform replace the template root's; each "set" entry replaces one

@@ -346,12 +346,12 @@ private:
 // scene-configured fields and bindable operations, and the records those fields hold.
 // One instance for the game (RegisterAllTypes fills it); tests build their own.
 //
-//     registry.Component<GameManager>("GameManager")
-//         .Field("totalPinkHeartsInLevel", &GameManager::totalPinkHeartsInLevel)
-//         .Field("player", &GameManager::player)       // PlayerComponent*: {"ref": "Player/Character"}
-//         .Field("reductor", &X::reductor, FieldRule::NonZero)
-//         .Operation("GuardarLevel", &GameManager::GuardarLevel);  // void(int)
-//     registry.Record<UIbuttons>("UIbuttons").Field("shield1", &UIbuttons::shield1);
+//     registry.Component<Spinner>("Spinner")
+//         .Field("turnsPerSecond", &Spinner::turnsPerSecond)
+//         .Field("target", &Spinner::target)           // Lamp*: {"ref": "Room/Lamp"}
+//         .Field("divisor", &X::divisor, FieldRule::NonZero)
+//         .Operation("SetSpeed", &Spinner::SetSpeed);  // void(int)
+//     registry.Record<Colours>("Colours").Field("first", &Colours::first);
 //
 // Records may be registered before or after the types whose fields hold them.
 class TypeRegistry {

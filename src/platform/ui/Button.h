@@ -12,7 +12,7 @@ class Button : public Component {
 public:
     struct Binding {
         std::function<void()> invoke;  // built once at load, never per frame
-        std::string description;       // "GM#GameManager.RespawnPlayer", for logs
+        std::string description;       // "Room/Lamp#Switch.Toggle", for logs
     };
     std::vector<Binding> onPress;
     bool interactable = true;

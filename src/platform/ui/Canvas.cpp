@@ -2,14 +2,12 @@
 
 #include <cmath>
 
-#include "platform/render/Registry.h"
+#include "platform/core/Engine.h"
 
-Canvas::~Canvas() {
-    Registry<Canvas>::Remove(this);
-}
+Canvas::~Canvas() = default;
 
 void Canvas::OnCreate() {
-    Registry<Canvas>::Add(this);
+    live.Join(Engine::Current().Live().canvases, *this);
 }
 
 float Canvas::ScaleFor(int displayWidth, int displayHeight) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/render/LiveList.h"
 
 // The root of a screen-space interface. Its descendants with rect transforms lay out in
 // reference pixels, scaled to the display: the scale blends the width ratio (match 0) and
@@ -17,4 +18,7 @@ public:
 
     // Display pixels per reference pixel.
     [[nodiscard]] float ScaleFor(int displayWidth, int displayHeight) const;
+
+private:
+    LiveEntry<Canvas> live;
 };

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/Registry.h"
+#include "platform/render/LiveList.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Fader.h"
@@ -45,38 +46,46 @@ void Visit(const SceneObject& object, const ScreenRect& parent, float unit, floa
         Visit(*child, element.rect, unit, opacity, out);
 }
 
-std::vector<const Canvas*>& CanvasScratch() {
-    static std::vector<const Canvas*> canvases;
-    return canvases;
+// A canvas nested under another canvas draws with its root's pass.
+bool IsNested(const Canvas& canvas) {
+    for (const SceneObject* parent = canvas.Object().Parent(); parent != nullptr; parent = parent->Parent()) {
+        if (const Canvas* outer = parent->GetComponent<Canvas>(); outer != nullptr && outer->IsLive())
+            return true;
+    }
+    return false;
 }
 }  // namespace
 
 void UiLayout::Build(const Scene& scene, int displayWidth, int displayHeight, std::vector<UiElement>& out) {
     out.clear();
-    std::vector<const Canvas*>& canvases = CanvasScratch();
-    canvases.clear();
-    for (const Canvas* canvas : Registry<Canvas>::All()) {
-        if (canvas->IsLive() && &canvas->Object().OwnerScene() == &scene)
-            canvases.push_back(canvas);
-    }
-    // Insertion sort: stable and allocation-free for the few canvases there are.
-    for (std::size_t i = 1; i < canvases.size(); ++i) {
-        for (std::size_t j = i; j > 0 && canvases[j]->sortOrder < canvases[j - 1]->sortOrder; --j) {
-            std::swap(canvases[j], canvases[j - 1]);
-        }
-    }
     ScreenRect screen;
     screen.max = glm::vec2(static_cast<float>(displayWidth), static_cast<float>(displayHeight));
-    for (const Canvas* canvas : canvases) {
-        // A canvas nested under another canvas draws with its root's pass.
-        const SceneObject* parent = canvas->Object().Parent();
-        bool nested = false;
-        for (; parent != nullptr; parent = parent->Parent()) {
-            if (const Canvas* outer = parent->GetComponent<Canvas>(); outer != nullptr && outer->IsLive())
-                nested = true;
+    // Canvases in increasing sort order, creation order among equals: each pass takes the
+    // lowest order above the last one drawn. No list to sort, so nothing is allocated, and
+    // there are only ever a few canvases.
+    const std::vector<Canvas*>& canvases = Engine::Current().Live().canvases.All();
+    const auto takesPart = [&scene](const Canvas& canvas) {
+        return canvas.IsLive() && &canvas.Object().OwnerScene() == &scene && !IsNested(canvas);
+    };
+    bool first = true;
+    int drawnOrder = 0;
+    for (;;) {
+        bool found = false;
+        int next = 0;
+        for (const Canvas* canvas : canvases) {
+            if (takesPart(*canvas) && (first || canvas->sortOrder > drawnOrder) &&
+                (!found || canvas->sortOrder < next)) {
+                next = canvas->sortOrder;
+                found = true;
+            }
         }
-        if (nested)
-            continue;
-        Visit(canvas->Object(), screen, canvas->ScaleFor(displayWidth, displayHeight), 1.0f, out);
+        if (!found)
+            return;
+        for (const Canvas* canvas : canvases) {
+            if (canvas->sortOrder == next && takesPart(*canvas))
+                Visit(canvas->Object(), screen, canvas->ScaleFor(displayWidth, displayHeight), 1.0f, out);
+        }
+        first = false;
+        drawnOrder = next;
     }
 }

@@ -5,15 +5,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/UiLayout.h"
 
-namespace {
-std::vector<UiElement>& Elements() {
-    static std::vector<UiElement> elements;
-    return elements;
-}
-}  // namespace
-
 UiSystem::UiSystem() {
-    Elements().reserve(256);
+    elements.reserve(256);
 }
 
 UiSystem::~UiSystem() = default;
@@ -24,7 +17,6 @@ void UiSystem::CollectPresses(Scene& scene, const InputState& input, std::vector
         anyBegan = anyBegan || touch.phase == TouchPhase::Began;
     if (!anyBegan)
         return;
-    std::vector<UiElement>& elements = Elements();
     UiLayout::Build(scene, input.DisplayWidth(), input.DisplayHeight(), elements);
     for (const Touch& touch : input.Touches()) {
         if (touch.phase != TouchPhase::Began)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/SceneObject.h"
+#include "platform/ui/UiLayout.h"
 
 class Scene;
 class InputState;
@@ -14,4 +15,7 @@ public:
     ~UiSystem();
     // Appends the button objects pressed by touches that began this frame.
     void CollectPresses(Scene& scene, const InputState& input, std::vector<ObjectHandle>& out);
+
+private:
+    std::vector<UiElement> elements;  // kept between frames so a touch allocates nothing
 };

@@ -34,10 +34,7 @@ std::vector<std::string> Candidates() {
 }
 }  // namespace
 
-GlFont::~GlFont() {
-    if (texture != 0)
-        glDeleteTextures(1, &texture);
-}
+GlFont::~GlFont() = default;
 
 std::uint32_t NextCodepoint(std::string_view text, std::size_t& at) {
     const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
@@ -169,8 +166,8 @@ Status GlFont::Load() {
     std::sort(glyphs.begin(), glyphs.end(),
               [](const Glyph& x, const Glyph& y) { return x.codepoint < y.codepoint; });
 
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    texture = GlTexture::Make();
+    glBindTexture(GL_TEXTURE_2D, texture.Id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, AtlasWidth, atlasHeight, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Result.h"
+#include "platform/render/gl/GlObjects.h"
 
 // DejaVu Sans as a signed-distance atlas in one GL texture, and the layout of a string.
 class GlFont {
@@ -32,8 +33,8 @@ public:
 
     // Finds the font (build folder, beside the executable, the system fonts) and bakes it.
     [[nodiscard]] Status Load();
-    [[nodiscard]] bool IsLoaded() const { return texture != 0; }
-    [[nodiscard]] unsigned Texture() const { return texture; }
+    [[nodiscard]] bool IsLoaded() const { return texture.IsMade(); }
+    [[nodiscard]] unsigned Texture() const { return texture.Id(); }
     [[nodiscard]] const std::string& Path() const { return path; }
 
     // The advance width of one line of text at the size, in display pixels.
@@ -59,7 +60,7 @@ private:
     std::vector<std::uint8_t> fontData;
     std::vector<std::string_view> lines;
     std::string path;
-    unsigned texture = 0;
+    GlTexture texture;
     float ascent = 0.0f;
     float descent = 0.0f;
     float lineGap = 0.0f;

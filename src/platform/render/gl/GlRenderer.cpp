@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include <epoxy/gl.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/DebugDraw.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -14,8 +16,8 @@
 #include "platform/render/Assets.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/LiveList.h"
 #include "platform/render/Meshes.h"
-#include "platform/render/Registry.h"
 #include "platform/render/Shader.h"
 #include "platform/render/gl/GlImages.h"
 #include "platform/ui/Image.h"
@@ -34,26 +36,26 @@ const void* Offset(std::size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
 }
 
-float ShapeIndex(const std::string& shape) {
-    if (shape == "circle")
-        return 1.0f;
-    if (shape == "heart")
-        return 2.0f;
-    if (shape == "shield")
-        return 3.0f;
-    if (shape == "star")
-        return 4.0f;
-    if (shape == "ring")
-        return 5.0f;
-    return 0.0f;
+// A name's place in its list is the number its shader tests; unknown names take the first.
+float IndexOf(const std::vector<std::string>& names, const std::string& name) {
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? 0.0f : static_cast<float>(found - names.begin());
 }
 
-float SpriteIndex(const std::string& sprite) {
-    if (sprite == "heart")
-        return 1.0f;
-    if (sprite == "spark")
-        return 2.0f;
-    return 0.0f;
+Result<std::vector<std::string>> NameList(const nlohmann::json& document, const char* key,
+                                          const std::string& file) {
+    const auto found = document.find(key);
+    if (found == document.end() || !found->is_array() || found->empty())
+        return Result<std::vector<std::string>>::Fail(file + ": /" + key + ": expected a list of names");
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < found->size(); ++i) {
+        if (!(*found)[i].is_string()) {
+            return Result<std::vector<std::string>>::Fail(file + ": /" + key + "/" + std::to_string(i) +
+                                                          ": expected a name");
+        }
+        names.push_back((*found)[i].get<std::string>());
+    }
+    return names;
 }
 
 // A fixed scramble of small integers into [0, 1): particle directions are part of the look,
@@ -83,57 +85,35 @@ void InstanceAttributes(std::size_t firstInstance) {
 
 GlRenderer::GlRenderer() = default;
 
-GlRenderer::~GlRenderer() {
-    if (!initialized)
-        return;
-    for (GpuMesh& m : meshes) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vertices);
-        glDeleteBuffers(1, &m.indices);
-    }
-    glDeleteBuffers(1, &instanceBuffer);
-    glDeleteVertexArrays(1, &particleVao);
-    glDeleteBuffers(1, &particleCorners);
-    glDeleteBuffers(1, &particleBuffer);
-    glDeleteVertexArrays(1, &uiVao);
-    glDeleteBuffers(1, &uiBuffer);
-    glDeleteTextures(1, &whiteTexture);
-    if (framebuffer != 0) {
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(1, &colorBuffer);
-        glDeleteRenderbuffers(1, &depthBuffer);
-    }
-    for (auto& [path, texture] : textures) {
-        if (texture != whiteTexture)
-            glDeleteTextures(1, &texture);
-    }
-}
+// The GL objects delete themselves; the context that made them is still current here.
+GlRenderer::~GlRenderer() = default;
 
 Status GlRenderer::Initialize(GlslTarget glsl) {
     target = glsl;
+    if (const Status shapes = LoadShapeNames(); !shapes)
+        return shapes;
     Result<GlProgram> ui = LoadProgram("ui", {}, target);
     if (!ui)
         return Status::Fail(ui.Error());
     uiProgram = std::move(*ui);
-    // Compile the common variants now so a shader error shows at start-up, not mid-level.
+    // Compile the common variants now so a shader error shows at start-up, not mid-game.
     for (bool bending : {false, true}) {
         if (WorldProgram(bending, false, false) == nullptr || ParticleProgram(bending) == nullptr) {
             return Status::Fail("the world or particle shader does not build (see the log)");
         }
     }
-    glGenBuffers(1, &instanceBuffer);
-    UploadMeshes();
+    instanceBuffer = GlBuffer::Make();
 
-    glGenVertexArrays(1, &particleVao);
-    glBindVertexArray(particleVao);
+    particleVao = GlVertexArray::Make();
+    glBindVertexArray(particleVao.Id());
     const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    glGenBuffers(1, &particleCorners);
-    glBindBuffer(GL_ARRAY_BUFFER, particleCorners);
+    particleCorners = GlBuffer::Make();
+    glBindBuffer(GL_ARRAY_BUFFER, particleCorners.Id());
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), Offset(0));
-    glGenBuffers(1, &particleBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    particleBuffer = GlBuffer::Make();
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer.Id());
     const GLsizei pStride = ParticleFloats * sizeof(float);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, pStride, Offset(0));
@@ -145,10 +125,10 @@ Status GlRenderer::Initialize(GlslTarget glsl) {
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, pStride, Offset(8 * sizeof(float)));
     glVertexAttribDivisor(3, 1);
 
-    glGenVertexArrays(1, &uiVao);
-    glBindVertexArray(uiVao);
-    glGenBuffers(1, &uiBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    uiVao = GlVertexArray::Make();
+    glBindVertexArray(uiVao.Id());
+    uiBuffer = GlBuffer::Make();
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer.Id());
     const GLsizei uStride = UiFloats * sizeof(float);
     const int sizes[] = {2, 2, 4, 4, 4, 4};
     std::size_t offset = 0;
@@ -161,8 +141,8 @@ Status GlRenderer::Initialize(GlslTarget glsl) {
     glBindVertexArray(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &whiteTexture);
-    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    whiteTexture = GlTexture::Make();
+    glBindTexture(GL_TEXTURE_2D, whiteTexture.Id());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -181,6 +161,25 @@ Status GlRenderer::Initialize(GlslTarget glsl) {
     return Status::Ok();
 }
 
+Status GlRenderer::LoadShapeNames() {
+    const std::string file = AssetRoot::PathOf("shaders/shapes.json");
+    const Result<std::string> text = Files::ReadText(file);
+    if (!text)
+        return Status::Fail(text.Error());
+    const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
+    if (document.is_discarded() || !document.is_object())
+        return Status::Fail(file + ": expected a JSON object");
+    Result<std::vector<std::string>> images = NameList(document, "image", file);
+    if (!images)
+        return images.ToStatus();
+    Result<std::vector<std::string>> particles = NameList(document, "particle", file);
+    if (!particles)
+        return particles.ToStatus();
+    imageShapes = std::move(*images);
+    particleSprites = std::move(*particles);
+    return Status::Ok();
+}
+
 void GlRenderer::SetSurfaceSize(int w, int h) {
     width = std::max(1, w);
     height = std::max(1, h);
@@ -188,18 +187,18 @@ void GlRenderer::SetSurfaceSize(int w, int h) {
 
 Status GlRenderer::UseFramebuffer(int w, int h) {
     SetSurfaceSize(w, h);
-    if (framebuffer == 0) {
-        glGenFramebuffers(1, &framebuffer);
-        glGenRenderbuffers(1, &colorBuffer);
-        glGenRenderbuffers(1, &depthBuffer);
+    if (!framebuffer.IsMade()) {
+        framebuffer = GlFramebuffer::Make();
+        colorBuffer = GlRenderbuffer::Make();
+        depthBuffer = GlRenderbuffer::Make();
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer.Id());
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer.Id());
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Id());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer.Id());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer.Id());
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE)
@@ -207,13 +206,22 @@ Status GlRenderer::UseFramebuffer(int w, int h) {
     return Status::Ok();
 }
 
-void GlRenderer::UploadMeshes() {
-    for (const MeshData* mesh : Meshes::All()) {
+void GlRenderer::UploadMeshes(const MeshLibrary& library) {
+    // A mesh's id is its place in its engine's library: another engine's ids mean other meshes.
+    if (library.Serial() != uploadedLibrary) {
+        meshes.clear();
+        uploadedLibrary = library.Serial();
+    }
+    const std::vector<const MeshData*>& all = library.All();
+    if (meshes.size() == all.size())
+        return;
+    for (std::size_t i = meshes.size(); i < all.size(); ++i) {
+        const MeshData* mesh = all[i];
         GpuMesh gpu;
-        glGenVertexArrays(1, &gpu.vao);
-        glBindVertexArray(gpu.vao);
-        glGenBuffers(1, &gpu.vertices);
-        glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
+        gpu.vao = GlVertexArray::Make();
+        glBindVertexArray(gpu.vao.Id());
+        gpu.vertices = GlBuffer::Make();
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.Id());
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
                      mesh->vertices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
@@ -225,15 +233,15 @@ void GlRenderer::UploadMeshes() {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               Offset(offsetof(MeshVertex, color)));
-        glGenBuffers(1, &gpu.indices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
+        gpu.indices = GlBuffer::Make();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.Id());
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
                      mesh->indices.data(), GL_STATIC_DRAW);
         gpu.indexCount = static_cast<int>(mesh->indices.size());
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.Id());
         InstanceAttributes(0);
-        meshes.push_back(gpu);
+        meshes.push_back(std::move(gpu));
     }
     glBindVertexArray(0);
 }
@@ -282,7 +290,7 @@ void GlRenderer::Present(Engine& engine) {
     stats = RenderStats{};
     clearedThisFrame = false;
     ++frameNumber;
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Id());
     glViewport(0, 0, width, height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -291,8 +299,9 @@ void GlRenderer::Present(Engine& engine) {
     // Meshes wind counter-clockwise about their outward normals in our left-handed world;
     // the view's Z flip mirrors that, so on screen the front faces turn clockwise.
     glFrontFace(GL_CW);
+    UploadMeshes(engine.Meshes());
     Scene& scene = engine.ActiveScene();
-    RenderPipeline::RenderCameras(scene, RenderContext{width, height, frameNumber}, *this);
+    engine.Pipeline().RenderCameras(scene, RenderContext{width, height, frameNumber}, *this);
     if (!clearedThisFrame) {
         glClearColor(0.12f, 0.1f, 0.18f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -313,7 +322,7 @@ void GlRenderer::DrawCamera(const CameraFrame& frame) {
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    const bool bending = Shader::IsKeywordEnabled("ENABLE_BENDING");
+    const bool bending = Engine::Current().Pipeline().Keywords().IsEnabled("ENABLE_BENDING");
     const glm::mat4 viewProjection = frame.projection * frame.view;
 
     instanceScratch.clear();
@@ -324,7 +333,7 @@ void GlRenderer::DrawCamera(const CameraFrame& frame) {
                                {instance.color.r, instance.color.g, instance.color.b, instance.color.a,
                                 instance.emission, instance.distance, instance.ditherNear, 0.0f});
     }
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.Id());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch.size() * sizeof(float)),
                  instanceScratch.data(), GL_STREAM_DRAW);
 
@@ -369,8 +378,8 @@ void GlRenderer::DrawCamera(const CameraFrame& frame) {
             }
         }
         const GpuMesh& mesh = meshes[static_cast<std::size_t>(batch.mesh->id)];
-        glBindVertexArray(mesh.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBindVertexArray(mesh.vao.Id());
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.Id());
         InstanceAttributes(batch.first);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, Offset(0),
                                 static_cast<GLsizei>(batch.count));
@@ -386,7 +395,7 @@ void GlRenderer::DrawParticles(const CameraFrame& frame, bool bending) {
     const Scene* scene = &frame.camera->Object().OwnerScene();
     const double now = Time::Now();
     particleScratch.clear();
-    for (const ParticleEffect* effect : Registry<ParticleEffect>::All()) {
+    for (const ParticleEffect* effect : Engine::Current().Live().particleEffects.All()) {
         if (!effect->IsLive() || &effect->Object().OwnerScene() != scene || effect->StartedAt() < 0.0)
             continue;
         const bool playing = effect->IsPlaying();
@@ -401,7 +410,7 @@ void GlRenderer::DrawParticles(const CameraFrame& frame, bool bending) {
         const glm::vec3 right = glm::normalize(glm::vec3(emit[0]));
         const glm::vec3 up = glm::normalize(glm::vec3(emit[1]));
         const glm::vec3 forward = glm::normalize(glm::vec3(emit[2]));
-        const float kind = SpriteIndex(effect->sprite);
+        const float kind = IndexOf(particleSprites, effect->sprite);
         const int count = std::clamp(effect->DrawnCount(), 0, 2000);
         const auto seed = static_cast<std::uint32_t>(effect->Object().CreationOrder());
         for (int i = 0; i < count; ++i) {
@@ -466,8 +475,8 @@ void GlRenderer::DrawParticles(const CameraFrame& frame, bool bending) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(particleVao);
-    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    glBindVertexArray(particleVao.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer.Id());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleScratch.size() * sizeof(float)),
                  particleScratch.data(), GL_STREAM_DRAW);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4,
@@ -531,18 +540,17 @@ void GlRenderer::AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec
 unsigned GlRenderer::ImageTexture(const std::string& path) {
     const auto found = textures.find(path);
     if (found != textures.end())
-        return found->second;
+        return found->second.IsMade() ? found->second.Id() : whiteTexture.Id();
     int w = 0;
     int h = 0;
     const Result<std::vector<std::uint8_t>> pixels = ReadPng(AssetRoot::PathOf(path), w, h);
     if (!pixels) {
         Log::Error("render", pixels.Error());
-        textures.emplace(path, whiteTexture);
-        return whiteTexture;
+        textures.emplace(path, GlTexture());  // an image that does not read is tried once
+        return whiteTexture.Id();
     }
-    unsigned texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    GlTexture texture = GlTexture::Make();
+    glBindTexture(GL_TEXTURE_2D, texture.Id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
     glGenerateMipmap(GL_TEXTURE_2D);
@@ -550,8 +558,9 @@ unsigned GlRenderer::ImageTexture(const std::string& path) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    textures.emplace(path, texture);
-    return texture;
+    const unsigned id = texture.Id();
+    textures.emplace(path, std::move(texture));
+    return id;
 }
 
 void GlRenderer::DrawInterface(const Scene& scene) {
@@ -570,14 +579,14 @@ void GlRenderer::DrawInterface(const Scene& scene) {
             glm::vec4 outline = image.outlineColor;
             outline.a *= e.opacity;
             ScreenRect rect = e.rect;
-            const float shape = ShapeIndex(image.shape);
+            const float shape = IndexOf(imageShapes, image.shape);
             if (image.preserveAspect && shape > 0.0f) {
                 const glm::vec2 centre = (rect.min + rect.max) * 0.5f;
                 const float side = std::min(rect.Size().x, rect.Size().y) * 0.5f;
                 rect.min = centre - side;
                 rect.max = centre + side;
             }
-            unsigned texture = whiteTexture;
+            unsigned texture = whiteTexture.Id();
             float mode = ModeShape;
             if (!image.texture.empty()) {
                 texture = ImageTexture(image.texture);
@@ -606,13 +615,13 @@ void GlRenderer::DrawInterface(const Scene& scene) {
                 const glm::vec2 offset(options.pixelSize * 0.05f + 0.5f);
                 for (const GlFont::Quad& q : glyphScratch) {
                     AddQuad(q.min + offset, q.max + offset, q.uvMin, q.uvMax, shadow, {ModeText, 0, 0, 0}, {},
-                            whiteTexture);
+                            whiteTexture.Id());
                 }
             }
             glm::vec4 color = label.color;
             color.a *= e.opacity;
             for (const GlFont::Quad& q : glyphScratch) {
-                AddQuad(q.min, q.max, q.uvMin, q.uvMax, color, {ModeText, 0, 0, 0}, {}, whiteTexture);
+                AddQuad(q.min, q.max, q.uvMin, q.uvMax, color, {ModeText, 0, 0, 0}, {}, whiteTexture.Id());
             }
         }
     }
@@ -627,9 +636,9 @@ void GlRenderer::DrawInterface(const Scene& scene) {
     glUniform1i(uiProgram.Uniform("uFont"), 0);
     glUniform1i(uiProgram.Uniform("uImage"), 1);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, font.IsLoaded() ? font.Texture() : whiteTexture);
-    glBindVertexArray(uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    glBindTexture(GL_TEXTURE_2D, font.IsLoaded() ? font.Texture() : whiteTexture.Id());
+    glBindVertexArray(uiVao.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer.Id());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiScratch.size() * sizeof(float)), uiScratch.data(),
                  GL_STREAM_DRAW);
     for (const UiBatch& batch : uiBatches) {
@@ -651,7 +660,7 @@ void GlRenderer::Finish() const {
 std::vector<std::uint8_t> GlRenderer::ReadPixels() const {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Id());
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // GL rows start at the bottom.
     const std::size_t row = static_cast<std::size_t>(width) * 4;

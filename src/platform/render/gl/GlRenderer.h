@@ -13,8 +13,11 @@
 #include "platform/core/Result.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/gl/GlFont.h"
+#include "platform/render/gl/GlObjects.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/ui/UiLayout.h"
+
+class MeshLibrary;
 
 struct RenderStats {
     int drawCalls = 0;
@@ -55,9 +58,9 @@ public:
 
 private:
     struct GpuMesh {
-        unsigned vao = 0;
-        unsigned vertices = 0;
-        unsigned indices = 0;
+        GlVertexArray vao;
+        GlBuffer vertices;
+        GlBuffer indices;
         int indexCount = 0;
     };
     struct UiBatch {
@@ -66,9 +69,10 @@ private:
         int count = 0;
     };
 
+    [[nodiscard]] Status LoadShapeNames();
     [[nodiscard]] const GlProgram* WorldProgram(bool bending, bool unlit, bool dither);
     [[nodiscard]] const GlProgram* ParticleProgram(bool bending);
-    void UploadMeshes();
+    void UploadMeshes(const MeshLibrary& library);
     void DrawParticles(const CameraFrame& frame, bool bending);
     void AddDebugShapes();
     void DrawInterface(const Scene& scene);
@@ -88,17 +92,20 @@ private:
     std::map<int, GlProgram> particlePrograms;
     GlProgram uiProgram;
     std::vector<GpuMesh> meshes;  // by mesh id
-    unsigned instanceBuffer = 0;
-    unsigned particleVao = 0;
-    unsigned particleCorners = 0;
-    unsigned particleBuffer = 0;
-    unsigned uiVao = 0;
-    unsigned uiBuffer = 0;
-    unsigned whiteTexture = 0;
-    unsigned framebuffer = 0;
-    unsigned colorBuffer = 0;
-    unsigned depthBuffer = 0;
+    std::uint64_t uploadedLibrary = 0;
+    GlBuffer instanceBuffer;
+    GlVertexArray particleVao;
+    GlBuffer particleCorners;
+    GlBuffer particleBuffer;
+    GlVertexArray uiVao;
+    GlBuffer uiBuffer;
+    GlTexture whiteTexture;
+    GlFramebuffer framebuffer;
+    GlRenderbuffer colorBuffer;
+    GlRenderbuffer depthBuffer;
     GlFont font;
+    std::vector<std::string> imageShapes;      // by the index the interface shader tests
+    std::vector<std::string> particleSprites;  // by the index the particle shader tests
 
     std::vector<float> instanceScratch;
     std::vector<float> particleScratch;
@@ -106,5 +113,5 @@ private:
     std::vector<UiBatch> uiBatches;
     std::vector<UiElement> uiElements;
     std::vector<GlFont::Quad> glyphScratch;
-    std::map<std::string, unsigned> textures;
+    std::map<std::string, GlTexture> textures;  // not made: the image did not read
 };

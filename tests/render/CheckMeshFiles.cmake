@@ -1,0 +1,26 @@
+# Runs the mesh generator into a scratch folder and fails, naming each file, when what it
+# writes differs from the meshes committed under assets/meshes (a shape changed in the
+# generator but its files were not written again, or a file was edited by hand).
+# Arguments: -DGENERATOR=<make_meshes> -DCOMMITTED=<assets/meshes> -DSCRATCH=<folder>
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH})
+execute_process(COMMAND ${GENERATOR} ${SCRATCH} RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${GENERATOR} failed: ${status}")
+endif()
+file(GLOB written RELATIVE ${SCRATCH} ${SCRATCH}/*.mesh)
+file(GLOB committed RELATIVE ${COMMITTED} ${COMMITTED}/*.mesh)
+if(NOT written STREQUAL committed)
+    message(FATAL_ERROR "the generator writes [${written}] but assets/meshes holds [${committed}]")
+endif()
+set(stale "")
+foreach(name ${written})
+    file(SHA256 ${SCRATCH}/${name} made)
+    file(SHA256 ${COMMITTED}/${name} kept)
+    if(NOT made STREQUAL kept)
+        list(APPEND stale ${name})
+    endif()
+endforeach()
+if(stale)
+    message(FATAL_ERROR "out of date in assets/meshes: ${stale}; run make_meshes assets/meshes")
+endif()
