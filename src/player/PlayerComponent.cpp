@@ -9,6 +9,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/EventLog.h"
+#include "platform/core/Haptics.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
@@ -131,6 +132,7 @@ void PlayerComponent::TakeHit() {
         bCol->SetEnabled(false);
     if (SoundSource* crash = Object().GetComponent<SoundSource>())
         crash->Play();
+    Haptics::Vibrate(Haptics::Long);
     if (mcYEAAAAAAAAAH != nullptr) {
         mcYEAAAAAAAAAH->SetBool("Full", false);
         mcYEAAAAAAAAAH->SetTrigger("Chocar");
