@@ -18,8 +18,8 @@ bool PlayingALevel() {
     return Engine::HasCurrent() && Engine::Current().ActiveScene().Index() != MenuScene;
 }
 
-bool Unusable(const std::string& path, const std::string& why) {
-    Log::Warning("settings", path, ": ", why, "; vibration stays on");
+bool Unusable(const std::string& why) {
+    Log::Warning("settings", why, "; vibration stays on");
     return VibrationByDefault;
 }
 }  // namespace
@@ -34,14 +34,14 @@ bool DeviceSettings::ReadVibration(const std::string& path) {
         return VibrationByDefault;
     const Result<std::string> text = Files::ReadText(path, MaxFileBytes);
     if (!text)
-        return Unusable(path, text.Error());
+        return Unusable(text.Error());
     const nlohmann::json settings = nlohmann::json::parse(*text, nullptr, false);
     if (settings.is_discarded() || !settings.is_object())
-        return Unusable(path, "not a JSON object");
+        return Unusable(path + ": not a JSON object");
     const auto vibration = settings.find("vibration");
     if (vibration == settings.end())
         return VibrationByDefault;
     if (!vibration->is_boolean())
-        return Unusable(path, "\"vibration\" must be true or false");
+        return Unusable(path + ": \"vibration\" must be true or false");
     return vibration->get<bool>();
 }
