@@ -30,7 +30,8 @@ function cachedPath(request) {
   if (request.method !== 'GET') return null;
   const url = new URL(request.url);
   if (url.origin !== scope.origin) return null;
-  if (request.mode === 'navigate' && url.pathname === scope.pathname) return new URL('index.html', scope).pathname;
+  const page = new URL('index.html', scope).pathname;
+  if (request.mode === 'navigate' && (url.pathname === scope.pathname || url.pathname === page)) return page;
   return kept.has(url.pathname) && url.search === '' ? url.pathname : null;
 }
 

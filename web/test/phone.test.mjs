@@ -203,6 +203,11 @@ test('after one visit the game plays with no network at all, saves included', as
     const after = await page.evaluate(async () => (await Promise.all((await caches.keys()).map(async (name) =>
       (await (await caches.open(name)).keys()).map((request) => request.url)))).flat());
     assert.equal(after.some((url) => /saved/i.test(url)), false, after.join('\n'));
+
+    // A link with options opens the kept page too.
+    await page.goto(own.url + 'index.html?arg=--scene&arg=1');
+    await waitRunning(page);
+    assert.equal(await page.evaluate(() => heartrun.scene()), 1);
   } finally {
     await browser.close();
     await own.close();
