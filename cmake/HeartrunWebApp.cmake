@@ -10,14 +10,41 @@ heartrun_engine_defaults(heartrun_web_media)
 # the toolchain's GLES 3 headers through a stand-in of that header.
 target_include_directories(heartrun_web_media BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/backend/web/gl)
 target_link_libraries(heartrun_web_media PUBLIC heartrun_engine)
-# Assets and the font sit in the browser's file system at the same paths as on the build
-# machine, so every path compiled into the program holds there too.
+
+# The package holds the assets, and the font beside them, under one fixed folder of the
+# browser's file system, whatever the checkout is called.
+set(HEARTRUN_WEB_ASSETS_FOLDER /assets)
+foreach(_target heartrun heartrun_app)
+    get_target_property(_definitions ${_target} COMPILE_DEFINITIONS)
+    list(FILTER _definitions EXCLUDE REGEX "^HEARTRUN_ASSETS_DIR=")
+    list(APPEND _definitions "HEARTRUN_ASSETS_DIR=\"${HEARTRUN_WEB_ASSETS_FOLDER}\"")
+    set_property(TARGET ${_target} PROPERTY COMPILE_DEFINITIONS ${_definitions})
+endforeach()
+
+# Only the glyphs the game shows: the whole font would be a quarter of the download.
+find_program(HEARTRUN_DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(HEARTRUN_DEBIAN_PYTHON python3 REQUIRED)
+execute_process(COMMAND "${HEARTRUN_DEBIAN_PYTHON}" -c "import fontTools"
+    RESULT_VARIABLE _font_tools OUTPUT_QUIET ERROR_QUIET)
+if(NOT _font_tools EQUAL 0)
+    message(FATAL_ERROR "${HEARTRUN_DEBIAN_PYTHON} has no fontTools; run scripts/install-web-deps.sh")
+endif()
+file(GLOB_RECURSE HEARTRUN_WEB_TEXTS CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/assets/scenes/*.json ${PROJECT_SOURCE_DIR}/assets/templates/*.json
+    ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h)
 set(HEARTRUN_WEB_FONT "${PROJECT_BINARY_DIR}/fonts/DejaVuSans.ttf")
-file(COPY /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf DESTINATION ${PROJECT_BINARY_DIR}/fonts)
-target_compile_definitions(heartrun_web_media PRIVATE HEARTRUN_FONT_PATH="${HEARTRUN_WEB_FONT}")
+add_custom_command(OUTPUT "${HEARTRUN_WEB_FONT}"
+    COMMAND "${HEARTRUN_DEBIAN_PYTHON}" "${PROJECT_SOURCE_DIR}/tools/make_web_font.py" "${HEARTRUN_WEB_FONT}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/tools/make_web_font.py" /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+        ${HEARTRUN_WEB_TEXTS}
+    COMMENT "Cutting the font down to the game's glyphs")
+add_custom_target(heartrun_web_font DEPENDS "${HEARTRUN_WEB_FONT}")
+target_compile_definitions(heartrun_web_media PRIVATE
+    HEARTRUN_FONT_PATH="${HEARTRUN_WEB_ASSETS_FOLDER}/fonts/DejaVuSans.ttf")
 
 target_link_libraries(heartrun PRIVATE heartrun_web_media)
 target_compile_definitions(heartrun PRIVATE HEARTRUN_WITH_MEDIA=1)
+add_dependencies(heartrun heartrun_web_font)
 # The page loads heartrun.js, which fetches heartrun.wasm and heartrun.data (the assets).
 file(GLOB_RECURSE HEARTRUN_WEB_ASSETS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
 target_link_options(heartrun PRIVATE
@@ -28,11 +55,31 @@ target_link_options(heartrun PRIVATE
     -lidbfs.js -lopenal
     "--pre-js=${PROJECT_SOURCE_DIR}/src/platform/backend/web/heartrun-pre.js"
     "-sEXPORTED_RUNTIME_METHODS=['ccall','FS']"
-    "--preload-file=${PROJECT_SOURCE_DIR}/assets@${PROJECT_SOURCE_DIR}/assets"
-    "--preload-file=${HEARTRUN_WEB_FONT}@${HEARTRUN_WEB_FONT}")
+    "--preload-file=${PROJECT_SOURCE_DIR}/assets@${HEARTRUN_WEB_ASSETS_FOLDER}"
+    "--preload-file=${HEARTRUN_WEB_FONT}@${HEARTRUN_WEB_ASSETS_FOLDER}/fonts/DejaVuSans.ttf")
 set_property(TARGET heartrun APPEND PROPERTY LINK_DEPENDS
-    ${PROJECT_SOURCE_DIR}/src/platform/backend/web/heartrun-pre.js ${HEARTRUN_WEB_ASSETS})
+    ${PROJECT_SOURCE_DIR}/src/platform/backend/web/heartrun-pre.js ${HEARTRUN_WEB_ASSETS} "${HEARTRUN_WEB_FONT}")
 set_target_properties(heartrun PROPERTIES SUFFIX ".js")
 
-# Our own page, beside the program.
+# Our own page beside the program, its manifest and icons, and the offline worker, whose
+# cache is named after a hash of every file it keeps, so each build has its own.
 configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_BINARY_DIR}/index.html COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/web/manifest.webmanifest ${PROJECT_BINARY_DIR}/manifest.webmanifest COPYONLY)
+set(HEARTRUN_WEB_ICONS icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png)
+list(TRANSFORM HEARTRUN_WEB_ICONS PREPEND "${PROJECT_BINARY_DIR}/icons/" OUTPUT_VARIABLE _icon_files)
+add_custom_command(OUTPUT ${_icon_files}
+    COMMAND "${HEARTRUN_DEBIAN_PYTHON}" "${PROJECT_SOURCE_DIR}/tools/make_web_icons.py" "${PROJECT_BINARY_DIR}/icons"
+    DEPENDS "${PROJECT_SOURCE_DIR}/tools/make_web_icons.py"
+    COMMENT "Drawing the app icons")
+set(HEARTRUN_WEB_CACHED index.html manifest.webmanifest heartrun.js heartrun.wasm heartrun.data)
+foreach(_icon IN LISTS HEARTRUN_WEB_ICONS)
+    list(APPEND HEARTRUN_WEB_CACHED "icons/${_icon}")
+endforeach()
+list(JOIN HEARTRUN_WEB_CACHED "," _cached)
+add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/sw.js"
+    COMMAND "${CMAKE_COMMAND}" "-DFOLDER=${PROJECT_BINARY_DIR}" "-DFILES=${_cached}"
+        "-DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js" -P "${PROJECT_SOURCE_DIR}/cmake/WriteServiceWorker.cmake"
+    DEPENDS heartrun ${_icon_files} "${PROJECT_BINARY_DIR}/index.html" "${PROJECT_BINARY_DIR}/manifest.webmanifest"
+        "${PROJECT_SOURCE_DIR}/web/sw.js" "${PROJECT_SOURCE_DIR}/cmake/WriteServiceWorker.cmake"
+    COMMENT "Writing the offline worker for this build" VERBATIM)
+add_custom_target(heartrun_web_page ALL DEPENDS "${PROJECT_BINARY_DIR}/sw.js")

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what the web build and the browser test need on top of scripts/install-deps.sh:
 # the WebAssembly compiler, node and npm (the browser test's driver comes from npm), a
-# headless browser, and a source entry so that the collision library's source can be
-# fetched with `apt-get source` and compiled for the web.
+# headless browser, the font tools that cut the game's font down to the glyphs it shows, and a
+# source entry so that the collision library's source can be fetched with `apt-get source`
+# and compiled for the web.
 # Idempotent: when everything is present it does nothing, not even apt-get update.
 set -euo pipefail
 
-packages=(emscripten chromium dpkg-dev)
+packages=(emscripten chromium dpkg-dev python3-fonttools fonts-dejavu-core)
 source_list=/etc/apt/sources.list.d/heartrun-deb-src.sources
 
 missing=()

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/DeviceSettings.h"
 #include "app/GameReport.h"
 #include "app/Registrations.h"
 #include "app/ReportWriter.h"
@@ -35,6 +36,7 @@ void ApplyProgramOptions(const RunOptions& options) {
     if (options.hasSeed)
         Random::Seed(options.seed);
     DebugDraw::SetEnabled(options.debugDraw);
+    DeviceSettings::Apply();
 }
 
 GameSession::GameSession(const RunOptions& runOptions) : options(runOptions) {

@@ -11,6 +11,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/EventLog.h"
+#include "platform/core/Haptics.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
@@ -121,6 +122,7 @@ void PlayerComponent::TakeHit() {
         bCol->SetEnabled(false);
     if (SoundSource* crash = Object().GetComponent<SoundSource>())
         crash->Play();
+    Haptics::Vibrate(Haptics::Long);
     if (mcYEAAAAAAAAAH != nullptr) {
         mcYEAAAAAAAAAH->SetBool("Full", false);
         mcYEAAAAAAAAAH->SetTrigger("Chocar");

@@ -5,6 +5,7 @@
 #include "platform/audio/SoundSource.h"
 #include "platform/core/DebugDraw.h"
 #include "platform/core/EventLog.h"
+#include "platform/core/Haptics.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -70,6 +71,7 @@ Routine Shield::DoThing(ObjectHandle struck) {
     // The report names what the shield saved the character from.
     const SceneObject* saved = struck.Get();
     EventLog::Record("shield", saved == nullptr ? "" : saved->Tag().empty() ? saved->Name() : saved->Tag());
+    Haptics::Vibrate(Haptics::Short);
     if (shieldSource != nullptr)
         shieldSource->Play();
     if (SceneObject* ui = SceneObject::Find("UI Manager")) {

@@ -3,6 +3,7 @@
 
 #include "hazards/IHitPlayer.h"
 #include "level/LevelFixture.h"
+#include "support/MotorRecorder.h"
 #include "timetrial/Cronometro.h"
 
 namespace {
@@ -168,4 +169,15 @@ TEST_F(PlayerComponentTest, RealContactsWithAWallAndAHeartAlongTheRun) {
     const float front = level.rig->Position().z + level.capsule->radius;
     EXPECT_GE(front, 29.5f);
     EXPECT_LT(front, 29.5f + 0.4f + 1e-3f);
+}
+
+TEST_F(PlayerComponentTest, ACrashIsFeltAsAVibration) {
+    const MotorRecorder motor;
+    LevelScene level;
+    SceneObject& wall = level.AddWall();
+    wall.SetPosition({0.0f, -5.0f, 10.0f});
+    level.scene.Start();
+    level.scene.Run(2.0);
+    ASSERT_EQ(EventLog::Count("death"), 1);
+    EXPECT_EQ(motor.Vibrations(), std::vector<int>{Haptics::Long});
 }

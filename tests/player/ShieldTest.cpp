@@ -11,6 +11,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "player/Shield.h"
 #include "progress/GData.h"
+#include "support/MotorRecorder.h"
 #include "support/TestScene.h"
 
 namespace {
@@ -247,6 +248,19 @@ TEST(Shield, NoShieldsNoCastAndTheEffectHidden) {
     GData::shieldCount = 1;  // bought or granted
     rig.Run(Step);
     EXPECT_FALSE(torpedo.IsActive());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Shield, ASpentShieldIsFeltAsAShortVibration) {
+    const MotorRecorder motor;
+    ShieldRig rig(1);
+    rig.AddTorpedo(glm::vec3(0.0f, 0.0f, 5.0f));
+    rig.Run(Step);
+    ASSERT_EQ(EventLog::Count("shield"), 1);
+    EXPECT_EQ(motor.Vibrations(), std::vector<int>{Haptics::Short});
 }
 
 }  // namespace

@@ -11,14 +11,18 @@ const types = {
   '.data': 'application/octet-stream',
   '.json': 'application/json',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// Serves `root` on 127.0.0.1 at a free port; resolves to { url, close }.
-export async function serve(root) {
+// Serves `root` on 127.0.0.1 at a free port; resolves to { url, close, requests }.
+// `types` overrides the content type of some extensions (to try a misconfigured server).
+export async function serve(root, { types: overrides = {} } = {}) {
+  const requests = [];
   const base = normalize(root + sep);
   const server = createServer(async (request, response) => {
     try {
       const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+      requests.push(path);
       const file = normalize(join(base, path === '/' ? 'index.html' : path));
       // Never serve anything outside the build folder.
       if (!file.startsWith(base)) {
@@ -29,7 +33,7 @@ export async function serve(root) {
       if (!info.isFile()) throw new Error('not a file');
       const body = await readFile(file);
       response.writeHead(200, {
-        'Content-Type': types[extname(file)] || 'application/octet-stream',
+        'Content-Type': overrides[extname(file)] || types[extname(file)] || 'application/octet-stream',
         'Content-Length': body.length,
         'Cache-Control': 'no-store',
       });
@@ -45,6 +49,11 @@ export async function serve(root) {
   const { port } = server.address();
   return {
     url: `http://127.0.0.1:${port}/`,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    requests,
+    // Open connections end too: a closed server must look like no network at all.
+    close: () => new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    }),
   };
 }

@@ -14,9 +14,11 @@
 #include "platform/backend/web/WebSession.h"
 #include "platform/core/App.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Haptics.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/ScreenAwake.h"
 #include "platform/input/Input.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/TextLabel.h"
@@ -36,6 +38,8 @@ struct WebRun {
     bool ended = false;
     bool contextLost = false;
     bool stats = false;  // print frame figures once a second
+    bool drewFirstFrame = false;
+    bool keptAwake = false;
 };
 
 // Kept for the page's life: the browser calls back into it.
@@ -48,7 +52,30 @@ EM_JS(void, heartrun_report_state, (const char* state, const char* detail), {
     status.detail = UTF8ToString(detail);
     if (Module.onHeartrunState) Module.onHeartrunState(status.state, status.detail);
 });
+
+// The page hides its loading screen and takes the time to the first frame.
+EM_JS(void, heartrun_report_first_frame, (), {
+    if (Module.onHeartrunFirstFrame) Module.onHeartrunFirstFrame();
+});
+
+// Both live in heartrun-pre.js, beside the page's other device code.
+EM_JS(void, heartrun_keep_screen_awake, (int wanted), {
+    if (Module.heartrunKeepAwake) Module.heartrunKeepAwake(wanted !== 0);
+});
+
+EM_JS(void, heartrun_vibrate, (int milliseconds), {
+    if (Module.heartrunVibrate) Module.heartrunVibrate(milliseconds);
+});
 // clang-format on
+
+// The wake lock is asked for only when the game's wish changes: a request is a promise and
+// a permission check, too much for every frame.
+void FollowScreenAwake(WebRun& run, bool wanted) {
+    if (wanted == run.keptAwake)
+        return;
+    run.keptAwake = wanted;
+    heartrun_keep_screen_awake(wanted ? 1 : 0);
+}
 
 // Browsers keep sound off until a gesture; the mixer opens inside the first one.
 void StartSound(void* user) {
@@ -63,6 +90,7 @@ void StartSound(void* user) {
 
 void End(WebRun& run) {
     run.ended = true;
+    FollowScreenAwake(run, false);
     emscripten_cancel_main_loop();
     run.engine.RemoveOutput(run.mixer);
     if (run.renderer)
@@ -134,6 +162,11 @@ void Frame(void* user) {
     if (run->session.SizeChanged())
         run->renderer->SetSurfaceSize(run->session.DrawableWidth(), run->session.DrawableHeight());
     run->loop->Step();
+    FollowScreenAwake(*run, ScreenAwake::Wanted());
+    if (!run->drewFirstFrame) {
+        run->drewFirstFrame = true;
+        heartrun_report_first_frame();
+    }
     if (run->stats && run->loop->SecondClosed()) {
         const RenderStats& s = run->renderer->Stats();
         std::printf(
@@ -149,6 +182,7 @@ void Frame(void* user) {
 
 int RunWindowed(Engine& engine, const MediaOptions& options) {
     WebSaves::Install();
+    Haptics::SetMotor(heartrun_vibrate);
     running = std::make_unique<WebRun>(engine);
     WebRun* run = running.get();
     const Status opened = run->session.Open("#canvas", engine.Input());

@@ -21,6 +21,7 @@ EM_JS(void, heartrun_sync_saves, (), {
                 status.failed += 1;
                 status.lastError = String(error);
                 console.error('heartrun: saving to IndexedDB failed: ' + error);
+                if (Module.onHeartrunSaveFailed) Module.onHeartrunSaveFailed(status.lastError);
             } else {
                 status.synced += 1;
             }
@@ -62,6 +63,7 @@ EM_JS(int, heartrun_store_file_now, (const char* pathText, const char* folderTex
             status.failed += 1;
             status.lastError = String(transaction.error || 'aborted');
             console.error('heartrun: saving to IndexedDB failed: ' + status.lastError);
+            if (Module.onHeartrunSaveFailed) Module.onHeartrunSaveFailed(status.lastError);
             if (event && event.preventDefault) event.preventDefault();
         };
         return 1;

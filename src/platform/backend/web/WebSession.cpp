@@ -99,6 +99,9 @@ WebSession::~WebSession() {
 Status WebSession::Open(const char* canvas, InputState& feed) {
     canvasSelector = canvas;
     input = &feed;
+    // Sized before the context exists: a resize afterwards makes the browser allocate the
+    // drawing buffer a second time, a good part of the start on a phone.
+    RefreshSize();
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;

@@ -16,6 +16,7 @@ Module['preRun'].push(function () {
             // Storage may be refused (private mode); the game still plays, saving in memory.
             Module.heartrunSaves.lastError = String(error);
             console.error('heartrun: cannot load saves from IndexedDB: ' + error);
+            if (Module.onHeartrunSaveFailed) Module.onHeartrunSaveFailed(Module.heartrunSaves.lastError);
         } else {
             Module.heartrunSaves.loaded = true;
         }
@@ -52,5 +53,62 @@ if (typeof location !== 'undefined' && !Module['arguments']) {
 if (typeof window !== 'undefined') {
     window.addEventListener('pagehide', function () {
         if (Module['_heartrun_web_page_closing']) Module['_heartrun_web_page_closing']();
+    });
+}
+
+// The device: the screen kept on while the game asks for it (the Screen Wake Lock, where the
+// browser has one; the browser drops it when the page is hidden, and it is asked for again
+// when the page is shown), and short vibrations where there is a motor.
+// awake: released, held, unsupported, or refused: why.
+Module.heartrunDevice = { awakeWanted: false, awake: 'released', wakeLocks: 0, lock: null, asking: false, vibrations: 0 };
+function heartrunHoldScreen() {
+    var device = Module.heartrunDevice;
+    if (!device.awakeWanted || device.lock || device.asking || document.visibilityState !== 'visible') return;
+    if (!navigator.wakeLock) {
+        device.awake = 'unsupported';
+        return;
+    }
+    device.asking = true;
+    navigator.wakeLock.request('screen').then(function (lock) {
+        device.asking = false;
+        // The level may have ended, or the page gone, while the browser was asked.
+        if (!device.awakeWanted || document.visibilityState !== 'visible') {
+            lock.release();
+            return;
+        }
+        device.lock = lock;
+        device.awake = 'held';
+        device.wakeLocks += 1;
+        lock.addEventListener('release', function () {
+            if (device.lock !== lock) return;
+            device.lock = null;
+            device.awake = 'released';
+        });
+    }, function (error) {
+        device.asking = false;
+        device.awake = 'refused: ' + (error && error.message ? error.message : error);
+    });
+}
+function heartrunLetScreenSleep() {
+    var device = Module.heartrunDevice;
+    var lock = device.lock;
+    device.lock = null;
+    if (device.awake === 'held') device.awake = 'released';
+    if (lock) lock.release();
+}
+Module.heartrunKeepAwake = function (wanted) {
+    Module.heartrunDevice.awakeWanted = wanted;
+    if (wanted) heartrunHoldScreen();
+    else heartrunLetScreenSleep();
+};
+Module.heartrunVibrate = function (milliseconds) {
+    if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return;
+    Module.heartrunDevice.vibrations += 1;
+    navigator.vibrate(milliseconds);
+};
+if (typeof document !== 'undefined') {
+    document.addEventListener('visibilitychange', function () {
+        if (document.visibilityState === 'visible') heartrunHoldScreen();
+        else heartrunLetScreenSleep();
     });
 }
