@@ -443,7 +443,8 @@ def controller():
              "botonActivo": ref(boost + "BoostOn"),
              "priceBut": ref(boost + "BoostPrice"),
          },
-         "hearts": ref("Canvas/HeartsBadge/HeartsLabel#TextLabel")},
+         "hearts": ref("Canvas/HeartsBadge/HeartsLabel#TextLabel"),
+         "screens": ref("Canvas/Screens#MenuScreens")},
     ])
 
 

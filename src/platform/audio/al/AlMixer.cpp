@@ -80,6 +80,10 @@ void AlMixer::Start(Voice& voice, const SoundSource& source) {
 void AlMixer::Present(Engine& engine) {
     if (context == nullptr)
         return;
+    if (engine.IsPaused() != voicesHeld)
+        HoldVoices(engine.IsPaused());
+    if (voicesHeld)
+        return;
     const std::vector<SoundSource*>& sources = Registry<SoundSource>::All();
     // Voices whose source is gone (destroyed, or another scene's) fall silent and go.
     for (std::size_t i = 0; i < voices.size();) {
@@ -118,6 +122,18 @@ void AlMixer::Present(Engine& engine) {
                 alSourceStop(voice->alSource);
             voice->playCount = source->PlayCount();
         }
+    }
+}
+
+void AlMixer::HoldVoices(bool hold) {
+    voicesHeld = hold;
+    for (const Voice& voice : voices) {
+        ALint state = 0;
+        alGetSourcei(voice.alSource, AL_SOURCE_STATE, &state);
+        if (hold && state == AL_PLAYING)
+            alSourcePause(voice.alSource);
+        if (!hold && state == AL_PAUSED)
+            alSourcePlay(voice.alSource);
     }
 }
 

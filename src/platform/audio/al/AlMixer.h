@@ -33,9 +33,11 @@ private:
     };
     [[nodiscard]] unsigned Buffer(const std::string& clip);
     void Start(Voice& voice, const SoundSource& source);
+    void HoldVoices(bool hold);
 
     void* device = nullptr;
     void* context = nullptr;
     std::vector<Voice> voices;
     std::map<std::string, unsigned> buffers;
+    bool voicesHeld = false;  // paused with the engine; the sources' own time stands still too
 };
