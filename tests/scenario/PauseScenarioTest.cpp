@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +139,8 @@ TEST_F(PauseScenario, APausedRunGivesTheEventsOfTheRunNeverPaused) {
         {"key P between frames, mid-level", 40.0083, "key P", 1.5, "key Escape", "key"},
         {"Escape, near the finish", 75.5, "key Escape", 0.5, "press ResumeButton", "key"},
         {"the app goes to the background", 33.3, "background", 4.0, "key P", "background", true},
+        // On the right half, where a touch steers right: it must only press the button.
+        {"a tap on the pause button", 12.5, "touch 0.9 0.05", 1.0, "press ResumeButton", "button"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,6 +179,54 @@ TEST_F(PauseScenario, NoPauseOpensDuringTheFadesOrOverTheEndScreen) {
         EXPECT_EQ(report["events"], straight["events"]);
         EXPECT_EQ(report["frames"], straight["frames"]);
     }
+}
+
+TEST_F(PauseScenario, RestartGoesBackToTheLastCheckpointAndMenuSavesThenLeaves) {
+    const std::vector<Line> finish = ScriptLines(Source + "/tests/scenario/level1_finish.script");
+    std::vector<Line> early;
+    for (const Line& line : finish) {
+        if (line.time < 25.0)
+            early.push_back(line);
+    }
+    std::vector<Line> restart = early;
+    restart.push_back({25.0, "press PauseButton"});
+    restart.push_back({26.0, "press RestartButton"});
+    restart.push_back({40.0, "quit"});
+    const Json restarted = Play("restart", restart);
+    std::vector<std::string> after;
+    bool paused = false;
+    for (const Json& event : restarted["events"]) {
+        if (event["kind"] == "pause")
+            paused = true;
+        else if (paused)
+            after.push_back(event["kind"].get<std::string>() + ":" + event["detail"].get<std::string>());
+    }
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after[0], "resume:");
+    EXPECT_EQ(after[1], "respawn:11") << "back at checkpoint 1 with its eleven hearts";
+    EXPECT_EQ(std::count(after.begin(), after.end(), "shield:gift"), 0) << "a restart is no death";
+    // With no key after the restart the runner goes straight on from the checkpoint to a wall.
+    EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const std::string& e) { return e.starts_with("death:"); }),
+              1)
+        << "the run goes on after the restart";
+    EXPECT_EQ(restarted["final"]["pinkHearts"], 11) << "the three hearts since the checkpoint are given back";
+
+    std::vector<Line> menu = early;
+    menu.push_back({25.0, "key Escape"});
+    menu.push_back({26.0, "press PauseMenuButton"});
+    menu.push_back({27.0, "quit"});
+    const Json left = Play("menu", menu);
+    const Json& events = left["events"];
+    ASSERT_GE(events.size(), 4u);
+    const std::size_t n = events.size();
+    EXPECT_EQ(events[n - 4]["kind"], "pause");
+    EXPECT_EQ(events[n - 3]["kind"], "save") << "Menu saves first";
+    EXPECT_EQ(events[n - 2]["kind"], "scene");
+    EXPECT_EQ(events[n - 2]["detail"], "0");
+    EXPECT_EQ(events[n - 1]["kind"], "save") << "the quit in the menu";
+    EXPECT_EQ(left["final"]["scene"], 0);
+    EXPECT_EQ(left["seconds"].get<double>(), events[n - 4]["t"].get<double>() + 1.0)
+        << "the menu runs again: game time goes on after the scene change";
 }
 
 }  // namespace
