@@ -24,10 +24,9 @@ struct KeyName {
 };
 
 constexpr KeyName KeyNames[] = {
-    {"A", Key::A},         {"D", Key::D},         {"Left", Key::Left},
-    {"Right", Key::Right}, {"Up", Key::Up},       {"Down", Key::Down},
-    {"Space", Key::Space}, {"Enter", Key::Enter}, {"Escape", Key::Escape},
-    {"P", Key::P},
+    {"A", Key::A},           {"D", Key::D},       {"Left", Key::Left},   {"Right", Key::Right},
+    {"Up", Key::Up},         {"Down", Key::Down}, {"Space", Key::Space}, {"Enter", Key::Enter},
+    {"Escape", Key::Escape}, {"P", Key::P},
 };
 
 bool SameLetters(std::string_view a, std::string_view b) {

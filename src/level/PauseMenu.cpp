@@ -140,7 +140,8 @@ void PauseMenu::HideAll() {
 }
 
 void PauseMenu::TickCountdown() {
-    const double left = static_cast<double>(countdownSeconds) - (Engine::Current().RunSeconds() - countdownStart);
+    const double left =
+        static_cast<double>(countdownSeconds) - (Engine::Current().RunSeconds() - countdownStart);
     if (left <= TimeSlack) {
         HideAll();
         Engine::Current().Resume();

@@ -145,11 +145,8 @@ TEST_F(Navigation, LeavingALevelForTheMenuAsksTheMenuForThatChaptersPanel) {
         int chapterAsked;
     };
     const Case cases[] = {
-        {"level 1 to the menu", 1, 0, 1},
-        {"level 5 to the menu", 5, 0, 2},
-        {"level 9 to the menu", 9, 0, 3},
-        {"the menu to itself", 0, 0, 0},
-        {"level 1 to level 2", 1, 2, 0},
+        {"level 1 to the menu", 1, 0, 1}, {"level 5 to the menu", 5, 0, 2}, {"level 9 to the menu", 9, 0, 3},
+        {"the menu to itself", 0, 0, 0},  {"level 1 to level 2", 1, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -136,7 +136,8 @@ TEST_F(MenuFile, BackFromALevelTheMenuOpensOnThatChaptersPanelWhenTheChapterIsOp
         LevelManager::chapterToOpen = c.chapter;
 
         LoadedMenu menu;
-        for (const char* screen : {"TitleScreen", "ChapterSelect", "Chapter1Panel", "Chapter2Panel", "Chapter3Panel"})
+        for (const char* screen :
+             {"TitleScreen", "ChapterSelect", "Chapter1Panel", "Chapter2Panel", "Chapter3Panel"})
             EXPECT_EQ(menu.Shown(screen), std::string(screen) == c.shown) << screen;
         if (c.chapter == 1) {
             EXPECT_TRUE(menu.Shown("Level1Button")) << "the panel is dressed from the save";

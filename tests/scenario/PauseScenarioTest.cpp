@@ -46,8 +46,8 @@ std::vector<Line> ScriptLines(const std::string& path) {
 
 // The script with a pause opened by `open` at `at` and resumed by `resume` `hold` seconds
 // later; every line after `at` moves by the time the game stood still.
-std::vector<Line> WithPause(const std::vector<Line>& lines, double at, const std::string& open,
-                            double shift, double hold, const std::string& resume) {
+std::vector<Line> WithPause(const std::vector<Line>& lines, double at, const std::string& open, double shift,
+                            double hold, const std::string& resume) {
     std::vector<Line> paused;
     for (const Line& line : lines) {
         if (line.time > at)
@@ -77,8 +77,8 @@ protected:
         std::filesystem::remove(data + "/Saved.data");
         const std::string report = data + "/" + name + ".report.json";
         const std::string command = Quoted(Binary) + " --headless --scene 1 --script " + Quoted(script) +
-                                    " --data-dir " + Quoted(data) + " --assets " + Quoted(Source + "/assets") +
-                                    " --report " + Quoted(report);
+                                    " --data-dir " + Quoted(data) + " --assets " +
+                                    Quoted(Source + "/assets") + " --report " + Quoted(report);
         EXPECT_EQ(RunCommand(command), 0) << "reproduce with: " << command;
         return ParseJsonOrFail(ReadWholeFile(report), name + "'s report");
     }
@@ -144,7 +144,8 @@ TEST_F(PauseScenario, APausedRunGivesTheEventsOfTheRunNeverPaused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int pausedFrames = static_cast<int>((c.hold + CountdownSeconds) * Fps + 0.5) + (c.beforeItsFrame ? 1 : 0);
+        const int pausedFrames =
+            static_cast<int>((c.hold + CountdownSeconds) * Fps + 0.5) + (c.beforeItsFrame ? 1 : 0);
         const double shift = static_cast<double>(pausedFrames) / Fps;
         const Json paused = Play("paused", WithPause(finish, c.at, c.open, shift, c.hold, c.resume));
         EXPECT_EQ(PauseEvents(paused["events"]),
@@ -206,7 +207,8 @@ TEST_F(PauseScenario, RestartGoesBackToTheLastCheckpointAndMenuSavesThenLeaves) 
     EXPECT_EQ(after[1], "respawn:11") << "back at checkpoint 1 with its eleven hearts";
     EXPECT_EQ(std::count(after.begin(), after.end(), "shield:gift"), 0) << "a restart is no death";
     // With no key after the restart the runner goes straight on from the checkpoint to a wall.
-    EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const std::string& e) { return e.starts_with("death:"); }),
+    EXPECT_EQ(std::count_if(after.begin(), after.end(),
+                            [](const std::string& e) { return e.starts_with("death:"); }),
               1)
         << "the run goes on after the restart";
     EXPECT_EQ(restarted["final"]["pinkHearts"], 11) << "the three hearts since the checkpoint are given back";

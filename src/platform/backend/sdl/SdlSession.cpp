@@ -208,7 +208,8 @@ bool SdlSession::PumpEvents(InputState& input) {
                     RefreshSize();
                 }
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                    event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                    event.window.event == SDL_WINDOWEVENT_HIDDEN) {
                     inBackground = true;
                 }
                 break;
