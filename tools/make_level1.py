@@ -20,6 +20,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_writer import black_heart_id, call, check_requested, json_text, levels, ref, write_or_check  # noqa: E402
+from settings_screen import settings_screen  # noqa: E402
 
 SCENE_INDEX = 1
 
@@ -586,6 +587,9 @@ LEVEL_SCREENS = [
     ("dialogBut", "EndLevelScreen/Panel/DialogButton"),
     ("kissBut", "EndLevelScreen/Panel/KissButton"),
     ("nextBut", "EndLevelScreen/Panel/NextButton"),
+    ("pauseScreen", "PauseScreen"),
+    ("countdown", "Countdown"),
+    ("settings", "SettingsScreen"),
 ]
 
 
@@ -603,6 +607,32 @@ def music(chapter):
         {"type": "MusicDucker", "music": ref("Music#SoundSource"), "volume": 0.8, "loweredVolume": 0.3,
          "screens": [ref("UI Manager/LevelLostScreen"), ref("UI Manager/EndLevelScreen")]},
     ], jingles)
+
+
+def pause_interface():
+    """The pause button for the HUD's top right corner, the pause screen and the countdown."""
+    bar = lambda name, x: obj(name, [rect((0.5, 0.5), (0.5, 0.5), (x, 0), (16, 46)), image(WHITE, radius=4)])
+    pause_button = obj("PauseButton", [rect((1, 0), (1, 0), (-24, 20), (96, 96), pivot=(1, 0)),
+                                       image([0, 0, 0, 0.45], radius=24),
+                                       {"type": "Button", "onPress": [call("UI Manager#PauseMenu", "Open")]}],
+                       [bar("BarLeft", -14), bar("BarRight", 14)])
+    screen = obj("PauseScreen", [full(), image(DIM)], [
+        obj("Panel", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (620, 600)), image(PANEL, radius=32)], [
+            obj("Title", [rect((0.5, 0), (0.5, 0), (0, 36), (560, 80), pivot=(0.5, 0)),
+                          label("Paused", 52, DARK_TEXT, shadowColor=NO_SHADOW)]),
+            button("ResumeButton", "Resume", (0, -110), [call("UI Manager#PauseMenu", "ResumePlay")], width=500),
+            button("RestartButton", "Restart from checkpoint", (0, -10), [call("UI Manager#PauseMenu", "Restart")],
+                   width=500),
+            button("PauseSettingsButton", "Settings", (0, 90),
+                   [call("UI Manager#UIManager", "ShowScreen", "settings")], width=500),
+            button("PauseMenuButton", "Menu", (0, 190), [call("GM#GData", "SaveGame"),
+                                                          call("LM#LevelManager", "Level", 0)], width=500),
+        ]),
+    ], active=False)
+    countdown = obj("Countdown", [full(), image([0, 0, 0, 0.3])], [
+        obj("Digit", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (400, 260)), label("3", 200, WHITE)]),
+    ], active=False)
+    return pause_button, screen, countdown
 
 
 def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A wall."):
@@ -667,6 +697,11 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A w
                      active=False)], active=False),
         ]),
     ], active=False)
+    pause_button, pause_screen, countdown = pause_interface()
+    # Opened from the pause screen, which stays beneath it; its back button only closes it.
+    settings = settings_screen("UI Manager/SettingsScreen",
+                               [call("UI Manager#UIManager", "HideScreen", "settings")])
+    hud["children"].append(pause_button)
     fade_in = obj("FadeIn", [full(), image([0, 0, 0, 1]), {"type": "Fader", "from": 1, "to": 0, "seconds": 1}])
     fade_out = obj("FadeOut", [full(), image([0, 0, 0, 1]), {"type": "Fader", "from": 0, "to": 1, "seconds": 1}],
                    active=False)
@@ -676,7 +711,9 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A w
          "screens": [{"name": name, "object": ref("UI Manager/" + path)} for name, path in LEVEL_SCREENS],
          "heartsObtained": ref("UI Manager/HUD/HeartCounter/Count#TextLabel"),
          "uibut": {"shield1": ref("UI Manager/HUD/Shield1"), "shield2": ref("UI Manager/HUD/Shield2")}},
-    ], [hud] + ([tutorial] if with_tutorial else []) + [timer, lost, end, fade_in, fade_out])
+        {"type": "PauseMenu", "uI": ref("UI Manager#UIManager"), "game": ref("GM#GameManager"),
+         "countdownLabel": ref("UI Manager/Countdown/Digit#TextLabel")},
+    ], [hud] + ([tutorial] if with_tutorial else []) + [timer, lost, end, pause_screen, settings, countdown, fade_in, fade_out])
 
 
 # ---- checks of the design --------------------------------------------------------------

@@ -476,7 +476,8 @@ def controller():
              "priceBut": ref(boost + "BoostPrice"),
              "priceDimmed": ref(boost + "BoostPrice/BoostPriceDimmed"),
          },
-         "hearts": ref("Canvas/HeartsBadge/HeartsLabel#TextLabel")},
+         "hearts": ref("Canvas/HeartsBadge/HeartsLabel#TextLabel"),
+         "screens": ref("Canvas/Screens#MenuScreens")},
     ])
 
 

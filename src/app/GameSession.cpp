@@ -66,10 +66,12 @@ RunSummary RunScriptedFrames(Engine& engine, const Script& script, const RunOpti
     const double frameSeconds = 1.0 / options.fps;
     ScriptPlayer player(script, engine);
     const double start = engine.Now();
+    // The script and the time limit follow the run's frames: game time stands still in a pause.
+    const double runStart = engine.RunSeconds();
     for (;;) {
-        if (options.seconds > 0.0 && engine.Now() - start + TimeSlack >= options.seconds)
+        if (options.seconds > 0.0 && engine.RunSeconds() - runStart + TimeSlack >= options.seconds)
             break;
-        player.BeforeFrame(engine.Now() + frameSeconds);
+        player.BeforeFrame(engine.RunSeconds() + frameSeconds);
         engine.Frame(frameSeconds);
         ++summary.frames;
         // The engine sent the quit notice at this frame's safe point.

@@ -4,6 +4,7 @@
 #include "level/GameManager.h"
 #include "level/HeartCanvas.h"
 #include "level/NextLevel.h"
+#include "level/PauseMenu.h"
 #include "level/PlayKiss.h"
 #include "level/TutorialDone.h"
 #include "level/UIManager.h"
@@ -28,6 +29,7 @@ void RegisterLevelTypes(TypeRegistry& registry) {
         .Field("deads", &GameManager::deads)
         .Field("maxDeadsForShield", &GameManager::maxDeadsForShield)
         .Operation("RespawnPlayer", &GameManager::RespawnPlayer)
+        .Operation("RestartFromCheckpoint", &GameManager::RestartFromCheckpoint)
         .Operation("GuardarCorazones", &GameManager::GuardarCorazones)
         .Operation("GuardarLevel", &GameManager::GuardarLevel)
         .Operation("BhSave", &GameManager::BhSave)
@@ -51,6 +53,15 @@ void RegisterLevelTypes(TypeRegistry& registry) {
         .Operation("UpdateButtons", &UIManager::UpdateButtons)
         .Operation("ShowScreen", &UIManager::ShowScreen)
         .Operation("HideScreen", &UIManager::HideScreen);
+
+    registry.Component<PauseMenu>("PauseMenu")
+        .Field("uI", &PauseMenu::uI)
+        .Field("game", &PauseMenu::game)
+        .Field("countdownLabel", &PauseMenu::countdownLabel)
+        .Field("countdownSeconds", &PauseMenu::countdownSeconds)
+        .Operation("Open", &PauseMenu::Open)
+        .Operation("ResumePlay", &PauseMenu::ResumePlay)
+        .Operation("Restart", &PauseMenu::Restart);
 
     registry.Component<HeartCanvas>("HeartCanvas").Field("corazones", &HeartCanvas::corazones);
     registry.Component<pruebaboton>("pruebaboton")

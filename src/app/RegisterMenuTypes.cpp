@@ -57,6 +57,7 @@ void RegisterMenuTypes(TypeRegistry& registry) {
         .Field("shopMagnet", &MainMenuLoadState::shopMagnet)
         .Field("shopBoost", &MainMenuLoadState::shopBoost)
         .Field("hearts", &MainMenuLoadState::hearts)
+        .Field("screens", &MainMenuLoadState::screens)
         .Operation("OnCanvasChanged", &MainMenuLoadState::OnCanvasChanged)
         .Operation("UnlockChapter", &MainMenuLoadState::UnlockChapter)
         .Operation("Chapter1", &MainMenuLoadState::Chapter1)

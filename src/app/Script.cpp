@@ -24,9 +24,9 @@ struct KeyName {
 };
 
 constexpr KeyName KeyNames[] = {
-    {"A", Key::A},         {"D", Key::D},         {"Left", Key::Left},
-    {"Right", Key::Right}, {"Up", Key::Up},       {"Down", Key::Down},
-    {"Space", Key::Space}, {"Enter", Key::Enter}, {"Escape", Key::Escape},
+    {"A", Key::A},           {"D", Key::D},       {"Left", Key::Left},   {"Right", Key::Right},
+    {"Up", Key::Up},         {"Down", Key::Down}, {"Space", Key::Space}, {"Enter", Key::Enter},
+    {"Escape", Key::Escape}, {"P", Key::P},
 };
 
 bool SameLetters(std::string_view a, std::string_view b) {
@@ -90,7 +90,7 @@ Result<Script> ReadScript(std::string_view text, const std::string& file) {
         if (action == "key") {
             entry.kind = ScriptAction::Kind::Key;
             if (rest.size() != 1)
-                return fail("key takes one key name (A, D, Left, Right, Up, Down, Space, Enter, Escape)");
+                return fail("key takes one key name (A, D, Left, Right, Up, Down, Space, Enter, Escape, P)");
             bool found = false;
             for (const KeyName& k : KeyNames) {
                 if (SameLetters(rest[0], k.name)) {
@@ -100,7 +100,7 @@ Result<Script> ReadScript(std::string_view text, const std::string& file) {
             }
             if (!found)
                 return fail("unknown key \"" + rest[0] +
-                            "\" (A, D, Left, Right, Up, Down, Space, Enter, Escape)");
+                            "\" (A, D, Left, Right, Up, Down, Space, Enter, Escape, P)");
         } else if (action == "touch") {
             entry.kind = ScriptAction::Kind::Touch;
             double x = 0.0;
@@ -123,14 +123,18 @@ Result<Script> ReadScript(std::string_view text, const std::string& file) {
             entry.objectName = Trim(std::string_view(line).substr(at + 5));
             if (entry.objectName.empty())
                 return fail("press takes the name of an object");
+        } else if (action == "background") {
+            entry.kind = ScriptAction::Kind::Background;
+            if (!rest.empty())
+                return fail("background takes nothing");
         } else if (action == "quit") {
             entry.kind = ScriptAction::Kind::Quit;
             if (!rest.empty())
                 return fail("quit takes nothing");
         } else if (action.empty()) {
-            return fail("a time needs an action (key, touch, press, quit)");
+            return fail("a time needs an action (key, touch, press, background, quit)");
         } else {
-            return fail("unknown action \"" + action + "\" (key, touch, press, quit)");
+            return fail("unknown action \"" + action + "\" (key, touch, press, background, quit)");
         }
         script.actions.push_back(std::move(entry));
     }
@@ -183,6 +187,10 @@ void ScriptPlayer::BeforeFrame(double frameTime) {
                     Log::Error("script", script.file, ":", action.line, ": no active object named \"",
                                action.objectName, "\" to press at ", frameTime, " s");
                 }
+                break;
+            case ScriptAction::Kind::Background:
+                // As a window losing its focus would: before the frame, with its events.
+                engine.NotifyBackground();
                 break;
             case ScriptAction::Kind::Quit:
                 App::Quit();

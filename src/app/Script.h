@@ -12,9 +12,10 @@
 
 class Engine;
 
-// One line of a script: "0.50 key D", "1.20 touch 0.75 0.5 [HOLD]", "4.00 press Name", "9.00 quit".
+// One line of a script: "0.50 key D", "1.20 touch 0.75 0.5 [HOLD]", "4.00 press Name",
+// "6.00 background", "9.00 quit".
 struct ScriptAction {
-    enum class Kind { Key, Touch, Press, Quit };
+    enum class Kind { Key, Touch, Press, Background, Quit };
     double time = 0.0;
     Kind kind = Kind::Quit;
     Key key = Key::A;
@@ -40,13 +41,13 @@ constexpr std::size_t MaxScriptFileBytes = 1024u * 1024u;
 // No path gives an empty script: a run driven by --seconds alone.
 [[nodiscard]] Result<Script> ReadOptionalScriptFile(const std::string& path);
 
-// Feeds a script to an engine, frame by frame. An action is due in the first frame whose
-// game time is at or after the action's time.
+// Feeds a script to an engine, frame by frame. An action is due in the first frame whose run
+// time (game time plus any pauses) is at or after the action's time.
 class ScriptPlayer {
 public:
     ScriptPlayer(const Script& script, Engine& engine);
 
-    // Call before each frame with the game time that frame will have.
+    // Call before each frame with the run time that frame will have.
     void BeforeFrame(double frameTime);
     [[nodiscard]] bool QuitAsked() const { return quitAsked; }
 

@@ -89,12 +89,26 @@ void GameManager::LevelLost() {
 }
 
 void GameManager::RespawnPlayer() {
+    ReturnToCheckpoint(true);
+}
+
+void GameManager::RestartFromCheckpoint() {
+    if (player != nullptr)
+        player->PlayerStop();
+    EndCannons();
+    StopHearts();
+    ClearProjectiles();
+    ReturnToCheckpoint(false);
+}
+
+void GameManager::ReturnToCheckpoint(bool afterDeath) {
     EventLog::Record("respawn", std::to_string(lastCPHearts));
     StartRoutine(TriggerRespawn());
     pinkHearts = lastCPHearts;
     if (uI != nullptr)
         uI->UpdateHearts(lastCPHearts);
-    GiftShield();
+    if (afterDeath)
+        GiftShield();
     for (std::size_t i = 0; i < pHearts.size(); ++i) {
         SceneObject* heart = pHearts[i];
         heart->SetActive(true);

@@ -46,6 +46,9 @@ public:
     void NewRespawnPoint(SceneObject* newRespawn);
     void LevelLost();
     void RespawnPlayer();
+    // Back to the last checkpoint while running, as a retry after a death would, but it
+    // counts as no death towards the gift shield.
+    void RestartFromCheckpoint();
     void GiftShield();
     void FinishLevel();
     void ClearProjectiles();
@@ -56,6 +59,7 @@ public:
     void GuardarLevel(int level);
 
 private:
+    void ReturnToCheckpoint(bool afterDeath);
     Routine StartLevel();
     Routine PlayerDeath();
     Routine TriggerRespawn();

@@ -1,6 +1,7 @@
 #include "level/RunState.h"
 
 #include "level/GameManager.h"
+#include "menu/LevelManager.h"
 #include "player/Detector.h"
 #include "progress/GData.h"
 #include "progress/Save.h"
@@ -17,4 +18,5 @@ void ResetRunState() {
     Detector::izquierdaBool = false;
     Detector::derechaBool = false;
     Detector::isRunning = false;
+    LevelManager::chapterToOpen = 0;
 }

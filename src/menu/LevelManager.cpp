@@ -1,5 +1,6 @@
 #include "menu/LevelManager.h"
 
+#include "level/LevelTable.h"
 #include "menu/MenuScreens.h"
 #include "platform/core/App.h"
 #include "platform/core/Engine.h"
@@ -25,7 +26,17 @@ void LevelManager::OnQuit() {
         data->SaveGame();
 }
 
+void LevelManager::OnBackground() {
+    // The system may end a backgrounded app without a word: save as a quit would.
+    if (data != nullptr)
+        data->SaveGame();
+}
+
 void LevelManager::Level(int level) {
+    if (level == MenuScene) {
+        const LevelRow* from = LevelTable::ByScene(Engine::Current().ActiveScene().Index());
+        chapterToOpen = from != nullptr ? from->chapter : 0;
+    }
     StartRoutine(ChangeLevel(level, 0.0));
 }
 

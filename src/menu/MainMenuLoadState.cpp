@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "level/LevelTable.h"
+#include "menu/LevelManager.h"
+#include "menu/MenuScreens.h"
 #include "menu/SceneAvailability.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -64,6 +66,18 @@ void MainMenuLoadState::OnFirstFrame() {
         data->LoadGame();
     ShowHearts();
     OnCanvasChanged();
+    OpenChapterAsked();
+}
+
+void MainMenuLoadState::OpenChapterAsked() {
+    const int chapter = std::exchange(LevelManager::chapterToOpen, 0);
+    if (chapter == 0 || !IsChapterOpen(chapter) || screens == nullptr)
+        return;
+    // As the title screen's PLAY and the chapter's OPEN would: every chapter dressed, then the panel.
+    UnlockChapter();
+    for (std::size_t c = 0; c < listaBotones.capitulos.size(); ++c)
+        DressChapter(c);
+    screens->Show("Chapter" + std::to_string(chapter) + "Panel");
 }
 
 void MainMenuLoadState::OnCanvasChanged() {
@@ -73,18 +87,29 @@ void MainMenuLoadState::OnCanvasChanged() {
 }
 
 void MainMenuLoadState::UnlockChapter() {
-    // A chapter opens on the last level of the chapter before it.
     const std::pair<SceneObject*, SceneObject*> entries[] = {
         {listaBotones.chapter2Locked, listaBotones.chapter2Unlocked},
         {listaBotones.chapter3Locked, listaBotones.chapter3Unlocked},
     };
     for (std::size_t c = 0; c < std::size(entries); ++c) {
-        const std::span<const LevelRow> before = LevelsOfChapter(c);
-        if (before.empty() || !*before.back().fields.complete)
+        if (!IsChapterOpen(static_cast<int>(c) + 2))
             continue;
         Hide(entries[c].first);
         Show(entries[c].second);
     }
+}
+
+bool MainMenuLoadState::IsChapterOpen(int chapter) {
+    if (chapter < 1 || chapter > LevelTable::ChapterCount())
+        return false;
+    // An edited save may complete a chapter's last level while the chapter itself stays shut:
+    // that opens nothing after it.
+    for (int c = 1; c < chapter; ++c) {
+        const std::span<const LevelRow> levels = LevelTable::Chapter(c);
+        if (levels.empty() || !*levels.back().fields.complete)
+            return false;
+    }
+    return true;
 }
 
 void MainMenuLoadState::Chapter1() {

@@ -9,11 +9,13 @@
 #include "platform/core/Behaviour.h"
 
 class GData;
+class MenuScreens;
 class TextLabel;
 
 // The main menu: the banked hearts, the chapter and level select and the shop. Every visit
 // starts from the scene's look; the operations only open levels and show badges, except that a
-// level whose scene is not built yet is shown locked from the first frame on.
+// level whose scene is not built yet is shown locked from the first frame on. Back from a
+// level, the menu opens on that chapter's level panel.
 class MainMenuLoadState final : public Behaviour {
 public:
     BotonesList listaBotones;
@@ -21,6 +23,7 @@ public:
     ShopMagnet shopMagnet;
     ShopBoost shopBoost;
     TextLabel* hearts = nullptr;
+    MenuScreens* screens = nullptr;
 
     static constexpr int ShieldPrice = 20;
     static constexpr int MagnetPrice = 300;
@@ -42,11 +45,16 @@ public:
     void MagnetCanvas();
     void BoostCanvas();
 
+    // Chapters count from 1. Chapter 1 is always open; every later one once the chapter before
+    // it is open and its last level complete.
+    [[nodiscard]] static bool IsChapterOpen(int chapter);
+
     [[nodiscard]] GData* Data() const { return data; }
 
 private:
     void DressChapter(std::size_t chapter);
     void LockUnbuiltLevels();
+    void OpenChapterAsked();
     void ShowHearts();
     void Save();
 

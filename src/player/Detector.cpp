@@ -1,8 +1,10 @@
 #include "player/Detector.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
 #include "player/MoveAhead.h"
 #include "player/RotateAxisZ.h"
 
@@ -45,6 +47,9 @@ void Detector::TouchRule() {
         return;
     const Touch touch = Input::GetTouch(0);
     if (touch.phase != TouchPhase::Began)
+        return;
+    // A touch on a control (the pause button) presses it and never steers.
+    if (Engine::Current().Ui().TookTouch(touch.id))
         return;
     const float x = touch.position.x;
     if (x > screenCenterX) {

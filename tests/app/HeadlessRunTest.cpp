@@ -99,7 +99,7 @@ TEST(HeadlessRun, RefusesBadInputWithExitCodeTwo) {
     };
     const Case cases[] = {
         {"a bad script line", Headless("--scene 0 --script '" + FixturePath("scripts/bad_line.txt") + "'"),
-         "bad_line.txt:2: unknown action \"jump\" (key, touch, press, quit)"},
+         "bad_line.txt:2: unknown action \"jump\" (key, touch, press, background, quit)"},
         {"a missing script", Headless("--scene 0 --script nowhere.txt"),
          "nowhere.txt: cannot read the script"},
         {"a script that never ends", Headless("--scene 0 --script /dev/zero"),

@@ -19,6 +19,8 @@ public:
         const double t = Time::Now();
         if (Input::KeyDown(Key::D))
             seen.push_back(Stamp(t) + " key D");
+        if (Input::KeyDown(Key::P))
+            seen.push_back(Stamp(t) + " key P");
         for (int i = 0; i < Input::TouchCount(); ++i) {
             const Touch touch = Input::GetTouch(i);
             if (touch.phase == TouchPhase::Began) {
@@ -29,6 +31,7 @@ public:
                 seen.push_back(Stamp(t) + " ended");
         }
     }
+    void OnBackground() override { seen.push_back(Stamp(Time::Now()) + " background"); }
     static std::string Stamp(double t) { return std::to_string(static_cast<int>(t * 100.0 + 0.5)); }
 };
 
@@ -81,7 +84,7 @@ TEST(Script, RefusesABadLineNamingFileAndLine) {
         {"nan key D", "run.txt:2: a line starts with its time in decimal seconds"},
         {"1e999 key D", "run.txt:2: a line starts with its time in decimal seconds"},
         {"1.0 touch 0x0.8p0 0.5", "run.txt:2: touch takes X Y as fractions"},
-        {"1.0 jump", "run.txt:2: unknown action \"jump\" (key, touch, press, quit)"},
+        {"1.0 jump", "run.txt:2: unknown action \"jump\" (key, touch, press, background, quit)"},
         {"1.0", "run.txt:2: a time needs an action"},
         {"1.0 key Q", "run.txt:2: unknown key \"Q\""},
         {"1.0 key", "run.txt:2: key takes one key name"},
@@ -90,6 +93,7 @@ TEST(Script, RefusesABadLineNamingFileAndLine) {
         {"1.0 touch 0.5 0.5 0", "run.txt:2: a touch's hold is a number of seconds above 0"},
         {"1.0 press", "run.txt:2: press takes the name of an object"},
         {"1.0 quit now", "run.txt:2: quit takes nothing"},
+        {"1.0 background now", "run.txt:2: background takes nothing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -111,6 +115,16 @@ TEST(Script, FeedsKeysAndTapsInTheFirstFrameAtOrAfterTheirTime) {
     // frame; the held touch ends in the first frame at or after 0.85 s.
     EXPECT_EQ(watcher.seen, (std::vector<std::string>{"30 key D", "30 began 750,250", "40 ended",
                                                       "50 began 100,100", "90 ended"}));
+}
+
+TEST(Script, BackgroundNotifiesBeforeItsFrameAndKeyPGoesDownInIt) {
+    TestScene test;
+    InputWatcher& watcher = test.Add("Watcher").Attach<InputWatcher>();
+    const Result<Script> script = ReadScript("0.25 background\n0.25 key p\n", "b.txt");
+    ASSERT_TRUE(script.IsOk()) << script.Error();
+    Play(test, *script, 4);
+    // The notice comes before the frame of 0.3 s runs, as a window event would.
+    EXPECT_EQ(watcher.seen, (std::vector<std::string>{"20 background", "30 key P"}));
 }
 
 TEST(Script, PressesAnActiveObjectByNameAndLogsAMissingOne) {

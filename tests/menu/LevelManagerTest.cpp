@@ -22,7 +22,7 @@ namespace {
 // A menu-like scene: GM with the store, LM with the navigation, and a button per binding.
 class NavigationScene {
 public:
-    explicit NavigationScene(bool withGm = true) : scene(EngineSettings{}, 0) {
+    explicit NavigationScene(bool withGm = true, int sceneIndex = 0) : scene(EngineSettings{}, sceneIndex) {
         scene.GetEngine().SetSceneSource(&scenes);
         if (withGm)
             scene.Add("GM").Attach<GData>();
@@ -186,6 +186,48 @@ TEST_F(Navigation, QuittingSwitchesTheMagnetOffKeepsOwnershipAndSavesOnce) {
     EXPECT_TRUE(saved->PermaBoost);
     EXPECT_EQ(saved->shieldCount, 2);
     EXPECT_EQ(saved->corazonesTotal, 42);
+}
+
+TEST_F(Navigation, LeavingALevelForTheMenuAsksTheMenuForThatChaptersPanel) {
+    struct Case {
+        const char* name;
+        int from, to;
+        int chapterAsked;
+    };
+    const Case cases[] = {
+        {"level 1 to the menu", 1, 0, 1}, {"level 5 to the menu", 5, 0, 2}, {"level 9 to the menu", 9, 0, 3},
+        {"the menu to itself", 0, 0, 0},  {"level 1 to level 2", 1, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelManager::chapterToOpen = 0;
+        NavigationScene nav(true, c.from);
+        SceneObject& button = nav.AddButton("Go", &LevelManager::Level, c.to);
+        nav.scene.Frames(1);
+        nav.Press(button);
+        EXPECT_EQ(nav.ActiveIndex(), c.to);
+        EXPECT_EQ(LevelManager::chapterToOpen, c.chapterAsked);
+    }
+}
+
+TEST_F(Navigation, GoingToTheBackgroundSavesAsAQuitWouldButKeepsTheSessionsMagnet) {
+    GData::totalCorazones = 42;
+    GData::permaMagnet = true;
+    GData::canUseMagnet = true;
+    NavigationScene nav;
+    nav.scene.Frames(1);
+    nav.scene.GetEngine().NotifyBackground();
+    EXPECT_EQ(EventLog::Count("save"), 1);
+    EXPECT_FALSE(App::QuitRequested());
+    EXPECT_TRUE(GData::canUseMagnet) << "the session goes on";
+    nav.scene.GetEngine().NotifyBackground();
+    EXPECT_EQ(EventLog::Count("save"), 2) << "each time it goes to the background";
+
+    ResetRunState();
+    const std::optional<SaveData> saved = Save::LoadData();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->corazonesTotal, 42);
+    EXPECT_TRUE(saved->canUseMagnet);
 }
 
 TEST_F(Navigation, WithoutGmQuittingReportsTheSceneErrorAndWritesNothing) {

@@ -166,7 +166,7 @@ TEST_F(LevelSelect, OperationsOnlyOpenAndNeverCloseWhatTheSceneShows) {
     EXPECT_EQ(menu.Looks(), before);
 }
 
-TEST_F(LevelSelect, UnlockChapterOpensAChapterOnTheLastLevelOfTheOneBefore) {
+TEST_F(LevelSelect, UnlockChapterOpensAChapterOnTheLastLevelOfTheOneBeforeOnceThatOneIsOpen) {
     struct Case {
         const char* name;
         bool chapter1Level3, chapter2Level3, everythingElse;
@@ -176,8 +176,10 @@ TEST_F(LevelSelect, UnlockChapterOpensAChapterOnTheLastLevelOfTheOneBefore) {
         {"first start", false, false, false, false, false},
         {"chapter 1 finished", true, false, false, true, false},
         {"every other flag set but chapter 1's level 3", false, false, true, false, false},
-        {"chapter 2 finished opens chapter 3", false, true, false, false, true},
+        // An edited save: chapter 2's last level complete while chapter 2 itself is shut.
+        {"chapter 2 finished without chapter 1 opens nothing", false, true, false, false, false},
         {"both finished", true, true, true, true, true},
+        {"chapters 1 and 2 finished, nothing else", true, true, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

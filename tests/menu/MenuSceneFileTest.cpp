@@ -8,6 +8,7 @@
 
 #include "app/Registrations.h"
 #include "level/RunState.h"
+#include "menu/LevelManager.h"
 #include "menu/LoadedMenu.h"
 #include "menu/MenuFixture.h"
 #include "platform/core/App.h"
@@ -109,6 +110,44 @@ TEST_F(MenuFile, ShowsTheResultsAndHeartsOfTheSaveFile) {
     ASSERT_TRUE(menu.Press("Chapter1BackButton"));
     ASSERT_TRUE(menu.Press("Chapter2Button"));
     EXPECT_TRUE(menu.Shown("Chapter2Panel"));
+}
+
+TEST_F(MenuFile, BackFromALevelTheMenuOpensOnThatChaptersPanelWhenTheChapterIsOpen) {
+    struct Case {
+        const char* name;
+        int chapter;
+        bool chapter1Done, chapter2Done;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"from chapter 1", 1, false, false, "Chapter1Panel"},
+        {"from chapter 2, which is open", 2, true, false, "Chapter2Panel"},
+        {"from chapter 3 with chapters 1 and 2 done", 3, true, true, "Chapter3Panel"},
+        {"from chapter 3 on an edited save that never opened chapter 2", 3, false, true, "TitleScreen"},
+        {"from no level", 0, true, true, "TitleScreen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetRunState();
+        GData::level3Complete = c.chapter1Done;
+        GData::level3CompleteC2 = c.chapter2Done;
+        ASSERT_TRUE(Save::SaveAll(GData{}).IsOk());
+        ResetRunState();
+        LevelManager::chapterToOpen = c.chapter;
+
+        LoadedMenu menu;
+        for (const char* screen :
+             {"TitleScreen", "ChapterSelect", "Chapter1Panel", "Chapter2Panel", "Chapter3Panel"})
+            EXPECT_EQ(menu.Shown(screen), std::string(screen) == c.shown) << screen;
+        if (c.chapter == 1) {
+            EXPECT_TRUE(menu.Shown("Level1Button")) << "the panel is dressed from the save";
+            ASSERT_TRUE(menu.Press("Chapter1BackButton"));
+            EXPECT_TRUE(menu.Shown("ChapterSelect"));
+        }
+    }
+    ResetRunState();
+    LoadedMenu again;
+    EXPECT_TRUE(again.Shown("TitleScreen")) << "the request is used once";
 }
 
 TEST_F(MenuFile, TheShopSellsAndTheSaleSurvivesARestart) {

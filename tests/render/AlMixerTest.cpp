@@ -33,3 +33,29 @@ TEST(AlMixer, PlaysWhatTheSourcesPlayAndStopsWithThem) {
     EXPECT_EQ(mixer.PlayingVoices(), 0);
     scene.GetEngine().RemoveOutput(mixer);
 }
+
+TEST(AlMixer, HoldsItsVoicesWhileTheEngineIsPausedAndGoesOnAfter) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    AssetRoot::SetRoot(std::string(HEARTRUN_SOURCE_DIR) + "/assets");
+    AlMixer mixer;
+    ASSERT_TRUE(mixer.Open().IsOk());
+    TestScene scene;
+    scene.GetEngine().AddOutput(mixer);
+    SoundSource& music = scene.Add("Music").Attach<SoundSource>();
+    music.clip = "music/menu.json";
+    music.loop = true;
+    scene.Frames(1);
+    music.Play();
+    scene.Frames(1);
+    ASSERT_EQ(mixer.PlayingVoices(), 1);
+
+    scene.GetEngine().Pause();
+    scene.Frames(3);
+    EXPECT_TRUE(mixer.Mix().IsPaused()) << "sound holds while game time stands still";
+    EXPECT_EQ(mixer.PlayingVoices(), 1) << "a held voice keeps its place";
+    scene.GetEngine().Resume();
+    scene.Frames(1);
+    EXPECT_FALSE(mixer.Mix().IsPaused());
+    EXPECT_EQ(mixer.PlayingVoices(), 1) << "the same voice goes on";
+    scene.GetEngine().RemoveOutput(mixer);
+}

@@ -108,3 +108,23 @@ TEST_F(SdlSessionTest, KeysGoDownForOneFrameAndClosingTheWindowEndsTheLoop) {
     SdlSession::Push(close);
     EXPECT_FALSE(Frame());
 }
+
+TEST_F(SdlSessionTest, FocusLostMinimisedAndTheAppGoingToTheBackgroundAreEachSeenOnce) {
+    EXPECT_FALSE(gl.Session().WentToBackground());
+    for (const Kind kind : {Kind::FocusLost, Kind::Minimized, Kind::EnterBackground}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        SyntheticEvent event;
+        event.kind = kind;
+        SdlSession::Push(event);
+        ASSERT_TRUE(Frame());
+        EXPECT_TRUE(gl.Session().WentToBackground());
+        EXPECT_FALSE(gl.Session().WentToBackground()) << "asking clears it";
+    }
+    SyntheticEvent key;
+    key.kind = Kind::KeyDown;
+    key.key = Key::P;
+    SdlSession::Push(key);
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(input.KeyDown(Key::P));
+    EXPECT_FALSE(gl.Session().WentToBackground());
+}

@@ -154,6 +154,9 @@ TEST_F(MenuScenario, FromAFirstStartThroughLevel1BackToTheShopAndARestart) {
         road.push_back(line);
     }
     ASSERT_GT(continueTime, 0.0) << "level1_finish.script no longer presses ContinueButton";
+    // Continue leads back to chapter 1's level panel, and from there to the title screen's shop.
+    road.push_back({continueTime + 2.0, "press Chapter1BackButton"});
+    road.push_back({continueTime + 2.2, "press ChapterSelectBackButton"});
     road.push_back({continueTime + 2.5, "press ShopButton"});
     road.push_back({continueTime + 2.8, "press BuyShieldButton"});
     road.push_back({continueTime + 3.5, "quit"});

@@ -41,12 +41,13 @@ void Mixer::Follow(Engine& engine) {
         if (!mix->IsLive() || &mix->Object().OwnerScene() != &scene)
             continue;
         SetVolumes(mix->musicVolume, mix->effectsVolume);
-        if (mix->IsPaused() != pausedByScene) {
-            pausedByScene = mix->IsPaused();
-            pausedByScene ? Pause() : Resume();
-        }
+        pausedByScene = mix->IsPaused();
         break;
     }
+    // Sound holds while game time stands still, whoever paused it.
+    const bool hold = pausedByScene || engine.IsPaused();
+    if (hold != paused)
+        hold ? Pause() : Resume();
     seen.fill(false);
     for (SoundSource* source : engine.Live().soundSources.All()) {
         if (&source->Object().OwnerScene() == &scene)

@@ -39,6 +39,11 @@ public:
     virtual void OnTriggerContact(Collider& /*other*/) {}
     virtual void OnDisable() {}
     virtual void OnQuit() {}
+    // The application went to the background (focus lost, minimised, hidden).
+    virtual void OnBackground() {}
+    // Each frame while the engine is paused, in place of OnFrame: game time stands still
+    // and only the interface runs.
+    virtual void OnPausedFrame() {}
     virtual void OnDestroy() {}
 
     [[nodiscard]] SceneObject& Object() const { return *owner; }

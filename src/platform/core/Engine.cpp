@@ -63,6 +63,11 @@ void Engine::Frame(double frameSeconds) {
         scene->Start();
     ++frameCount;
     frameTime = static_cast<float>(std::clamp(frameSeconds, 0.0, static_cast<double>(settings.maxFrameTime)));
+    runSeconds += frameTime;
+    if (paused) {
+        RunPausedFrame();
+        return;
+    }
     now += frameTime;
     DebugDraw::Expire(now);
     accumulator += frameTime;
@@ -81,6 +86,23 @@ void Engine::Frame(double frameSeconds) {
 
     RunSafePoint();
 
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        outputs[i]->Present(*this);
+}
+
+// Only the interface runs; the clock, the physics accumulator and every routine wait stay
+// as they were, so resuming continues the very frame sequence that the pause interrupted.
+void Engine::RunPausedFrame() {
+    input->BeginFrame();
+    ui->CollectPresses(*scene, *input, pendingPresses);
+    DispatchPresses();
+    scene->ForEachLiveComponent(
+        [](Component& c, void*) {
+            if (c.hadFirstFrame)
+                c.OnPausedFrame();
+        },
+        nullptr);
+    RunSafePoint();
     for (std::size_t i = 0; i < outputs.size(); ++i)
         outputs[i]->Present(*this);
 }
@@ -200,6 +222,7 @@ void Engine::SetScene(std::unique_ptr<Scene> next, bool start) {
     routines.Collect();
     pendingDestroys.clear();
     pendingPresses.clear();
+    paused = false;
     std::unique_ptr<Scene> old = std::exchange(scene, std::move(next));
     old.reset();
     if (start)
@@ -224,4 +247,22 @@ void Engine::NotifyQuit() {
         return;
     quitNoticeSent = true;
     scene->RunQuitNotice();
+}
+
+void Engine::NotifyBackground() {
+    scene->ForEachLiveComponent([](Component& c, void*) { c.OnBackground(); }, nullptr);
+}
+
+void Engine::Pause(std::string_view reason) {
+    if (paused)
+        return;
+    paused = true;
+    EventLog::Record("pause", reason);
+}
+
+void Engine::Resume() {
+    if (!paused)
+        return;
+    paused = false;
+    EventLog::Record("resume");
 }

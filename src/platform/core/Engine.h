@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Result.h"
@@ -90,6 +91,15 @@ public:
 
     // Runs the quit notice (once) to behaviours on active objects.
     void NotifyQuit();
+    // Tells behaviours on active objects that the application went to the background.
+    void NotifyBackground();
+
+    // While paused, game time stands still: no physics steps, no OnFrame, no routine
+    // resumes; input, presses, OnPausedFrame, the safe point and the outputs still run.
+    // Resuming continues exactly where the pause began. A scene change ends a pause.
+    void Pause(std::string_view reason = {});
+    void Resume();
+    [[nodiscard]] bool IsPaused() const { return paused; }
 
     [[nodiscard]] std::uint64_t FrameCount() const { return frameCount; }
     [[nodiscard]] bool InsidePhysicsStep() const { return insidePhysicsStep; }
@@ -97,6 +107,8 @@ public:
     // Clock, read through Time.
     [[nodiscard]] double Now() const { return now; }
     [[nodiscard]] float ReportedFrameTime() const { return reportedFrameTime; }
+    // Seconds of every frame run, paused or not: Now() with the pauses left in.
+    [[nodiscard]] double RunSeconds() const { return runSeconds; }
 
 private:
     void RunPhysicsSteps();
@@ -104,6 +116,7 @@ private:
     void RunSafePoint();
     void ApplySceneChange();
     void DispatchPresses();
+    void RunPausedFrame();
 
     struct PendingDestroy {
         ObjectHandle object;
@@ -128,6 +141,8 @@ private:
     std::string sceneChangeProblem;
     bool quitNoticeSent = false;
     bool insidePhysicsStep = false;
+    bool paused = false;
+    double runSeconds = 0.0;
     double now = 0.0;
     double accumulator = 0.0;
     float frameTime = 0.0f;

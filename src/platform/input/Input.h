@@ -14,7 +14,7 @@ struct Touch {
     glm::vec2 position{0.0f};
 };
 
-enum class Key { A, D, Left, Right, Up, Down, Space, Enter, Escape, Count };
+enum class Key { A, D, Left, Right, Up, Down, Space, Enter, Escape, P, Count };
 enum class MouseButton { Left, Right, Middle, Count };
 
 // What the game reads during a frame.

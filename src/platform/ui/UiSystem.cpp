@@ -12,6 +12,7 @@ UiSystem::UiSystem() {
 UiSystem::~UiSystem() = default;
 
 void UiSystem::CollectPresses(Scene& scene, const InputState& input, std::vector<ObjectHandle>& out) {
+    takenCount = 0;
     bool anyBegan = false;
     for (const Touch& touch : input.Touches())
         anyBegan = anyBegan || touch.phase == TouchPhase::Began;
@@ -31,9 +32,20 @@ void UiSystem::CollectPresses(Scene& scene, const InputState& input, std::vector
             for (const SceneObject* o = it->object; o != nullptr && button == nullptr; o = o->Parent()) {
                 button = o->GetComponent<Button>();
             }
-            if (button != nullptr && button->IsLive() && button->interactable)
+            if (button != nullptr && button->IsLive() && button->interactable) {
                 out.push_back(button->Object().Handle());
+                if (takenCount < MaxTakenTouches)
+                    takenTouches[takenCount++] = touch.id;
+            }
             break;
         }
     }
+}
+
+bool UiSystem::TookTouch(int touchId) const {
+    for (std::size_t i = 0; i < takenCount; ++i) {
+        if (takenTouches[i] == touchId)
+            return true;
+    }
+    return false;
 }

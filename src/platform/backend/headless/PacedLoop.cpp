@@ -12,9 +12,9 @@ void RunPacedFrames(Engine& engine, double fps, double seconds) {
     const auto period =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds));
     auto due = Clock::now();
-    const double start = engine.Now();
+    const double start = engine.RunSeconds();
     while (!App::QuitRequested()) {
-        if (seconds > 0.0 && engine.Now() - start + 1e-6 >= seconds)
+        if (seconds > 0.0 && engine.RunSeconds() - start + 1e-6 >= seconds)
             break;
         engine.Frame(frameSeconds);
         due += period;

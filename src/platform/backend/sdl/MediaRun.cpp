@@ -51,6 +51,9 @@ public:
             engine.NotifyQuit();
             return false;
         }
+        // Behaviours save and pause before the player can lose anything to a killed app.
+        if (session.WentToBackground())
+            engine.NotifyBackground();
         if (session.SizeChanged())
             renderer.SetSurfaceSize(session.DrawableWidth(), session.DrawableHeight());
         frame.Step();

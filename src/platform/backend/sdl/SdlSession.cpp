@@ -43,6 +43,9 @@ bool MapKey(SDL_Scancode code, Key& key) {
         case SDL_SCANCODE_ESCAPE:
             key = Key::Escape;
             return true;
+        case SDL_SCANCODE_P:
+            key = Key::P;
+            return true;
         default:
             return false;
     }
@@ -68,6 +71,8 @@ SDL_Scancode ScancodeOf(Key key) {
             return SDL_SCANCODE_RETURN;
         case Key::Escape:
             return SDL_SCANCODE_ESCAPE;
+        case Key::P:
+            return SDL_SCANCODE_P;
         default:
             return SDL_SCANCODE_UNKNOWN;
     }
@@ -203,6 +208,15 @@ bool SdlSession::PumpEvents(InputState& input) {
                     event.window.event == SDL_WINDOWEVENT_RESIZED) {
                     RefreshSize();
                 }
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                    event.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    inBackground = true;
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                inBackground = true;
                 break;
             case SDL_KEYDOWN: {
                 Key key;
@@ -295,6 +309,15 @@ void SdlSession::Push(const SyntheticEvent& e) {
             break;
         case SyntheticEvent::Kind::Close:
             event.type = SDL_QUIT;
+            break;
+        case SyntheticEvent::Kind::FocusLost:
+        case SyntheticEvent::Kind::Minimized:
+            event.type = SDL_WINDOWEVENT;
+            event.window.event = e.kind == SyntheticEvent::Kind::FocusLost ? SDL_WINDOWEVENT_FOCUS_LOST
+                                                                           : SDL_WINDOWEVENT_MINIMIZED;
+            break;
+        case SyntheticEvent::Kind::EnterBackground:
+            event.type = SDL_APP_WILLENTERBACKGROUND;
             break;
     }
     SDL_PushEvent(&event);

@@ -13,7 +13,19 @@ struct MediaOptions;
 
 // What a device would send, for tests of the event translation: queued as real SDL events.
 struct SyntheticEvent {
-    enum class Kind { MouseDown, MouseMove, MouseUp, FingerDown, FingerMove, FingerUp, KeyDown, Close };
+    enum class Kind {
+        MouseDown,
+        MouseMove,
+        MouseUp,
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        KeyDown,
+        Close,
+        FocusLost,
+        Minimized,
+        EnterBackground,
+    };
     Kind kind = Kind::MouseDown;
     glm::vec2 position{0.0f};  // window pixels for the mouse, fractions of the window for fingers
     long long finger = 0;
@@ -39,6 +51,9 @@ public:
     [[nodiscard]] int DrawableWidth() const { return drawableWidth; }
     [[nodiscard]] int DrawableHeight() const { return drawableHeight; }
     [[nodiscard]] bool SizeChanged() { return std::exchange(sizeChanged, false); }
+    // The window lost its focus, was minimised or hidden, or the app went to the background,
+    // since the last time this was asked.
+    [[nodiscard]] bool WentToBackground() { return std::exchange(inBackground, false); }
     static void Push(const SyntheticEvent& event);
     // Seconds from a monotonic clock.
     [[nodiscard]] static double WallSeconds();
@@ -54,6 +69,7 @@ private:
     int windowWidth = 0;
     int windowHeight = 0;
     bool sizeChanged = false;
+    bool inBackground = false;
     bool mouseTouching = false;
     std::vector<long long> fingers;  // SDL finger ids, index + 1 is the touch id
 };

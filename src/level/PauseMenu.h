@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/core/Behaviour.h"
+
+class GameManager;
+class SceneObject;
+class TextLabel;
+class UIManager;
+
+// The level's pause: the pause button, the keys Escape and P and the application going to
+// the background open it while the runner runs; Resume counts down before play goes on. Its
+// screens are the interface's "pauseScreen" and "countdown".
+class PauseMenu final : public Behaviour {
+public:
+    UIManager* uI = nullptr;
+    GameManager* game = nullptr;
+    TextLabel* countdownLabel = nullptr;
+    float countdownSeconds = 3.0f;
+
+    static constexpr std::string_view PauseScreen = "pauseScreen";
+    static constexpr std::string_view CountdownScreen = "countdown";
+
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnBackground() override;
+    void OnPausedFrame() override;
+
+    void Open();
+    void ResumePlay();
+    void Restart();
+
+    // The runner runs and no fade, death or results screen is up.
+    [[nodiscard]] bool CanOpen() const;
+    [[nodiscard]] bool IsCountingDown() const { return countingDown; }
+
+private:
+    void OpenFor(std::string_view reason);
+    void ShowPauseScreen();
+    void HideAll();
+    void TickCountdown();
+    [[nodiscard]] bool ScreenUp(std::string_view name) const;
+    [[nodiscard]] static bool PauseKeyDown();
+
+    SceneObject* pauseScreen = nullptr;
+    SceneObject* countdownScreen = nullptr;
+    double countdownStart = 0.0;
+    int shownDigit = 0;
+    bool countingDown = false;
+    // The background came during a fade: the pause opens once the fade is over.
+    bool openWhenAble = false;
+};

@@ -1,0 +1,234 @@
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/Commands.h"
+#include "support/TestFolder.h"
+
+// Level 1's finish script played straight and with a pause in the middle: game time stands
+// still while paused, so once the script's later lines move by the pause's length every event
+// but the pause's own comes at the same game time with the same detail.
+namespace {
+
+using Json = nlohmann::json;
+
+const std::string Source = HEARTRUN_SOURCE_DIR;
+const std::string Binary = HEARTRUN_BINARY;
+constexpr double CountdownSeconds = 3.0;
+constexpr int Fps = 60;
+
+struct Line {
+    double time = 0.0;
+    std::string action;
+};
+
+std::vector<Line> ScriptLines(const std::string& path) {
+    std::vector<Line> lines;
+    std::istringstream text(ReadWholeFile(path));
+    for (std::string raw; std::getline(text, raw);) {
+        if (raw.empty() || raw[0] == '#')
+            continue;
+        std::istringstream words(raw);
+        Line line;
+        words >> line.time;
+        std::getline(words >> std::ws, line.action);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The script with a pause opened by `open` at `at` and resumed by `resume` `hold` seconds
+// later; every line after `at` moves by the time the game stood still.
+std::vector<Line> WithPause(const std::vector<Line>& lines, double at, const std::string& open, double shift,
+                            double hold, const std::string& resume) {
+    std::vector<Line> paused;
+    for (const Line& line : lines) {
+        if (line.time > at)
+            paused.push_back({line.time + shift, line.action});
+        else
+            paused.push_back(line);
+    }
+    paused.push_back({at, open});
+    paused.push_back({at + hold, resume});
+    return paused;
+}
+
+class PauseScenario : public testing::Test {
+protected:
+    void SetUp() override { data = FreshTestFolder("heartrun-pause"); }
+    void TearDown() override { std::filesystem::remove_all(data); }
+
+    Json Play(const std::string& name, const std::vector<Line>& lines) {
+        const std::string script = data + "/" + name + ".script";
+        std::ofstream out(script);
+        char time[32];
+        for (const Line& line : lines) {
+            std::snprintf(time, sizeof time, "%.6f", line.time);
+            out << time << " " << line.action << "\n";
+        }
+        out.close();
+        std::filesystem::remove(data + "/Saved.data");
+        const std::string report = data + "/" + name + ".report.json";
+        const std::string command = Quoted(Binary) + " --headless --scene 1 --script " + Quoted(script) +
+                                    " --data-dir " + Quoted(data) + " --assets " +
+                                    Quoted(Source + "/assets") + " --report " + Quoted(report);
+        EXPECT_EQ(RunCommand(command), 0) << "reproduce with: " << command;
+        return ParseJsonOrFail(ReadWholeFile(report), name + "'s report");
+    }
+
+    // Without the pause's own events and, for a pause from the background, the save that came
+    // with it.
+    static Json WithoutPauses(const Json& events, bool savedWithPause) {
+        double pausedAt = -1.0;
+        for (const Json& event : events) {
+            if (event["kind"] == "pause")
+                pausedAt = event["t"].get<double>();
+        }
+        Json kept = Json::array();
+        bool saveDropped = false;
+        for (const Json& event : events) {
+            if (event["kind"] == "pause" || event["kind"] == "resume")
+                continue;
+            if (savedWithPause && !saveDropped && event["kind"] == "save" && event["t"] == pausedAt) {
+                saveDropped = true;
+                continue;
+            }
+            kept.push_back(event);
+        }
+        EXPECT_EQ(saveDropped, savedWithPause) << "going to the background saves";
+        return kept;
+    }
+
+    static std::vector<std::string> PauseEvents(const Json& events) {
+        std::vector<std::string> found;
+        for (const Json& event : events) {
+            if (event["kind"] == "pause" || event["kind"] == "resume")
+                found.push_back(event["kind"].get<std::string>() + ":" + event["detail"].get<std::string>());
+        }
+        return found;
+    }
+
+    std::string data;
+};
+
+TEST_F(PauseScenario, APausedRunGivesTheEventsOfTheRunNeverPaused) {
+    const std::vector<Line> finish = ScriptLines(Source + "/tests/scenario/level1_finish.script");
+    ASSERT_GT(finish.size(), 10u);
+    const Json straight = Play("straight", finish);
+    ASSERT_GT(straight["events"].size(), 20u);
+
+    struct Case {
+        const char* name;
+        double at;
+        const char* open;
+        double hold;
+        const char* resume;
+        const char* reason;
+        // The background notice comes before its frame, so that frame is paused too.
+        bool beforeItsFrame = false;
+    };
+    const Case cases[] = {
+        {"the pause button, early", 5.0, "press PauseButton", 2.0, "press ResumeButton", "button"},
+        {"key P between frames, mid-level", 40.0083, "key P", 1.5, "key Escape", "key"},
+        {"Escape, near the finish", 75.5, "key Escape", 0.5, "press ResumeButton", "key"},
+        {"the app goes to the background", 33.3, "background", 4.0, "key P", "background", true},
+        // On the right half, where a touch steers right: it must only press the button.
+        {"a tap on the pause button", 12.5, "touch 0.9 0.05", 1.0, "press ResumeButton", "button"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int pausedFrames =
+            static_cast<int>((c.hold + CountdownSeconds) * Fps + 0.5) + (c.beforeItsFrame ? 1 : 0);
+        const double shift = static_cast<double>(pausedFrames) / Fps;
+        const Json paused = Play("paused", WithPause(finish, c.at, c.open, shift, c.hold, c.resume));
+        EXPECT_EQ(PauseEvents(paused["events"]),
+                  (std::vector<std::string>{std::string("pause:") + c.reason, "resume:"}));
+        EXPECT_EQ(WithoutPauses(paused["events"], c.beforeItsFrame), straight["events"]);
+        EXPECT_EQ(paused["final"], straight["final"]);
+        EXPECT_EQ(paused["seconds"], straight["seconds"]) << "game time stood still while paused";
+        EXPECT_EQ(paused["frames"].get<int>() - straight["frames"].get<int>(), pausedFrames);
+    }
+}
+
+TEST_F(PauseScenario, NoPauseOpensDuringTheFadesOrOverTheEndScreen) {
+    const std::vector<Line> finish = ScriptLines(Source + "/tests/scenario/level1_finish.script");
+    const Json straight = Play("straight", finish);
+    double finishTime = -1.0;
+    for (const Json& event : straight["events"]) {
+        if (event["kind"] == "finish")
+            finishTime = event["t"].get<double>();
+    }
+    ASSERT_GT(finishTime, 0.0);
+
+    // The opening fade, the fade out after the finish, the end screen.
+    const double at[] = {0.1, 0.9, finishTime + 0.5, finishTime + 2.5};
+    for (const double t : at) {
+        SCOPED_TRACE(testing::Message() << "pause asked at " << t << " s");
+        std::vector<Line> lines = finish;
+        lines.push_back({t, "press PauseButton"});
+        lines.push_back({t + 0.02, "key P"});
+        lines.push_back({t + 0.04, "key Escape"});
+        const Json report = Play("refused", lines);
+        EXPECT_TRUE(PauseEvents(report["events"]).empty());
+        EXPECT_EQ(report["events"], straight["events"]);
+        EXPECT_EQ(report["frames"], straight["frames"]);
+    }
+}
+
+TEST_F(PauseScenario, RestartGoesBackToTheLastCheckpointAndMenuSavesThenLeaves) {
+    const std::vector<Line> finish = ScriptLines(Source + "/tests/scenario/level1_finish.script");
+    std::vector<Line> early;
+    for (const Line& line : finish) {
+        if (line.time < 25.0)
+            early.push_back(line);
+    }
+    std::vector<Line> restart = early;
+    restart.push_back({25.0, "press PauseButton"});
+    restart.push_back({26.0, "press RestartButton"});
+    restart.push_back({40.0, "quit"});
+    const Json restarted = Play("restart", restart);
+    std::vector<std::string> after;
+    bool paused = false;
+    for (const Json& event : restarted["events"]) {
+        if (event["kind"] == "pause")
+            paused = true;
+        else if (paused)
+            after.push_back(event["kind"].get<std::string>() + ":" + event["detail"].get<std::string>());
+    }
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after[0], "resume:");
+    EXPECT_EQ(after[1], "respawn:11") << "back at checkpoint 1 with its eleven hearts";
+    EXPECT_EQ(std::count(after.begin(), after.end(), "shield:gift"), 0) << "a restart is no death";
+    // With no key after the restart the runner goes straight on from the checkpoint to a wall.
+    EXPECT_EQ(std::count_if(after.begin(), after.end(),
+                            [](const std::string& e) { return e.starts_with("death:"); }),
+              1)
+        << "the run goes on after the restart";
+    EXPECT_EQ(restarted["final"]["pinkHearts"], 11) << "the three hearts since the checkpoint are given back";
+
+    std::vector<Line> menu = early;
+    menu.push_back({25.0, "key Escape"});
+    menu.push_back({26.0, "press PauseMenuButton"});
+    menu.push_back({27.0, "quit"});
+    const Json left = Play("menu", menu);
+    const Json& events = left["events"];
+    ASSERT_GE(events.size(), 4u);
+    const std::size_t n = events.size();
+    EXPECT_EQ(events[n - 4]["kind"], "pause");
+    EXPECT_EQ(events[n - 3]["kind"], "save") << "Menu saves first";
+    EXPECT_EQ(events[n - 2]["kind"], "scene");
+    EXPECT_EQ(events[n - 2]["detail"], "0");
+    EXPECT_EQ(events[n - 1]["kind"], "save") << "the quit in the menu";
+    EXPECT_EQ(left["final"]["scene"], 0);
+    EXPECT_EQ(left["seconds"].get<double>(), events[n - 4]["t"].get<double>() + 1.0)
+        << "the menu runs again: game time goes on after the scene change";
+}
+
+}  // namespace
