@@ -136,18 +136,37 @@ SolveLine SolveSearch::Find(SolveGoal goal) {
 }
 
 bool SolveSearch::SurvivesAfter(Side side, int depth) {
-    return LookAhead(SolveGoal::Finish, side, depth).survived;
+    return LookAhead(SolveGoal::Finish, side, depth, true).survived;
 }
 
-SolveSearch::Ahead SolveSearch::LookAhead(SolveGoal goal, Side side, int depth) {
+SolveSearch::Ahead SolveSearch::LookAhead(SolveGoal goal, Side side, int depth, bool rollOutFirst) {
     const std::optional<std::string> answer = RunInCopy([&]() {
         runs = 0;
         run.Decide(side);
-        const Ahead ahead = AheadFromHere(goal, depth);
-        return std::to_string(ahead.survived) + " " + std::to_string(ahead.score) + " " +
-               std::to_string(runs);
+        const Ahead ahead = AheadFromHere(goal, depth, rollOutFirst);
+        return AheadText(ahead);
     });
     ++runs;
+    return AheadOf(answer);
+}
+
+SolveSearch::Ahead SolveSearch::RollOut(SolveGoal goal, int depth) {
+    const std::optional<std::string> answer = RunInCopy([&]() {
+        runs = 0;
+        for (int i = 0; i < depth && !run.Over(); ++i)
+            run.Decide(Preferred(goal));
+        const RunTally tally = run.Tally();
+        return AheadText(Ahead{!tally.dead, Score(goal, tally)});
+    });
+    ++runs;
+    return AheadOf(answer);
+}
+
+std::string SolveSearch::AheadText(const Ahead& ahead) const {
+    return std::to_string(ahead.survived) + " " + std::to_string(ahead.score) + " " + std::to_string(runs);
+}
+
+SolveSearch::Ahead SolveSearch::AheadOf(const std::optional<std::string>& answer) {
     Ahead ahead;
     if (!answer)
         return ahead;
@@ -176,7 +195,7 @@ SolveSearch::Attempt SolveSearch::TryLine(SolveGoal goal, const std::vector<Side
             for (const Side side : {preferred, Other(preferred)}) {
                 if ((banned & BanOf(side)) != 0)
                     continue;
-                const Ahead ahead = LookAhead(goal, side, budget.horizonDecisions - 1);
+                const Ahead ahead = LookAhead(goal, side, budget.horizonDecisions - 1, true);
                 // Finishing needs any survivor; pick-ups weigh both sides by what they take.
                 if (ahead.survived && ahead.score > best) {
                     chosen = side;
@@ -209,18 +228,24 @@ SolveSearch::Attempt SolveSearch::TryLine(SolveGoal goal, const std::vector<Side
     return attempt;
 }
 
-SolveSearch::Ahead SolveSearch::AheadFromHere(SolveGoal goal, int depth) {
+SolveSearch::Ahead SolveSearch::AheadFromHere(SolveGoal goal, int depth, bool rollOutFirst) {
     const RunTally tally = run.Tally();
     if (tally.dead)
         return Ahead{};
     if (depth <= 0 || run.Over())
         return Ahead{true, Score(goal, tally)};
+    // Most look-aheads survive on the preferred side throughout: one copy proves that.
+    if (rollOutFirst && depth > 1) {
+        if (const Ahead ahead = RollOut(goal, depth); ahead.survived)
+            return ahead;
+    }
     const Side first = Preferred(goal);
-    if (const Ahead ahead = LookAhead(goal, first, depth - 1); ahead.survived)
+    // The roll-out has already followed the preferred sides from here.
+    if (const Ahead ahead = LookAhead(goal, first, depth - 1, !rollOutFirst); ahead.survived)
         return ahead;
     // This process is a throw-away copy already, so the last choice needs no copy of its own.
     run.Decide(Other(first));
-    return AheadFromHere(goal, depth - 1);
+    return AheadFromHere(goal, depth - 1, true);
 }
 
 int SolveSearch::Score(SolveGoal goal, const RunTally& tally) {

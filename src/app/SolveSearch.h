@@ -59,9 +59,13 @@ private:
     };
 
     // In a copy: holds `side` for one decision, then looks `depth` decisions further.
-    [[nodiscard]] Ahead LookAhead(SolveGoal goal, Side side, int depth);
+    [[nodiscard]] Ahead LookAhead(SolveGoal goal, Side side, int depth, bool rollOutFirst);
     // Runs in a disposable copy: the last choice is played in place.
-    [[nodiscard]] Ahead AheadFromHere(SolveGoal goal, int depth);
+    [[nodiscard]] Ahead AheadFromHere(SolveGoal goal, int depth, bool rollOutFirst);
+    // In a copy: the preferred side at every decision.
+    [[nodiscard]] Ahead RollOut(SolveGoal goal, int depth);
+    [[nodiscard]] std::string AheadText(const Ahead& ahead) const;
+    [[nodiscard]] Ahead AheadOf(const std::optional<std::string>& answer);
     [[nodiscard]] static int Score(SolveGoal goal, const RunTally& tally);
     [[nodiscard]] Side Preferred(SolveGoal goal) const;
     [[nodiscard]] std::optional<float> TargetAngle(SolveGoal goal) const;
