@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= debug
 
-.PHONY: deps configure build play test test-debug test-asan bench soak fuzz fuzz-short fuzz-run shots web format format-check clean web-deps test-web
+.PHONY: deps configure build play test test-debug test-asan bench soak fuzz fuzz-short fuzz-run shots levels level-scripts web format format-check clean web-deps test-web
 
 deps:
 	@scripts/install-deps.sh
@@ -76,6 +76,17 @@ shots: build
 	    SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ./build/$(BUILD_TYPE)/heartrun --scene $$n --seconds $(SHOT_SECONDS) \
 	        --data-dir build/shots/data --screenshot build/shots/scene$$n.png $(ARGS) || exit 1; \
 	done
+
+# The difficulty of every level, measured by the solver on the game along its committed line:
+# a table here and build/levels.json. `make level-scripts` searches every level again first and
+# rewrites the solver's scripts in tests/scenario (after a level changes).
+levels: deps build/release/build.ninja
+	cmake --build --preset release -j $(JOBS) --target heartrun
+	HEARTRUN=build/release/heartrun python3 tools/level_report.py --jobs 4
+
+level-scripts: deps build/release/build.ninja
+	cmake --build --preset release -j $(JOBS) --target heartrun
+	HEARTRUN=build/release/heartrun python3 tools/level_report.py --solve --jobs 4
 
 # The WebAssembly build: build-web/ holds index.html, heartrun.js, .wasm and .data (assets).
 # The toolchain's optimiser needs its node modules at -O2.

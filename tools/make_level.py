@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes levels 2 to 9 (scene indices 2..9): assets/scenes/level<N>.json, the scripts that
-steer each to its finish (tests/scenario/level<N>_finish.script, and as a time trial
-level<N>_timetrial.script), the figures the scenario
+steer each as a time trial
+(tests/scenario/level<N>_timetrial.script), the figures the scenario
 test checks (tests/scenario/levels_expect.json) and the scene index
 (assets/scenes/index.json). Level 1 and the shared templates come from make_level1.py,
 whose building blocks and run simulation this file reuses.
@@ -583,7 +583,8 @@ def main():
             continue
         scene, lines, trial_lines, figures = build(index)
         files[os.path.join("assets", "scenes", "level%d.json" % index)] = json_text(scene, ascii_only=False)
-        files[os.path.join("tests", "scenario", "level%d_finish.script" % index)] = "\n".join(lines) + "\n"
+        # The scripts that prove a level can be finished come from `heartrun solve` on the
+        # game itself (tools/level_report.py --solve), not from this file's simulation.
         files[os.path.join("tests", "scenario", "level%d_timetrial.script" % index)] = "\n".join(trial_lines) + "\n"
         expect[str(index)] = figures
         if not check:

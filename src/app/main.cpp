@@ -9,6 +9,7 @@
 #include "app/GameSession.h"
 #include "app/SaveShowCommand.h"
 #include "app/Script.h"
+#include "app/SolveCommand.h"
 #include "level/LevelTable.h"
 #include "platform/backend/headless/PacedLoop.h"
 #include "platform/core/App.h"
@@ -111,6 +112,8 @@ int Play(const RunOptions& options) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "solve")
+        return RunSolve(std::vector<std::string>(args.begin() + 1, args.end()));
     Result<RunOptions> parsed = ParseCommandLine(args);
     if (!parsed) {
         std::cerr << "heartrun: " << parsed.Error() << "\n(heartrun --help shows how to run it)\n";

@@ -108,7 +108,7 @@ LevelRun PlayLevel7() {
     MixRecorder recorder;
     engine.AddOutput(recorder);
     EXPECT_TRUE(engine.LoadSceneNow(7).IsOk());
-    const Result<Script> script = ReadScriptFile(Source + "/tests/scenario/level7_finish.script");
+    const Result<Script> script = ReadScriptFile(Source + "/tests/scenario/level7_solved.script");
     EXPECT_TRUE(script.IsOk()) << script.Error();
     ScriptPlayer player(*script, engine);
     std::map<const SceneObject*, std::size_t> open;

@@ -1,0 +1,287 @@
+#include "app/SolveCommand.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <unistd.h>
+
+#include "app/GameSession.h"
+#include "app/ParseNumber.h"
+#include "app/ReportWriter.h"
+#include "app/Script.h"
+#include "app/SolveDifficulty.h"
+#include "app/SolveFork.h"
+#include "app/SolveSearch.h"
+#include "level/LevelTable.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+constexpr const char* Accepted =
+    "accepted: --scene N (a level), --goal finish|hearts|black-heart, --out FILE, --report FILE, --script "
+    "FILE, "
+    "--horizon S (0.5 to 5), --seed N, --assets DIR, --data-dir DIR";
+
+// After the finish the end screen needs this long before Continue can be pressed.
+constexpr double ContinueAfterFinish = 3.5;
+constexpr double QuitAfterContinue = 1.0;
+
+struct SolveOptions {
+    RunOptions run;
+    SolveGoal goal = SolveGoal::Finish;
+    std::string outFile;
+    std::string reportFile;
+    std::string scriptFile;
+    double horizonSeconds = 2.0;
+    std::uint64_t seed = 1;
+};
+
+struct Parsed {
+    bool ok = false;
+    std::string error;
+    SolveOptions options;
+};
+
+Parsed ParseSolve(const std::vector<std::string>& args) {
+    Parsed parsed;
+    SolveOptions& options = parsed.options;
+    options.run.mode = RunOptions::Mode::Headless;
+    bool hasScene = false;
+    auto fail = [&](const std::string& message) {
+        parsed.error = message + "; " + Accepted;
+        return parsed;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string flag = args[i];
+        std::string value;
+        bool inline_ = false;
+        if (const std::size_t eq = flag.find('='); flag.starts_with("--") && eq != std::string::npos) {
+            value = flag.substr(eq + 1);
+            flag = flag.substr(0, eq);
+            inline_ = true;
+        }
+        const bool known = flag == "--scene" || flag == "--goal" || flag == "--out" || flag == "--report" ||
+                           flag == "--script" || flag == "--horizon" || flag == "--seed" ||
+                           flag == "--assets" || flag == "--data-dir";
+        if (!known)
+            return fail("solve: unknown option \"" + args[i] + "\"");
+        if (!inline_) {
+            if (i + 1 >= args.size())
+                return fail("solve: " + flag + " needs a value");
+            value = args[++i];
+        }
+        double number = 0.0;
+        if (flag == "--scene") {
+            const bool isLevel = ParseFiniteNumber(value, number) && number == std::floor(number) &&
+                                 LevelTable::ByScene(static_cast<int>(number)) != nullptr;
+            if (!isLevel)
+                return fail("solve: --scene takes the scene index of a level, not \"" + value + "\"");
+            options.run.scene = static_cast<int>(number);
+            hasScene = true;
+        } else if (flag == "--goal") {
+            if (value == "finish")
+                options.goal = SolveGoal::Finish;
+            else if (value == "hearts")
+                options.goal = SolveGoal::Hearts;
+            else if (value == "black-heart")
+                options.goal = SolveGoal::BlackHeart;
+            else
+                return fail("solve: unknown goal \"" + value + "\"");
+        } else if (flag == "--horizon") {
+            if (!ParseFiniteNumber(value, number) || number < 0.5 || number > 5.0)
+                return fail("solve: --horizon takes seconds from 0.5 to 5, not \"" + value + "\"");
+            options.horizonSeconds = number;
+        } else if (flag == "--seed") {
+            if (!ParseFiniteNumber(value, number) || number < 0 || number != std::floor(number) ||
+                number > 1e15)
+                return fail("solve: --seed takes a whole number, not \"" + value + "\"");
+            options.seed = static_cast<std::uint64_t>(number);
+        } else if (flag == "--out") {
+            options.outFile = value;
+        } else if (flag == "--report") {
+            options.reportFile = value;
+        } else if (flag == "--script") {
+            options.scriptFile = value;
+        } else if (flag == "--assets") {
+            options.run.assetsDir = value;
+        } else if (flag == "--data-dir") {
+            options.run.dataDir = value;
+        }
+    }
+    if (!hasScene)
+        return fail("solve: --scene N is needed");
+    parsed.ok = true;
+    return parsed;
+}
+
+std::string TimeText(double seconds) {
+    std::ostringstream out;
+    out.setf(std::ios::fixed);
+    out.precision(4);
+    out << seconds;
+    return out.str();
+}
+
+std::string ScriptText(const SolveOptions& options, const SolveLine& line) {
+    std::ostringstream out;
+    out << "# Level scene " << options.run.scene << ", goal " << GoalName(options.goal) << ": "
+        << line.tally.hearts << " hearts" << (line.tally.blackHeart ? " and the black heart" : "")
+        << ", the finish at " << TimeText(line.tally.finishTime) << " s, then Continue.\n"
+        << "# Found by heartrun solve on the headless game; regenerate it rather than edit it.\n";
+    for (const Press& press : line.presses)
+        out << TimeText(press.time) << " key " << (press.side == Side::Left ? "A" : "D") << "\n";
+    const double continueTime = std::ceil((line.tally.finishTime + ContinueAfterFinish) * 100.0) / 100.0;
+    out << TimeText(continueTime) << " press ContinueButton\n";
+    out << TimeText(continueTime + QuitAfterContinue) << " quit\n";
+    return out.str();
+}
+
+Status WriteText(const std::string& path, const std::string& text) {
+    if (path == "-") {
+        std::cout << text;
+        std::cout.flush();
+        return Status::Ok();
+    }
+    const Status written = Files::AtomicReplace(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+    if (!written)
+        return Status::Fail(path + ": cannot write: " + written.Error());
+    return Status::Ok();
+}
+
+// The decisions a script makes, read from the game as it plays the script.
+std::optional<std::vector<Side>> LineOfScript(SolveRun& run, const Script& script) {
+    const std::optional<std::string> letters = RunInCopy([&]() {
+        ScriptPlayer player(script, run.GetEngine());
+        std::string line;
+        auto frame = [&]() {
+            player.BeforeFrame(run.Now() + 1.0 / SolveRun::Fps);
+            run.Advance();
+        };
+        while (run.Now() + 1.0 / SolveRun::Fps < SolveRun::FirstDecisionSeconds)
+            frame();
+        while (!run.Over() && run.Now() < 600.0) {
+            frame();
+            line += run.Held() == Side::Left ? 'L' : 'R';
+            for (int i = 1; i < SolveRun::DecisionFrames && !run.Over(); ++i)
+                frame();
+        }
+        return run.Tally().finished && !run.Tally().dead ? line : std::string();
+    });
+    if (!letters || letters->empty())
+        return std::nullopt;
+    std::vector<Side> line;
+    for (const char letter : *letters)
+        line.push_back(letter == 'L' ? Side::Left : Side::Right);
+    return line;
+}
+
+std::string FreshDataFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "heartrun-solve-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        return {};
+    return pattern;
+}
+
+}  // namespace
+
+int RunSolve(const std::vector<std::string>& args) {
+    return RunSolve(args, std::cout, std::cerr);
+}
+
+int RunSolve(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Parsed parsed = ParseSolve(args);
+    if (!parsed.ok) {
+        err << "heartrun: " << parsed.error << "\n";
+        return 2;
+    }
+    SolveOptions& options = parsed.options;
+    // The search plays thousands of runs; none of them may touch the player's own save.
+    std::string madeFolder;
+    if (options.run.dataDir.empty()) {
+        madeFolder = FreshDataFolder();
+        if (madeFolder.empty()) {
+            err << "heartrun: solve: cannot make a data folder for the runs\n";
+            return 1;
+        }
+        options.run.dataDir = madeFolder;
+    }
+    ApplyProgramOptions(options.run);
+    Log::SetEchoToStderr(false);
+    const int code = [&]() {
+        Result<Script> script = ReadOptionalScriptFile(options.scriptFile);
+        if (!script) {
+            err << "heartrun: " << script.Error() << "\n";
+            return 2;
+        }
+        SolveRun run(options.run);
+        if (const Status started = run.Start(); !started) {
+            err << "heartrun: " << started.Error() << "\n";
+            return 2;
+        }
+        SolveSearch::Budget budget;
+        budget.horizonDecisions = std::max(
+            1,
+            static_cast<int>(std::lround(options.horizonSeconds * SolveRun::Fps / SolveRun::DecisionFrames)));
+        const std::string name = "scene " + std::to_string(options.run.scene);
+        SolveSearch search(run, budget, name);
+        const auto began = std::chrono::steady_clock::now();
+        std::vector<Side> finishing;
+        bool found = true;
+        if (!options.scriptFile.empty()) {
+            std::optional<std::vector<Side>> line = LineOfScript(run, *script);
+            if (!line) {
+                err << "heartrun: " << options.scriptFile << ": the script does not reach the finish alive\n";
+                return 1;
+            }
+            finishing = *line;
+            run.PlayToFirstDecision();
+            out << name << ": " << options.scriptFile << " steers " << finishing.size()
+                << " decisions to the finish\n";
+        } else {
+            run.PlayToFirstDecision();
+            const SolveLine line = search.Find(options.goal);
+            const double wall =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            if (!line.found) {
+                out << name << ", goal " << GoalName(options.goal) << ": nothing found (" << line.failure
+                    << "); " << search.Runs() << " runs, " << TimeText(wall) << " s\n";
+                found = false;
+            } else {
+                out << name << ", goal " << GoalName(options.goal) << ": the finish at "
+                    << TimeText(line.tally.finishTime) << " s with " << line.tally.hearts << " hearts"
+                    << (line.tally.blackHeart ? " and the black heart" : ", without the black heart") << "; "
+                    << line.presses.size() << " presses, " << search.Runs() << " runs, " << TimeText(wall)
+                    << " s\n";
+                finishing = line.decisions;
+                if (!options.outFile.empty()) {
+                    if (const Status written = WriteText(options.outFile, ScriptText(options, line));
+                        !written) {
+                        err << "heartrun: " << written.Error() << "\n";
+                        return 1;
+                    }
+                }
+            }
+        }
+        if (found && !options.reportFile.empty()) {
+            SolveDifficulty measure(run, search, options.seed);
+            const std::int64_t before = search.Runs();
+            const Difficulty difficulty = measure.Measure(finishing);
+            out << name << ": " << difficulty.forcedDecisions << " of " << difficulty.decisions
+                << " decisions forced, " << search.Runs() - before + difficulty.runs << " runs\n";
+            if (const Status written = WriteText(options.reportFile, difficulty.Json() + "\n"); !written) {
+                err << "heartrun: " << written.Error() << "\n";
+                return 1;
+            }
+        }
+        return found ? 0 : 1;
+    }();
+    if (!madeFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(madeFolder, ignored);
+    }
+    return code;
+}

@@ -1,0 +1,78 @@
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/Commands.h"
+
+// The difficulty of level 1 measured by `heartrun solve` along its committed finishing line: a
+// first level must leave most decisions free.
+namespace {
+
+using Json = nlohmann::json;
+
+const std::string Source = HEARTRUN_SOURCE_DIR;
+const std::string Binary = HEARTRUN_BINARY;
+
+// The share of decisions on level 1's line whose other side no run survives for 2 s. The
+// tutorial aims at 5 %; the level as it stands measures 18 %, so the bound guards it from
+// growing harder until it is redesigned.
+constexpr double Level1MostForcedShare = 0.20;
+
+class DifficultyScenario : public testing::Test {
+protected:
+    void SetUp() override {
+        data = testing::TempDir() + "heartrun-difficulty-" + std::to_string(getpid());
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+    }
+    void TearDown() override { std::filesystem::remove_all(data); }
+
+    std::string data;
+};
+
+}  // namespace
+
+TEST_F(DifficultyScenario, LevelOneLeavesMostDecisionsFreeAlongItsSolvedLine) {
+    const std::string report = data + "/level1.json";
+    const std::string command = Quoted(Binary) + " solve --scene 1 --script " +
+                                Quoted(Source + "/tests/scenario/level1_solved.script") + " --data-dir " +
+                                Quoted(data) + " --assets " + Quoted(Source + "/assets") + " --report " +
+                                Quoted(report);
+    ASSERT_EQ(RunCommand(command), 0) << "reproduce with: " << command;
+    const Json difficulty = ParseJsonOrFail(ReadWholeFile(report), "the difficulty report");
+
+    EXPECT_EQ(difficulty["scene"], 1);
+    EXPECT_EQ(difficulty["checkpoints"], 3) << "the line passes every checkpoint";
+    EXPECT_GT(difficulty["decisions"].get<int>(), 100) << "the line was replayed to the finish";
+    EXPECT_GT(difficulty["forcedDecisions"].get<int>(), 0) << "walls force some decisions";
+    EXPECT_LE(difficulty["forcedShare"].get<double>(), Level1MostForcedShare);
+    EXPECT_GT(difficulty["handOverDeathsPerSecond"].get<double>(), 0.0) << "random steering meets the walls";
+}
+
+TEST(SolveCommand, RefusesABadCommandLineSayingWhatIsAccepted) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", "--scene N is needed"},
+        {"--scene 0", "takes the scene index of a level"},
+        {"--scene 99", "takes the scene index of a level"},
+        {"--scene 1 --goal fastest", "unknown goal"},
+        {"--scene 1 --horizon 9", "--horizon takes seconds"},
+        {"--scene 1 --bogus", "unknown option"},
+        {"--scene", "needs a value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string output;
+        // The braces keep the message: the helper drops the command's own error stream.
+        const int code = RunCommand("{ " + Quoted(Binary) + " solve " + c.args + " 2>&1; }", &output);
+        EXPECT_EQ(code, 2);
+        EXPECT_NE(output.find(c.says), std::string::npos) << output;
+        EXPECT_NE(output.find("accepted:"), std::string::npos) << output;
+    }
+}

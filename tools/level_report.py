@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""The levels measured on the live game: for every level of the table, the difficulty along
+its committed finishing line (tests/scenario/level<N>_solved.script), printed as a table and
+written to build/levels.json.
+
+--solve first searches every level again with `heartrun solve` and writes its scripts
+(level<N>_solved.script reaches the finish, level<N>_hearts.script takes the black heart and
+as many pink hearts as the search finds) and tests/scenario/solved.json, the figures the
+scenario tests check.
+
+The program is $HEARTRUN, else build/release/heartrun or build/debug/heartrun.
+Run from anywhere: python3 tools/level_report.py [--solve] [--jobs N] [--out FILE]
+"""
+
+import argparse
+import json
+import os
+import re
+import subprocess
+import sys
+from concurrent.futures import ThreadPoolExecutor
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SCENARIO = os.path.join(ROOT, "tests", "scenario")
+COLUMNS = [("scene", "level", "%5d"), ("seconds", "s", "%6.1f"), ("checkpoints", "cps", "%4d"),
+           ("hearts", "hearts", "%6d"), ("hazardsPerMinute", "haz/min", "%7.1f"),
+           ("forcedShare", "forced", "%6.1f%%"), ("handOverDeathsPerSecond", "deaths/s", "%8.3f"),
+           ("longestCalmSeconds", "calm s", "%6.2f"), ("upperHalfShare", "upper", "%5.0f%%")]
+
+
+def program():
+    named = os.environ.get("HEARTRUN")
+    if named:
+        return named
+    for kind in ("release", "debug"):
+        path = os.path.join(ROOT, "build", kind, "heartrun")
+        if os.path.exists(path):
+            return path
+    sys.exit("level_report: no heartrun program; build it or set HEARTRUN")
+
+
+def scenes(heartrun):
+    table = json.loads(subprocess.run([heartrun, "--levels"], check=True, capture_output=True, text=True).stdout)
+    rows = table["levels"] if isinstance(table, dict) else table
+    return [row["scene"] for row in rows]
+
+
+def run(command):
+    done = subprocess.run(command, capture_output=True, text=True)
+    sys.stderr.write(done.stderr)
+    return done
+
+
+def solve(heartrun, scene):
+    figures = {"scene": scene}
+    for goal, name in (("finish", "solved"), ("black-heart", "hearts")):
+        script = os.path.join(SCENARIO, "level%d_%s.script" % (scene, name))
+        done = run([heartrun, "solve", "--scene", str(scene), "--goal", goal, "--out", script])
+        print(done.stdout.strip(), flush=True)
+        if done.returncode != 0:
+            sys.exit("level_report: level %d: no line for the goal %s" % (scene, goal))
+        found = re.search(r"the finish at ([0-9.]+) s with (\d+) hearts", done.stdout)
+        figures[name + "FinishTime"] = round(float(found.group(1)), 3)
+        figures[name + "Hearts"] = int(found.group(2))
+        figures[name + "BlackHeart"] = "and the black heart" in done.stdout
+    return figures
+
+
+def measure(heartrun, scene, folder):
+    out = os.path.join(folder, "level%d.json" % scene)
+    script = os.path.join(SCENARIO, "level%d_solved.script" % scene)
+    done = run([heartrun, "solve", "--scene", str(scene), "--script", script, "--report", out])
+    if done.returncode != 0:
+        sys.exit("level_report: level %d: %s does not reach the finish" % (scene, script))
+    with open(out) as f:
+        return json.load(f)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--solve", action="store_true")
+    parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--out", default=os.path.join(ROOT, "build", "levels.json"))
+    args = parser.parse_args()
+    heartrun = program()
+    levels = scenes(heartrun)
+    folder = os.path.join(os.path.dirname(os.path.abspath(args.out)), "levels")
+    os.makedirs(folder, exist_ok=True)
+    with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        if args.solve:
+            solved = list(pool.map(lambda s: solve(heartrun, s), levels))
+            with open(os.path.join(SCENARIO, "solved.json"), "w") as f:
+                f.write(json.dumps({str(s["scene"]): s for s in solved}, indent=1, sort_keys=True) + "\n")
+        report = list(pool.map(lambda s: measure(heartrun, s, folder), levels))
+    with open(args.out, "w") as f:
+        f.write(json.dumps({"levels": report}, indent=1) + "\n")
+    print(" ".join(title.rjust(len(fmt % 0) if "%%" not in fmt else 6) for _, title, fmt in COLUMNS))
+    for row in report:
+        cells = []
+        for key, _, fmt in COLUMNS:
+            value = row[key] * 100 if fmt.endswith("%%") else row[key]
+            cells.append(fmt % value)
+        print(" ".join(cells))
+    print("written: %s" % os.path.relpath(args.out, os.getcwd()))
+
+
+if __name__ == "__main__":
+    main()
