@@ -631,6 +631,7 @@ def pause_interface():
     ], active=False)
     countdown = obj("Countdown", [full(), image([0, 0, 0, 0.3])], [
         obj("Digit", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (400, 260)), label("3", 200, WHITE)]),
+        obj("Tick", [{"type": "SoundSource", "clip": "music/count.json", "playsWhilePaused": True}]),
     ], active=False)
     return pause_button, screen, countdown
 
@@ -712,7 +713,8 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A w
          "heartsObtained": ref("UI Manager/HUD/HeartCounter/Count#TextLabel"),
          "uibut": {"shield1": ref("UI Manager/HUD/Shield1"), "shield2": ref("UI Manager/HUD/Shield2")}},
         {"type": "PauseMenu", "uI": ref("UI Manager#UIManager"), "game": ref("GM#GameManager"),
-         "countdownLabel": ref("UI Manager/Countdown/Digit#TextLabel")},
+         "countdownLabel": ref("UI Manager/Countdown/Digit#TextLabel"),
+         "countSound": ref("UI Manager/Countdown/Tick#SoundSource")},
     ], [hud] + ([tutorial] if with_tutorial else []) + [timer, lost, end, pause_screen, settings, countdown, fade_in, fade_out])
 
 

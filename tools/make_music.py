@@ -273,11 +273,18 @@ def torpedo_launch():
                      {"instrument": "hiss", "notes": [[0, 60, 0.8]]}], 0.7)
 
 
+def count_beep():
+    # One short, bright tick for each number of the resume countdown.
+    tick = {"wave": "square", "gain": 0.3, "attack": 0.003, "decay": 0.12, "sustain": 0.0, "release": 0.05,
+            "duty": 0.3, "cutoff": 3500}
+    return one_shot(120, 0.4, {"tick": tick}, [{"instrument": "tick", "notes": [[0, 84, 0.2]]}], 0.6)
+
+
 def files():
     scores = {"menu": menu(), "chapter1": chapter1(), "chapter2": chapter2(), "chapter3": chapter3(),
               "finish": finish_jingle(), "blackheart": black_heart_jingle(), "missile_lock": missile_lock(),
               "mine_flight": mine_flight(), "mine_land": mine_land(), "cannon_charge": cannon_charge(),
-              "torpedo_launch": torpedo_launch()}
+              "torpedo_launch": torpedo_launch(), "count": count_beep()}
     out = {}
     for name, score in scores.items():
         text = json.dumps(score, separators=(",", ":"))

@@ -58,6 +58,7 @@ void RegisterLevelTypes(TypeRegistry& registry) {
         .Field("uI", &PauseMenu::uI)
         .Field("game", &PauseMenu::game)
         .Field("countdownLabel", &PauseMenu::countdownLabel)
+        .Field("countSound", &PauseMenu::countSound)
         .Field("countdownSeconds", &PauseMenu::countdownSeconds)
         .Operation("Open", &PauseMenu::Open)
         .Operation("ResumePlay", &PauseMenu::ResumePlay)

@@ -5,6 +5,7 @@
 
 #include "level/GameManager.h"
 #include "level/UIManager.h"
+#include "platform/audio/SoundSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -153,6 +154,8 @@ void PauseMenu::TickCountdown() {
     shownDigit = digit;
     if (countdownLabel != nullptr)
         countdownLabel->SetText(std::to_string(digit));
+    if (countSound != nullptr)
+        countSound->Play();
 }
 
 bool PauseMenu::ScreenUp(std::string_view name) const {

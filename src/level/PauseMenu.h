@@ -6,6 +6,7 @@
 
 class GameManager;
 class SceneObject;
+class SoundSource;
 class TextLabel;
 class UIManager;
 
@@ -17,6 +18,7 @@ public:
     UIManager* uI = nullptr;
     GameManager* game = nullptr;
     TextLabel* countdownLabel = nullptr;
+    SoundSource* countSound = nullptr;  // ticks with each number, over the paused game
     float countdownSeconds = 3.0f;
 
     static constexpr std::string_view PauseScreen = "pauseScreen";

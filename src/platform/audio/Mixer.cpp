@@ -117,6 +117,7 @@ int Mixer::Start(SoundSource& source, const Clip& clip) {
     voice.clip = &clip;
     voice.source = &source;
     voice.music = source.isMusic;
+    voice.overPause = source.playsWhilePaused;
     voice.startedAt = rendered;
     voice.gainStep =
         1.0f / static_cast<float>(SecondsToFrames(voice.music ? MusicGlideSeconds : EffectGlideSeconds));
@@ -210,24 +211,28 @@ void Mixer::MixVoice(Voice& voice, std::span<float> out) {
 void Mixer::Render(std::span<float> out) {
     std::fill(out.begin(), out.end(), 0.0f);
     const std::uint64_t first = rendered;
-    if (paused && pauseGain <= 0.0f) {
-        rendered += out.size();
-        return;
+    if (!paused || pauseGain > 0.0f) {
+        // Once a pause has faded out, the game's voices hold where they are.
+        const std::size_t live =
+            paused ? std::min(out.size(), static_cast<std::size_t>(std::ceil(pauseGain * FadeFrames)))
+                   : out.size();
+        for (Voice& voice : voices) {
+            if (voice.state != State::Off && !voice.overPause)
+                MixVoice(voice, out.first(live));
+        }
+        const float target = paused ? 0.0f : 1.0f;
+        const float step = 1.0f / FadeFrames;
+        for (float& o : out) {
+            pauseGain += std::clamp(target - pauseGain, -step, step);
+            o *= pauseGain;
+        }
     }
-    // Once a pause has faded out, the voices hold where they are.
-    const std::size_t live =
-        paused ? std::min(out.size(), static_cast<std::size_t>(std::ceil(pauseGain * FadeFrames)))
-               : out.size();
     for (Voice& voice : voices) {
-        if (voice.state != State::Off)
-            MixVoice(voice, out.first(live));
+        if (voice.state != State::Off && voice.overPause)
+            MixVoice(voice, out);
     }
-    const float target = paused ? 0.0f : 1.0f;
-    const float step = 1.0f / FadeFrames;
-    for (float& o : out) {
-        pauseGain += std::clamp(target - pauseGain, -step, step);
-        o = std::clamp(o * pauseGain, -1.0f, 1.0f);
-    }
+    for (float& o : out)
+        o = std::clamp(o, -1.0f, 1.0f);
     rendered = first + out.size();
 }
 

@@ -70,6 +70,7 @@ private:
         float pitch = 1.0f;
         bool loop = false;
         bool music = false;
+        bool overPause = false;
         float gain = 0.0f;
         float targetGain = 0.0f;
         float gainStep = 0.0f;

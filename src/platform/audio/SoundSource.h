@@ -16,9 +16,10 @@ public:
     bool playOnActivate = false;
     bool loop = false;
     float volume = 1.0f;
-    float pitch = 1.0f;    // playback speed; 2 sounds an octave higher
-    bool isMusic = false;  // follows the music volume, and fades slowly in and out
-    bool spatial = false;  // quieter with distance from the camera and behind it
+    float pitch = 1.0f;             // playback speed; 2 sounds an octave higher
+    bool isMusic = false;           // follows the music volume, and fades slowly in and out
+    bool spatial = false;           // quieter with distance from the camera and behind it
+    bool playsWhilePaused = false;  // an interface sound: heard over a paused game, which holds the rest
 
     ~SoundSource() override;
     void OnCreate() override;

@@ -43,6 +43,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
         .Field("pitch", &SoundSource::pitch, FieldRule::NonZero)
         .Field("isMusic", &SoundSource::isMusic)
         .Field("spatial", &SoundSource::spatial)
+        .Field("playsWhilePaused", &SoundSource::playsWhilePaused)
         .Operation("Play", &SoundSource::Play)
         .Operation("Stop", &SoundSource::Stop);
     registry.Component<AudioMix>("AudioMix")
