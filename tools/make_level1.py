@@ -216,6 +216,7 @@ DARK_TEXT = [0.25, 0.15, 0.3, 1.0]
 WHITE = [1.0, 1.0, 1.0, 1.0]
 PANEL = [1.0, 1.0, 1.0, 0.95]
 DIM = [0.0, 0.0, 0.0, 0.55]
+SETTINGS_BACKDROP = [0.16, 0.09, 0.24, 1.0]
 NO_SHADOW = [0, 0, 0, 0]
 
 
@@ -702,6 +703,8 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A w
     # Opened from the pause screen, which stays beneath it; its back button only closes it.
     settings = settings_screen("UI Manager/SettingsScreen",
                                [call("UI Manager#UIManager", "HideScreen", "settings")])
+    # Opaque, so neither the pause panel nor the HUD shows through between its rows.
+    settings["components"].append(image(SETTINGS_BACKDROP))
     hud["children"].append(pause_button)
     fade_in = obj("FadeIn", [full(), image([0, 0, 0, 1]), {"type": "Fader", "from": 1, "to": 0, "seconds": 1}])
     fade_out = obj("FadeOut", [full(), image([0, 0, 0, 1]), {"type": "Fader", "from": 0, "to": 1, "seconds": 1}],

@@ -28,6 +28,7 @@ void SetActiveIfAny(SceneObject* object, bool active) {
 void PauseMenu::OnCreate() {
     pauseScreen = uI != nullptr ? uI->Screen(PauseScreen) : nullptr;
     countdownScreen = uI != nullptr ? uI->Screen(CountdownScreen) : nullptr;
+    settingsScreen = uI != nullptr ? uI->Screen(SettingsScreen) : nullptr;
     if (pauseScreen == nullptr || countdownScreen == nullptr) {
         Log::Error("level", Object().Path(),
                    "#PauseMenu: the interface needs the screens \"pauseScreen\" and \"countdown\"; the level "
@@ -81,6 +82,12 @@ void PauseMenu::OnPausedFrame() {
         // Paused from outside (the web page): show the screen that lets the player resume.
         if (CanOpen())
             ShowPauseScreen();
+        return;
+    }
+    if (settingsScreen != nullptr && settingsScreen->IsActive()) {
+        // The pause key backs out of the settings to the pause screen, as its back button does.
+        if (PauseKeyDown())
+            settingsScreen->SetActive(false);
         return;
     }
     if (PauseKeyDown())
@@ -138,6 +145,7 @@ void PauseMenu::HideAll() {
     countingDown = false;
     SetActiveIfAny(pauseScreen, false);
     SetActiveIfAny(countdownScreen, false);
+    SetActiveIfAny(settingsScreen, false);
 }
 
 void PauseMenu::TickCountdown() {

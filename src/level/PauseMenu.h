@@ -12,7 +12,7 @@ class UIManager;
 
 // The level's pause: the pause button, the keys Escape and P and the application going to
 // the background open it while the runner runs; Resume counts down before play goes on. Its
-// screens are the interface's "pauseScreen" and "countdown".
+// screens are the interface's "pauseScreen" and "countdown", and "settings" if it has one.
 class PauseMenu final : public Behaviour {
 public:
     UIManager* uI = nullptr;
@@ -23,6 +23,7 @@ public:
 
     static constexpr std::string_view PauseScreen = "pauseScreen";
     static constexpr std::string_view CountdownScreen = "countdown";
+    static constexpr std::string_view SettingsScreen = "settings";  // opened over the pause screen
 
     void OnCreate() override;
     void OnFrame() override;
@@ -47,6 +48,7 @@ private:
 
     SceneObject* pauseScreen = nullptr;
     SceneObject* countdownScreen = nullptr;
+    SceneObject* settingsScreen = nullptr;  // none in a level without settings
     double countdownStart = 0.0;
     int shownDigit = 0;
     bool countingDown = false;

@@ -231,4 +231,27 @@ TEST_F(PauseScenario, RestartGoesBackToTheLastCheckpointAndMenuSavesThenLeaves) 
         << "the menu runs again: game time goes on after the scene change";
 }
 
+// The settings open over the pause screen; the pause key backs out of them first, so a player
+// who only meant to leave the settings is not thrown back into the run.
+TEST_F(PauseScenario, ThePauseKeyLeavesTheSettingsBeforeItResumes) {
+    struct Case {
+        const char* name;
+        std::vector<Line> keys;
+        bool resumed;
+    };
+    const std::vector<Case> cases = {
+        {"one press closes the settings", {{4.0, "key Escape"}}, false},
+        {"a second press resumes", {{4.0, "key Escape"}, {4.5, "key P"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Line> lines = {{3.0, "press PauseButton"}, {3.5, "press PauseSettingsButton"}};
+        lines.insert(lines.end(), c.keys.begin(), c.keys.end());
+        lines.push_back({9.0, "quit"});
+        const Json report = Play("settings", lines);
+        const std::vector<std::string> pauses = PauseEvents(report["events"]);
+        EXPECT_EQ(std::count(pauses.begin(), pauses.end(), "resume:"), c.resumed ? 1 : 0);
+    }
+}
+
 }  // namespace
