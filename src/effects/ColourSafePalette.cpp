@@ -3,20 +3,29 @@
 #include <optional>
 #include <string_view>
 
+#include "hazards/VillainCannon.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Meshes.h"
 #include "settings/Settings.h"
 
 namespace {
 
-std::optional<glm::vec4> SafeColourOf(std::string_view tag) {
+struct SafeLook {
+    glm::vec4 colour{1.0f};
+    float emission = -1.0f;
+};
+
+std::optional<SafeLook> SafeLookOf(std::string_view tag) {
     if (tag == "Muralla")
-        return ColourSafePalette::WallColour;
+        return SafeLook{ColourSafePalette::WallColour};
     if (tag == "PinkHeart")
-        return ColourSafePalette::HeartColour;
-    if (tag == "Torpedo" || tag == "Missile" || tag == "Mine")
-        return ColourSafePalette::ProjectileColour;
+        return SafeLook{ColourSafePalette::HeartColour};
+    if (tag == "Black Heart")
+        return SafeLook{ColourSafePalette::BlackHeartColour};
+    if (tag == "Torpedo" || tag == "Missile" || tag == "Mine" || tag == "Cañon")
+        return SafeLook{ColourSafePalette::ProjectileColour, ColourSafePalette::HazardEmission};
     return std::nullopt;
 }
 
@@ -40,13 +49,27 @@ void ColourSafePalette::Collect() {
     recoloured.clear();
     std::vector<MeshRenderer*> renderers;
     for (const auto& object : Object().OwnerScene().Objects()) {
-        const std::optional<glm::vec4> safe = SafeColourOf(object->Tag());
+        const std::optional<SafeLook> safe = SafeLookOf(object->Tag());
         if (!safe)
             continue;
-        renderers.clear();
-        object->GetComponentsInChildren<MeshRenderer>(renderers, true);
-        for (MeshRenderer* renderer : renderers)
-            recoloured.push_back({renderer->Object().Handle(), renderer->GetMaterial().color, *safe});
+        const Look look{safe->colour, safe->emission};
+        CollectDrawn(*object, look, renderers);
+        // A cannon's trigger carries the tag; the cannon it shows is a separate object.
+        const VillainCannon* cannon = object->GetComponent<VillainCannon>();
+        if (cannon != nullptr && cannon->cannon != nullptr)
+            CollectDrawn(*cannon->cannon, look, renderers);
+    }
+}
+
+void ColourSafePalette::CollectDrawn(const SceneObject& object, Look safe,
+                                     std::vector<MeshRenderer*>& renderers) {
+    renderers.clear();
+    object.GetComponentsInChildren<MeshRenderer>(renderers, true);
+    for (MeshRenderer* renderer : renderers) {
+        const Material& own = renderer->GetMaterial();
+        const float emission = safe.emission < 0.0f ? own.emission : safe.emission;
+        recoloured.push_back({renderer->Object().Handle(), own.color, TintFor(safe.colour, renderer->Mesh()),
+                              own.emission, emission});
     }
 }
 
@@ -54,8 +77,22 @@ void ColourSafePalette::Apply(bool safe) {
     for (const Recoloured& entry : recoloured) {
         const SceneObject* drawn = entry.drawn.Get();
         MeshRenderer* renderer = drawn != nullptr ? drawn->GetComponent<MeshRenderer>() : nullptr;
-        if (renderer != nullptr)
-            renderer->GetMaterial().color = safe ? entry.safe : entry.own;
+        if (renderer == nullptr)
+            continue;
+        renderer->GetMaterial().color = safe ? entry.safe : entry.own;
+        renderer->GetMaterial().emission = safe ? entry.safeEmission : entry.ownEmission;
     }
     applied = safe;
+}
+
+glm::vec4 ColourSafePalette::TintFor(glm::vec4 target, const MeshData* mesh) {
+    if (mesh == nullptr || mesh->vertices.empty())
+        return target;
+    glm::vec3 sum(0.0f);
+    for (const MeshVertex& v : mesh->vertices)
+        sum += v.color;
+    const glm::vec3 mean = sum / static_cast<float>(mesh->vertices.size());
+    // Bounded, so a nearly black mesh is not lifted into a glare.
+    const float lift = 1.0f / glm::clamp(glm::max(mean.r, glm::max(mean.g, mean.b)), 0.25f, 1.0f);
+    return glm::vec4(glm::vec3(target) * lift, target.a);
 }

@@ -40,6 +40,8 @@ TEST(ColourSafePalette, WallsProjectilesAndHeartsDifferInBrightnessForEveryVisio
         // A luminance step of 0.15 stays visible through fog and shading.
         EXPECT_GT(projectile - wall, 0.15f);
         EXPECT_GT(heart - projectile, 0.15f);
+        // Both hearts are to be taken, so both sit in the bright band.
+        EXPECT_GT(Luminance(ColourSafePalette::BlackHeartColour, vision) - projectile, 0.15f);
     }
 }
 
@@ -75,7 +77,7 @@ TEST(ColourSafePalette, RecoloursEachChaptersWallsHeartsAndProjectilesWhileTheSe
         ASSERT_NE(tagged, nullptr);
         MeshRenderer* renderer = tagged->GetComponentInChildren<MeshRenderer>(true);
         ASSERT_NE(renderer, nullptr);
-        EXPECT_EQ(renderer->GetMaterial().color, c.safe);
+        EXPECT_EQ(renderer->GetMaterial().color, ColourSafePalette::TintFor(c.safe, renderer->Mesh()));
         ASSERT_TRUE(Settings::SetColourSafe(false).IsOk());
         level.Run(0.05);
         EXPECT_EQ(renderer->GetMaterial().color, renderer->color);
