@@ -9,7 +9,9 @@ as many pink hearts as the search finds) and tests/scenario/solved.json, the fig
 scenario tests check.
 
 The program is $HEARTRUN, else build/release/heartrun or build/debug/heartrun.
-Run from anywhere: python3 tools/level_report.py [--solve] [--jobs N] [--out FILE]
+--scenes 1,4 limits both to those levels (solved.json keeps the other levels' figures).
+
+Run from anywhere: python3 tools/level_report.py [--solve] [--scenes N,M] [--jobs N] [--out FILE]
 """
 
 import argparse
@@ -81,16 +83,29 @@ def main():
     parser.add_argument("--solve", action="store_true")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "levels.json"))
+    parser.add_argument("--scenes", help="comma-separated scene indices; default every level")
     args = parser.parse_args()
     heartrun = program()
     levels = scenes(heartrun)
+    if args.scenes:
+        wanted = [int(n) for n in args.scenes.split(",")]
+        unknown = [n for n in wanted if n not in levels]
+        if unknown:
+            sys.exit("level_report: not a level's scene: %s" % ", ".join(map(str, unknown)))
+        levels = wanted
     folder = os.path.join(os.path.dirname(os.path.abspath(args.out)), "levels")
     os.makedirs(folder, exist_ok=True)
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         if args.solve:
             solved = list(pool.map(lambda s: solve(heartrun, s), levels))
-            with open(os.path.join(SCENARIO, "solved.json"), "w") as f:
-                f.write(json.dumps({str(s["scene"]): s for s in solved}, indent=1, sort_keys=True) + "\n")
+            path = os.path.join(SCENARIO, "solved.json")
+            figures = {}
+            if args.scenes and os.path.exists(path):
+                with open(path) as f:
+                    figures = json.load(f)
+            figures.update({str(s["scene"]): s for s in solved})
+            with open(path, "w") as f:
+                f.write(json.dumps(figures, indent=1, sort_keys=True) + "\n")
         report = list(pool.map(lambda s: measure(heartrun, s, folder), levels))
     with open(args.out, "w") as f:
         f.write(json.dumps({"levels": report}, indent=1) + "\n")

@@ -501,7 +501,7 @@ def build(index):
 
     main_presses = steering_schedule(cfg["seed"], length)
     main = Path(main_presses, length)
-    trial_presses = L1.trial_schedule(main_presses)
+    trial_presses = L1.opening_trial_schedule(main_presses)
     trial = Path(trial_presses, length)
     trial_angle = trial.angle_at(TRIAL_GATE_Z)
     if abs(wrap(trial_angle - main.angle_at(TRIAL_GATE_Z))) < 60:

@@ -36,14 +36,25 @@ RUN_RADIUS = 5.0        # the character's distance from the axis
 CAPSULE_RADIUS = 0.4
 CAPSULE_HEIGHT = 1.6
 HEART_RADIUS = 0.7
-LEVEL_LENGTH = 1560.0   # z of the finish line: 78 s at the base speed
-CHECKPOINTS_Z = [400.0, 800.0, 1200.0]
-TUTORIAL_Z = 10.0
-GATE_HALF_GAP = 48.0    # degrees each side of the path that a wall ring leaves open
-FIRST_GATE_Z = 70.0
-GATE_SPACING = (55.0, 80.0)
-PINK_HEARTS = 45
-BLACK_HEART_Z = 655.0
+LEVEL_LENGTH = 800.0    # z of the finish line: 40 s at the base speed, a first level's length
+CHECKPOINTS_Z = [200.0, 400.0, 600.0]
+TUTORIAL_SECONDS = 4.0  # the overlay's shortest time: the 1 s fade-in and 3 s to read it
+# Degrees each side of the path that a wall ring leaves open: the first gates leave more than
+# half the tube open, so one press (or none) finds the gap; later ones narrow a little.
+FIRST_GATES_HALF_GAP = 105.0
+FIRST_GATES = 2
+GATE_HALF_GAP = (95.0, 78.0)   # from the third gate to the last
+FIRST_GATE_Z = 60.0
+FIRST_HOLD_FRAMES = 240        # the first press is held 4 s: through both first gates
+GATE_SPACING = (50.0, 70.0)
+CALM_AFTER_CHECKPOINT = 70.0   # 3.5 s without walls after each checkpoint
+PINK_HEARTS = 24
+BLACK_HEART_Z = 450.0    # in the calm after the second checkpoint
+# The time trial starts after the first checkpoint, off the finishing line: a detour.
+TRIAL_DETOUR_Z = CHECKPOINTS_Z[0] + 8.0   # where the detour leaves the finishing line
+TRIAL_REJOIN_FRAMES = 200                 # frames later it runs the finishing keys again
+TRIAL_HINT_AHEAD = 70.0                   # the hint shows when the ring is this far ahead
+TRIAL_HINT_SECONDS = 3.0
 MAX_DEADS_FOR_SHIELD = 3
 
 # ---- the engine's clock, as the headless runner drives it ------------------------------
@@ -168,7 +179,7 @@ def steering_schedule():
     some long enough to circle round the tube."""
     rng = random.Random(20261223)
     presses = {START_FRAME + 18: "D"}
-    frame = START_FRAME + 18 + 132  # right held for 2.2 s
+    frame = START_FRAME + 18 + FIRST_HOLD_FRAMES
     key = "A"
     while frame < START_FRAME + int((LEVEL_LENGTH / BASE_SPEED) * 60) + 30:
         presses[frame] = key
@@ -178,8 +189,8 @@ def steering_schedule():
     return presses
 
 
-def trial_schedule(main):
-    """The time-trial script: left first, through the trial gate high on the left, then
+def opening_trial_schedule(main):
+    """A time-trial script for the later levels: left first, through the trial gate high on the left, then
     right at the moment that puts the character one whole turn behind the finish script,
     which is the same place on the tube; from then on the same keys."""
     presses = {START_FRAME - 6: "A"}
@@ -201,6 +212,45 @@ def trial_schedule(main):
         if f >= START_FRAME + 150:
             presses[f] = k
     return presses
+
+
+def held_key(presses, frame):
+    """The side held at `frame` by a schedule of presses."""
+    earlier = [f for f in presses if f <= frame]
+    return presses[max(earlier)] if earlier else None
+
+
+def trial_schedule(main, main_run):
+    """The time-trial script: the finishing keys up to just after the first checkpoint; there
+    it takes the other side (the detour to the ring), then one press at the moment that puts
+    the character back where the finishing script is, a whole turn round, when the finishing
+    keys take over again."""
+    leave = main_run.frame_at(TRIAL_DETOUR_Z)
+    rejoin = leave + TRIAL_REJOIN_FRAMES
+    before = {f: k for f, k in main.items() if f < leave}
+    after = {f: k for f, k in main.items() if f >= rejoin}
+    detour_key = "A" if held_key(main, leave) == "D" else "D"
+    back_key = held_key(main, rejoin)
+    if back_key == detour_key:
+        back_key = "A" if detour_key == "D" else "D"
+    target = Run(main).simulate(rejoin)
+    best = None
+    for frame in range(leave + 30, rejoin - 10):
+        trial = dict(before)
+        trial.update({leave: detour_key, frame: back_key})
+        trial.update(after)
+        probe = Run(trial).simulate(rejoin)
+        error = abs(wrap(probe.angle - target.angle))
+        if best is None or error < best[0]:
+            best = (error, trial)
+    return best[1]
+
+
+def trial_ring(main_run, trial_run):
+    """The ring's place on the detour: where the trial line is furthest from the finishing line."""
+    candidates = [CHECKPOINTS_Z[0] + 30.0 + 2.0 * i for i in range(30)]
+    z = max(candidates, key=lambda zz: abs(wrap(trial_run.angle_at(zz) - main_run.angle_at(zz))))
+    return {"gate_z": z, "gate_angle": trial_run.angle_at(z)}
 
 
 # ---- scene building blocks -------------------------------------------------------------
@@ -332,13 +382,22 @@ def templates():
 # ---- the level -------------------------------------------------------------------------
 
 
-def gates(runs):
-    """Wall rings from the first gate to the finish, each open where every run passes."""
-    rng = random.Random(5)
+def half_gap(index, z):
+    """Degrees left open each side of the paths at the gate `index` (from 0) at `z`."""
+    if index < FIRST_GATES:
+        return FIRST_GATES_HALF_GAP
+    t = min(1.0, max(0.0, z / LEVEL_LENGTH))
+    return GATE_HALF_GAP[0] + t * (GATE_HALF_GAP[1] - GATE_HALF_GAP[0])
+
+
+def gates(runs, seed):
+    """Wall rings from the first gate to the finish, each open where every run passes, none
+    just before a checkpoint nor in the calm stretch after one."""
+    rng = random.Random(seed)
     out = []
     z = FIRST_GATE_Z
     while z < LEVEL_LENGTH - 40:
-        near_checkpoint = any(abs(z - c) < 12 for c in CHECKPOINTS_Z)
+        near_checkpoint = any(c - 12 < z < c + CALM_AFTER_CHECKPOINT for c in CHECKPOINTS_Z)
         if not near_checkpoint:
             depth = 0.5 + CAPSULE_RADIUS + 0.6
             angles = []
@@ -346,8 +405,8 @@ def gates(runs):
                 angles += run.angles_between(z - depth, z + depth)
             centre = runs[0].angle_at(z)
             offsets = [wrap(a - centre) for a in angles]
-            low = centre + min(offsets) - GATE_HALF_GAP
-            high = centre + max(offsets) + GATE_HALF_GAP
+            low = centre + min(offsets) - half_gap(len(out), z)
+            high = centre + max(offsets) + half_gap(len(out), z)
             if high - low < 300:
                 out.append((z, low, high))
         z += rng.uniform(*GATE_SPACING)
@@ -405,7 +464,7 @@ def heart_places(main, gate_list):
             zz = z + i * 3.5
             if all(abs(zz - b) > 5 for b in blocked) and len(places) < PINK_HEARTS:
                 places.append(zz)
-        z += (LEVEL_LENGTH - 120) / (PINK_HEARTS / 4.0)
+        z += (LEVEL_LENGTH - 140) / (PINK_HEARTS / 3.0)
     return [(zz, main.angle_at(zz)) for zz in places]
 
 
@@ -453,6 +512,15 @@ def player_rig():
         ], position=[0, -RUN_RADIUS, 0], tag="Player"),
         obj("PivotCamera", position=[0, 0, 0]),
     ], position=[0, 0, 0])
+
+
+def trial_hint():
+    """The line shown as the time-trial ring comes into view."""
+    return obj("Trial Hint", [rect((0.5, 0), (0.5, 0), (0, 140), (760, 130), pivot=(0.5, 0)),
+                              image([0, 0, 0, 0.45], radius=24)], [
+        obj("Text", [full(), label("A gold ring ahead: run through it for a time trial.\n"
+                                   "It switches the checkpoints off.", 30, GOLD)]),
+    ], active=False)
 
 
 def time_trial_gate(angle, z, checkpoint_count):
@@ -560,18 +628,23 @@ def level_scene(main, trial, gate_list, hearts):
         i += 1
     objects.append(obj("Tunnel", children=sections))
 
-    objects.append(obj("Tutorial Trigger", [
-        {"type": "BoxCollider", "size": [2 * TUNNEL_RADIUS + 2, 2 * TUNNEL_RADIUS + 2, 1], "isTrigger": True},
-        {"type": "TutorialDone", "canvas": ref("UI Manager/Tutorial")},
-    ], position=[0, 0, TUTORIAL_Z]))
+    objects.append(obj("Tutorial Guide", [
+        {"type": "TutorialDone", "canvas": ref("UI Manager/Tutorial"), "seconds": TUTORIAL_SECONDS},
+    ]))
 
     objects.append(time_trial_gate(trial["gate_angle"], trial["gate_z"], len(CHECKPOINTS_Z)))
+    objects.append(obj("Trial Hint Trigger", [
+        {"type": "BoxCollider", "size": [2 * TUNNEL_RADIUS + 2, 2 * TUNNEL_RADIUS + 2, 1], "isTrigger": True},
+        {"type": "HintTrigger", "hint": ref("UI Manager/Trial Hint"), "seconds": TRIAL_HINT_SECONDS},
+    ], position=[0, 0, trial["gate_z"] - TRIAL_HINT_AHEAD]))
     objects.extend(checkpoint_objects(CHECKPOINTS_Z))
     objects.append(wall_objects(gate_list))
 
     objects.extend(pickups_and_finish(main, hearts, BLACK_HEART_Z, SCENE_INDEX, LEVEL_LENGTH))
 
-    objects.append(interface())
+    ui = interface()
+    ui["children"].append(trial_hint())
+    objects.append(ui)
     objects.append(music(1))
     # Casts must not see trigger volumes: a heart or checkpoint volume in front of a wall would
     # hide the wall from the shield.
@@ -656,10 +729,11 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A w
             obj("B", [rect((0, 0.5), (0, 0.5), (92, 0), (64, 64)), image(SHIELD, "shield", preserveAspect=True)]),
         ], active=False),
     ])
-    tutorial = obj("Tutorial", [rect((0.5, 0), (0.5, 0), (0, 110), (660, 150), pivot=(0.5, 0)),
+    tutorial = obj("Tutorial", [rect((0.5, 0), (0.5, 0), (0, 110), (760, 200), pivot=(0.5, 0)),
                                 image([0, 0, 0, 0.45], radius=24)], [
-        obj("Text", [full(), label("Touch the left or right half\nof the screen to steer.\n"
-                                   "On a keyboard, use A and D.", 32, WHITE)]),
+        obj("Text", [full(), label("Touch the left or right half of the screen\nto run that way round the tube.\n"
+                                   "The side stays chosen until you touch the other.\n"
+                                   "On a keyboard: A and D.", 30, WHITE)]),
     ], active=False)
     timer = obj("Modo Cronometro", [rect((0.5, 0), (0.5, 0), (0, 20), (360, 110), pivot=(0.5, 0)),
                                     image([0, 0, 0, 0.45], radius=20),
@@ -788,144 +862,200 @@ def script_lines(presses, header):
     return lines
 
 
-def main():
-    check = check_requested()
-    last = START_FRAME + int(LEVEL_LENGTH / BASE_SPEED * 60) + 120
+class DesignError(Exception):
+    """A layout that fails a check of the design; the next seed is tried."""
 
+
+def lines_and_walls(last, seed):
+    """The finishing and time-trial lines, the gates that let both through and the hearts on
+    the finishing line; exits when a line hits a wall or the ring sits on the finishing line."""
     main_presses = steering_schedule()
     main_run = Run(main_presses).simulate(last, stop_z=LEVEL_LENGTH + 5)
-    trial_presses = trial_schedule(main_presses)
+    trial_presses = trial_schedule(main_presses, main_run)
     trial_run = Run(trial_presses).simulate(last, stop_z=LEVEL_LENGTH + 5)
-    gate_z = 24.0
-    trial = {"gate_z": gate_z, "gate_angle": trial_run.angle_at(gate_z)}
-    if abs(wrap(trial["gate_angle"] - main_run.angle_at(gate_z))) < 60:
-        sys.exit("the time-trial gate sits on the finish path")
-
-    gate_list = gates([main_run, trial_run])
-    hearts = heart_places(main_run, gate_list)
-
+    trial = trial_ring(main_run, trial_run)
+    if abs(wrap(trial["gate_angle"] - main_run.angle_at(trial["gate_z"]))) < 90:
+        raise DesignError("the time-trial ring sits near the finishing line")
+    gate_list = gates([main_run, trial_run], seed)
     for name, run in (("finish", main_run), ("time trial", trial_run)):
         hit = first_doubt(run, gate_list)
         if hit is not None:
-            sys.exit("the %s script hits the wall at z %.1f" % (name, hit[0]))
+            raise DesignError("the %s script hits the wall at z %.1f" % (name, hit[0]))
+    return {"main_presses": main_presses, "main": main_run, "trial_presses": trial_presses,
+            "trial_run": trial_run, "trial": trial, "gates": gate_list,
+            "hearts": heart_places(main_run, gate_list)}
+
+
+def check_first_gates(level, last):
+    """The first gates leave more than half the tube open and one press of either side, held,
+    passes them."""
+    first = level["gates"][:FIRST_GATES]
+    for z, low, high in first:
+        if high - low < 180.0:
+            raise DesignError("the gate at z %.1f is open less than half the tube" % z)
+    held = Run({START_FRAME + 18: "D"}).simulate(last, stop_z=first[-1][0] + 5)
+    if first_doubt(held, first) is not None:
+        raise DesignError("one press held does not pass the first gates")
+
+
+def check_straight_runs(gate_list, last):
+    """A run that never steers meets walls, and so does one from every respawn point."""
     straight = Run({}).simulate(last, stop_z=LEVEL_LENGTH + 5)
     straight_blocked = sum(1 for g in gate_list if blocked(g, 0.0))
     if first_hit(straight, gate_list) is None or straight_blocked < len(gate_list) // 3:
-        sys.exit("a run that never steers must meet walls")
+        raise DesignError("a run that never steers must meet walls")
+    for z in CHECKPOINTS_Z:
+        if not any(g[0] > z and blocked(g, 0.0) for g in gate_list):
+            raise DesignError("a straight run from the respawn point at z %.1f reaches the finish" % (z + 1.5))
+    return straight, straight_blocked
 
-    # The death script: the finish script's keys up to the first checkpoint, then none:
-    # the latched side keeps the character circling until a wall stops it.
+
+def death_case(level, last):
+    """The death script: the finish script's keys up to the first checkpoint, then none: the
+    latched side keeps the character circling until a wall stops it. After the retry the
+    character stands at the first checkpoint's respawn point, at the bottom of the tube, with
+    no side chosen, and runs straight into the next closed gate."""
+    main_run, gate_list = level["main"], level["gates"]
     cut_frame = main_run.frame_at(CHECKPOINTS_Z[0] + 20)
-    death_presses = {f: k for f, k in main_presses.items() if f <= cut_frame}
-    death_run = Run(death_presses).simulate(last, stop_z=LEVEL_LENGTH + 5)
-    death_gate = first_hit(death_run, gate_list)
-    doubt = first_doubt(death_run, gate_list)
-    if death_gate is None or doubt is not death_gate or not CHECKPOINTS_Z[0] < death_gate[0] < CHECKPOINTS_Z[1]:
-        sys.exit("the death script must die between the first two checkpoints")
-    death_frame = death_run.frame_at(death_gate[0] - 1.5)
-    # After the retry the character stands at the first checkpoint's respawn point, at the
-    # bottom of the tube, with no side chosen; it runs straight into the next closed gate.
+    presses = {f: k for f, k in level["main_presses"].items() if f <= cut_frame}
+    run = Run(presses).simulate(last, stop_z=LEVEL_LENGTH + 5)
+    gate = first_hit(run, gate_list)
+    if gate is None or first_doubt(run, gate_list) is not gate or not CHECKPOINTS_Z[0] < gate[0] < CHECKPOINTS_Z[1]:
+        raise DesignError("the death script must die between the first two checkpoints")
     res_z = CHECKPOINTS_Z[0] + 1.5
     next_closed = next(g for g in gate_list if g[0] > res_z and blocked(g, 0.0))
     if any(not surely_open(g, 0.0) for g in gate_list if res_z < g[0] < next_closed[0]):
-        sys.exit("a gate after the first checkpoint is neither open nor closed to a straight run")
-    death_hearts = hearts_taken(main_run, hearts, CHECKPOINTS_Z[0])
-    retry_time = round(NOW[death_frame] + 3.0, 2)
+        raise DesignError("a gate after the first checkpoint is neither open nor closed to a straight run")
+    retry_time = round(NOW[run.frame_at(gate[0] - 1.5)] + 3.0, 2)
+    return {"presses": presses, "run": run, "gate": gate, "res_z": res_z, "next_closed": next_closed,
+            "retry_time": retry_time, "hearts": hearts_taken(main_run, level["hearts"], CHECKPOINTS_Z[0])}
 
-    finish_frame = main_run.frame_at(LEVEL_LENGTH - 1.0)
-    finish_time = NOW[finish_frame]
-    continue_time = round(finish_time + 3.5, 2)
-    finish_hearts = hearts_taken(main_run, hearts, LEVEL_LENGTH)
-    trial_finish_frame = trial_run.frame_at(LEVEL_LENGTH - 1.0)
-    trial_start_frame = trial_run.frame_at(gate_z - 1.5)
 
-    # The shield script presses nothing: with one shield held, the first wall closed to a
-    # straight run is passed and the next closed one ends the run.
-    shield_gate = first_hit(straight, gate_list)
-    if first_doubt(straight, gate_list) is not shield_gate:
-        sys.exit("a straight run must meet a closed wall before any doubtful one")
-    after = [g for g in gate_list if g[0] > shield_gate[0]]
-    shield_death_gate = first_hit(straight, after)
-    if first_doubt(straight, after) is not shield_death_gate:
-        sys.exit("after the shielded wall a straight run must meet a closed wall before any doubtful one")
-    shield_death_time = NOW[straight.frame_at(shield_death_gate[0] - 0.9)]
+def shield_case(straight, gate_list):
+    """The shield script presses nothing: with one shield held, the first wall closed to a
+    straight run is passed and the next closed one ends the run."""
+    gate = first_hit(straight, gate_list)
+    if first_doubt(straight, gate_list) is not gate:
+        raise DesignError("a straight run must meet a closed wall before any doubtful one")
+    after = [g for g in gate_list if g[0] > gate[0]]
+    death_gate = first_hit(straight, after)
+    if first_doubt(straight, after) is not death_gate:
+        raise DesignError("after the shielded wall a straight run must meet a closed wall before any doubtful one")
+    return {"gate": gate, "death_gate": death_gate,
+            "death_time": NOW[straight.frame_at(death_gate[0] - 0.9)]}
 
+
+def script_files(level, death, shield):
+    """The scenario scripts, by path."""
+    main_run, trial_run = level["main"], level["trial_run"]
+    continue_time = round(NOW[main_run.frame_at(LEVEL_LENGTH - 1.0)] + 3.5, 2)
+    retry_time = death["retry_time"]
     files = {}
-    files[os.path.join("assets", "scenes", "level1.json")] = json_text(
-        level_scene(main_run, trial, gate_list, hearts), ascii_only=False)
-    for name, template in templates().items():
-        files[os.path.join("assets", "templates", name + ".json")] = json_text(template)
 
-    finish_lines = script_lines(main_presses, [
+    def put(name, lines):
+        files[os.path.join("tests", "scenario", "level1_%s.script" % name)] = "\n".join(lines) + "\n"
+
+    finish = script_lines(level["main_presses"], [
         "Level 1, steered round every wall to the finish line, then Continue on the end screen.",
         "Written by tools/make_level1.py from its simulation of the run; do not edit."])
-    finish_lines += ["%.2f press ContinueButton" % continue_time, "%.2f quit" % (continue_time + 1.0)]
-    files[os.path.join("tests", "scenario", "level1_finish.script")] = "\n".join(finish_lines) + "\n"
+    put("finish", finish + ["%.2f press ContinueButton" % continue_time, "%.2f quit" % (continue_time + 1.0)])
 
-    death_lines = script_lines(death_presses, [
+    dead = script_lines(death["presses"], [
         "Level 1: steered past the first checkpoint, then no more keys until a wall ends the run;",
         "Try again resumes at the checkpoint. Written by tools/make_level1.py; do not edit."])
-    death_lines += ["%.2f press RetryButton" % retry_time, "%.2f quit" % (retry_time + 0.5)]
-    files[os.path.join("tests", "scenario", "level1_death.script")] = "\n".join(death_lines) + "\n"
+    put("death", dead + ["%.2f press RetryButton" % retry_time, "%.2f quit" % (retry_time + 0.5)])
 
-    resume_lines = list(death_lines[:-1])
-    resume_lines[0] = "# Level 1: as level1_death.script, then the run goes on from the checkpoint."
-    resume_quit = retry_time + 1.0 + (next_closed[0] - res_z) / BASE_SPEED + 1.0
-    resume_lines.append("%.2f quit" % resume_quit)
-    files[os.path.join("tests", "scenario", "level1_resume.script")] = "\n".join(resume_lines) + "\n"
+    resume = ["# Level 1: as level1_death.script, then the run goes on from the checkpoint."] + dead[1:]
+    resume_quit = retry_time + 1.0 + (death["next_closed"][0] - death["res_z"]) / BASE_SPEED + 1.0
+    put("resume", resume + ["%.2f press RetryButton" % retry_time, "%.2f quit" % resume_quit])
 
-    menu_lines = list(death_lines[:-2])
-    menu_lines[0] = "# Level 1: as level1_death.script, but Menu on the level-lost screen: save, then the menu."
-    menu_lines += ["%.2f press MenuButton" % retry_time, "%.2f quit" % (retry_time + 1.0)]
-    files[os.path.join("tests", "scenario", "level1_menu.script")] = "\n".join(menu_lines) + "\n"
+    menu = ["# Level 1: as level1_death.script, but Menu on the level-lost screen: save, then the menu."] + dead[1:]
+    put("menu", menu + ["%.2f press MenuButton" % retry_time, "%.2f quit" % (retry_time + 1.0)])
 
-    dialog_lines = list(finish_lines[:-2])
-    dialog_lines[0] = "# Level 1 to the finish with its black heart: the dialog button, then Next (Kiss stays hidden)."
-    dialog_lines += ["%.2f press DialogButton" % continue_time, "%.2f press KissButton" % (continue_time + 0.5),
-                     "%.2f press NextButton" % (continue_time + 1.0), "%.2f quit" % (continue_time + 2.0)]
-    files[os.path.join("tests", "scenario", "level1_dialog.script")] = "\n".join(dialog_lines) + "\n"
+    dialog = ["# Level 1 to the finish with its black heart: the dialog button, then Next (Kiss stays hidden)."]
+    put("dialog", dialog + finish[1:] + [
+        "%.2f press DialogButton" % continue_time, "%.2f press KissButton" % (continue_time + 0.5),
+        "%.2f press NextButton" % (continue_time + 1.0), "%.2f quit" % (continue_time + 2.0)])
 
-    shield_lines = ["# Level 1 without a key pressed, for a save that holds one shield: the shield takes",
-                    "# the runner through the first closed wall, the next one ends the run.",
-                    "# Written by tools/make_level1.py; do not edit.",
-                    "%.2f quit" % (shield_death_time + 3.0)]
-    files[os.path.join("tests", "scenario", "level1_shield.script")] = "\n".join(shield_lines) + "\n"
+    put("shield", ["# Level 1 without a key pressed, for a save that holds one shield: the shield takes",
+                   "# the runner through the first closed wall, the next one ends the run.",
+                   "# Written by tools/make_level1.py; do not edit.",
+                   "%.2f quit" % (shield["death_time"] + 3.0)])
 
-    trial_continue = round(NOW[trial_finish_frame] + 3.5, 2)
-    trial_lines = script_lines(trial_presses, [
-        "Level 1 as a time trial: left through the clock gate, then round the walls to the finish.",
-        "Written by tools/make_level1.py from its simulation of the run; do not edit."])
-    trial_lines += ["%.2f press ContinueButton" % trial_continue, "%.2f quit" % (trial_continue + 1.0)]
-    files[os.path.join("tests", "scenario", "level1_timetrial.script")] = "\n".join(trial_lines) + "\n"
+    trial_continue = round(NOW[trial_run.frame_at(LEVEL_LENGTH - 1.0)] + 3.5, 2)
+    trial = script_lines(level["trial_presses"], [
+        "Level 1 as a time trial: past the first checkpoint, the detour through the clock ring,",
+        "then round the walls to the finish. Written by tools/make_level1.py; do not edit."])
+    put("timetrial", trial + ["%.2f press ContinueButton" % trial_continue, "%.2f quit" % (trial_continue + 1.0)])
+    return files, continue_time
 
-    expect = {
-        "pinkHeartsInLevel": len(hearts),
-        "finishHearts": finish_hearts,
-        "finishTime": round(finish_time, 3),
+
+def expectations(level, death, shield, straight, continue_time):
+    """The figures the scenario tests check."""
+    main_run, trial_run, gate_list = level["main"], level["trial_run"], level["gates"]
+    retry_time = death["retry_time"]
+    trial_start = NOW[trial_run.frame_at(level["trial"]["gate_z"] - 1.5)]
+    return {
+        "pinkHeartsInLevel": len(level["hearts"]),
+        "finishHearts": hearts_taken(main_run, level["hearts"], LEVEL_LENGTH),
+        "finishTime": round(NOW[main_run.frame_at(LEVEL_LENGTH - 1.0)], 3),
         "checkpointsZ": CHECKPOINTS_Z,
-        "deathGateZ": round(death_gate[0], 2),
-        "deathTime": round(NOW[death_run.frame_at(death_gate[0] - 0.9)], 3),
-        "deathHearts": death_hearts,
+        "deathGateZ": round(death["gate"][0], 2),
+        "deathTime": round(NOW[death["run"].frame_at(death["gate"][0] - 0.9)], 3),
+        "deathHearts": death["hearts"],
         "retryTime": retry_time,
         "continueTime": continue_time,
-        "resumeDeathTime": round(retry_time + 1.0 + (next_closed[0] - res_z - 0.9) / BASE_SPEED, 3),
-        "trialStartTime": round(NOW[trial_start_frame], 3),
-        "trialTime": round(NOW[trial_finish_frame] - NOW[trial_start_frame], 3),
-        "shieldWallZ": round(shield_gate[0], 2),
-        "shieldTime": round(NOW[straight.frame_at(shield_gate[0] - 11.0)], 3),
-        "shieldDeathWallZ": round(shield_death_gate[0], 2),
-        "shieldDeathTime": round(shield_death_time, 3),
+        "resumeDeathTime": round(retry_time + 1.0 + (death["next_closed"][0] - death["res_z"] - 0.9) / BASE_SPEED, 3),
+        "trialStartTime": round(trial_start, 3),
+        "trialTime": round(NOW[trial_run.frame_at(LEVEL_LENGTH - 1.0)] - trial_start, 3),
+        "shieldWallZ": round(shield["gate"][0], 2),
+        "shieldTime": round(NOW[straight.frame_at(shield["gate"][0] - 11.0)], 3),
+        "shieldDeathWallZ": round(shield["death_gate"][0], 2),
+        "shieldDeathTime": round(shield["death_time"], 3),
         "baseSpeed": BASE_SPEED,
         "walls": sum(len(wall_segments(0, *g)) for g in gate_list),
         "gates": len(gate_list),
     }
+
+
+GATE_SEEDS = range(5, 200)
+
+
+def first_sound_layout(last):
+    """The first gate layout, by seed, that passes every check of the design."""
+    reasons = {}
+    for seed in GATE_SEEDS:
+        try:
+            level = lines_and_walls(last, seed)
+            check_first_gates(level, last)
+            straight, straight_blocked = check_straight_runs(level["gates"], last)
+            death = death_case(level, last)
+            shield = shield_case(straight, level["gates"])
+            return level, straight, straight_blocked, death, shield
+        except DesignError as error:
+            reasons[str(error)] = reasons.get(str(error), 0) + 1
+    sys.exit("no gate layout passes the checks: " + "; ".join("%s (%d)" % r for r in reasons.items()))
+
+
+def main():
+    check = check_requested()
+    last = START_FRAME + int(LEVEL_LENGTH / BASE_SPEED * 60) + 120
+    level, straight, straight_blocked, death, shield = first_sound_layout(last)
+
+    files, continue_time = script_files(level, death, shield)
+    files[os.path.join("assets", "scenes", "level1.json")] = json_text(
+        level_scene(level["main"], level["trial"], level["gates"], level["hearts"]), ascii_only=False)
+    for name, template in templates().items():
+        files[os.path.join("assets", "templates", name + ".json")] = json_text(template)
+    expect = expectations(level, death, shield, straight, continue_time)
     files[os.path.join("tests", "scenario", "level1_expect.json")] = json_text(expect)
 
     write_or_check(files, check, "tools/make_level1.py")
     if not check:
         print("level 1: %d gates (%d wall blocks, %d closed to a straight run), %d pink hearts, "
-              "finish at %.1f s with %d hearts" % (len(gate_list), expect["walls"], straight_blocked,
-                                                   len(hearts), finish_time, finish_hearts))
+              "finish at %.1f s with %d hearts" % (len(level["gates"]), expect["walls"], straight_blocked,
+                                                   len(level["hearts"]), expect["finishTime"],
+                                                   expect["finishHearts"]))
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include "level/CheckPoint.h"
 #include "level/GameManager.h"
 #include "level/HeartCanvas.h"
+#include "level/HintTrigger.h"
 #include "level/NextLevel.h"
 #include "level/PauseMenu.h"
 #include "level/PlayKiss.h"
@@ -78,7 +79,11 @@ void RegisterLevelTypes(TypeRegistry& registry) {
     registry.Component<CheckPoint>("CheckPoint").Field("resPoint", &CheckPoint::resPoint);
     registry.Component<TutorialDone>("TutorialDone")
         .Field("canvas", &TutorialDone::canvas)
-        .Field("level", &TutorialDone::level);
+        .Field("level", &TutorialDone::level)
+        .Field("seconds", &TutorialDone::seconds);
+    registry.Component<HintTrigger>("HintTrigger")
+        .Field("hint", &HintTrigger::hint)
+        .Field("seconds", &HintTrigger::seconds);
     registry.Component<NextLevel>("NextLevel").Field("canvas", &NextLevel::canvas);
     // The wall behaviour is registered once, with the other hazards.
 }

@@ -1,7 +1,8 @@
 #include "level/TutorialDone.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/physics/Collider.h"
+#include "player/Detector.h"
 #include "progress/GData.h"
 
 void TutorialDone::OnFirstFrame() {
@@ -11,6 +12,7 @@ void TutorialDone::OnFirstFrame() {
     if (data == nullptr)
         Log::Error("level", Object().Path(), "#TutorialDone: no GData on an object named GM");
     overlay = canvas != nullptr ? canvas->Handle() : ObjectHandle();
+    shownAt = Engine::Current().Now();
     SceneObject* shown = overlay.Get();
     if (shown == nullptr)
         return;
@@ -21,9 +23,16 @@ void TutorialDone::OnFirstFrame() {
     }
 }
 
-void TutorialDone::OnTriggerContact(Collider& other) {
-    if (!other.Object().CompareTag("Player"))
+void TutorialDone::OnFrame() {
+    if (level)
         return;
+    // A side chosen while the overlay is still being read counts: the first press latches it.
+    hasSteered = hasSteered || Detector::izquierdaBool || Detector::derechaBool;
+    if (hasSteered && Engine::Current().Now() - shownAt >= seconds)
+        Finish();
+}
+
+void TutorialDone::Finish() {
     level = true;
     GData::level1Tutorial = true;
     if (data != nullptr)

@@ -5,18 +5,23 @@
 
 class GData;
 
-// Shows the tutorial overlay until the character first reaches this trigger, then
-// records and saves that the tutorial is done.
+// Shows the tutorial overlay on a first run of level 1 until the player has steered and the
+// overlay has been up for `seconds`, then records and saves that the tutorial is done.
 class TutorialDone final : public Behaviour {
 public:
     SceneObject* canvas = nullptr;  // the tutorial overlay
     GData* data = nullptr;
     bool level = false;
+    float seconds = 4.0f;  // the shortest time shown: the fade-in and a few seconds to read
 
     void OnFirstFrame() override;
-    void OnTriggerContact(Collider& other) override;
+    void OnFrame() override;
 
 private:
+    void Finish();
+
     // The overlay is destroyed here, so it is reached only through a handle afterwards.
     ObjectHandle overlay;
+    double shownAt = 0.0;
+    bool hasSteered = false;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "level/HintTrigger.h"
 #include "level/LevelFixture.h"
 #include "level/NextLevel.h"
 #include "level/RunState.h"
@@ -62,48 +63,96 @@ TEST_F(CheckPointTest, CrossedCheckpointGoesAwayAfterItsSoundAndActsAgainUntilTh
     EXPECT_EQ(level.gm->respawnPoint->Position().z, 202.0f);
 }
 
-TEST_F(CheckPointTest, TutorialOverlayShowsUntilTheTriggerIsReached) {
-    for (bool done : {false, true}) {
-        SCOPED_TRACE(done ? "tutorial already done" : "first time");
+TEST_F(CheckPointTest, TutorialOverlayShowsUntilThePlayerSteersAndHasReadIt) {
+    struct Case {
+        const char* name;
+        bool done;
+        double steerAt;  // seconds after the start; negative: never
+        double goneBy;   // the overlay is gone after this many seconds; negative: stays
+    };
+    const Case cases[] = {
+        {"tutorial already done", true, -1.0, 0.0},
+        {"steers at once: still shown for the whole reading time", false, 0.1, 4.0},
+        {"steers late: shown until the press", false, 6.0, 6.0},
+        {"never steers: shown all along", false, -1.0, -1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ResetStatics();
         std::filesystem::remove(folder + "/Saved.data");
-        GData::level1Tutorial = done;
+        GData::level1Tutorial = c.done;
+        GData::totalCorazones = 42;  // taken from memory when the tutorial saves
         LevelScene level;
         SceneObject& overlay = level.Hidden("Tutorial", nullptr);
         const ObjectHandle overlayHandle = overlay.Handle();
-        SceneObject& triggerObject = level.scene.Add("TutorialTrigger");
-        triggerObject.Attach<BoxCollider>().isTrigger = true;
-        TutorialDone& trigger = triggerObject.Attach<TutorialDone>();
-        trigger.canvas = &overlay;
+        TutorialDone& tutorial = level.scene.Add("Tutorial Trigger").Attach<TutorialDone>();
+        tutorial.canvas = &overlay;
         level.scene.Start();
         level.scene.Frames(2);
-        EXPECT_EQ(overlayHandle.IsAlive(), !done);
-        if (!done) {
+        EXPECT_EQ(overlayHandle.IsAlive(), !c.done);
+        if (!c.done) {
             EXPECT_TRUE(overlay.IsActive());
         }
-        EXPECT_EQ(trigger.level, done);
+        EXPECT_EQ(tutorial.level, c.done);
 
-        SceneObject& decor = level.scene.Add("Decor");
-        decor.Attach<BoxCollider>();
-        level.scene.GetScene().Awaken(decor);
-        trigger.OnTriggerContact(*decor.GetComponent<BoxCollider>());
-        EXPECT_FALSE(SaveFileExists()) << "only the character counts";
-
-        GData::totalCorazones = 42;  // taken from memory when the trigger saves
-        trigger.OnTriggerContact(*level.capsule);
+        const double last = 8.0;
+        double goneAt = -1.0;
+        for (double t = 2.0 / 60.0; t < last; t += 1.0 / 60.0) {
+            level.detector->derecha = c.steerAt >= 0.0 && t >= c.steerAt;
+            level.scene.Frames(1);
+            if (goneAt < 0.0 && !overlayHandle.IsAlive())
+                goneAt = t;
+        }
+        if (c.done) {
+            EXPECT_FALSE(SaveFileExists()) << "nothing new to record";
+            continue;
+        }
+        if (c.goneBy < 0.0) {
+            EXPECT_LT(goneAt, 0.0);
+            EXPECT_FALSE(GData::level1Tutorial);
+            EXPECT_FALSE(SaveFileExists());
+            continue;
+        }
+        EXPECT_GE(goneAt, c.goneBy - 0.05);
+        EXPECT_LE(goneAt, c.goneBy + 0.1);
         EXPECT_TRUE(GData::level1Tutorial);
         EXPECT_TRUE(SaveFileExists()) << "saved at once";
-        level.scene.Frames(1);
-        EXPECT_FALSE(overlayHandle.IsAlive());
         ResetRunState();
         level.data->LoadGame();
         EXPECT_TRUE(GData::level1Tutorial);
         EXPECT_EQ(GData::totalCorazones, 42);
-        EXPECT_TRUE(triggerObject.IsActive()) << "the trigger stays";
-        std::filesystem::remove(folder + "/Saved.data");
-        trigger.OnTriggerContact(*level.capsule);  // again: saves again
-        EXPECT_TRUE(SaveFileExists());
     }
+}
+
+TEST_F(CheckPointTest, HintShowsOnceForItsSecondsWhenTheCharacterEnters) {
+    LevelScene level;
+    SceneObject& hint = level.Hidden("Hint", nullptr);
+    SceneObject& triggerObject = level.scene.Add("Hint Trigger");
+    triggerObject.Attach<BoxCollider>().isTrigger = true;
+    HintTrigger& trigger = triggerObject.Attach<HintTrigger>();
+    trigger.hint = &hint;
+    trigger.seconds = 2.0f;
+    level.scene.Start();
+    level.scene.Frames(2);
+    EXPECT_FALSE(hint.IsActive());
+
+    SceneObject& decor = level.scene.Add("Decor");
+    decor.Attach<BoxCollider>();
+    level.scene.GetScene().Awaken(decor);
+    trigger.OnTriggerContact(*decor.GetComponent<BoxCollider>());
+    level.scene.Frames(1);
+    EXPECT_FALSE(hint.IsActive()) << "only the character counts";
+
+    trigger.OnTriggerContact(*level.capsule);
+    level.scene.Frames(1);
+    EXPECT_TRUE(hint.IsActive());
+    level.scene.Run(1.9);
+    EXPECT_TRUE(hint.IsActive()) << "still inside its seconds";
+    level.scene.Run(0.2);
+    EXPECT_FALSE(hint.IsActive());
+    trigger.OnTriggerContact(*level.capsule);
+    level.scene.Frames(1);
+    EXPECT_FALSE(hint.IsActive()) << "shown once";
 }
 
 TEST_F(CheckPointTest, NextLevelTriggerChangesNothing) {

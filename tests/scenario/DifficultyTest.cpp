@@ -16,10 +16,9 @@ using Json = nlohmann::json;
 const std::string Source = HEARTRUN_SOURCE_DIR;
 const std::string Binary = HEARTRUN_BINARY;
 
-// The share of decisions on level 1's line whose other side no run survives for 2 s. The
-// tutorial aims at 5 %; the level as it stands measures 18 %, so the bound guards it from
-// growing harder until it is redesigned.
-constexpr double Level1MostForcedShare = 0.20;
+// The share of decisions on level 1's line whose other side no run survives for 2 s: the
+// tutorial aims at 5 % and must never pass 10 %.
+constexpr double Level1MostForcedShare = 0.10;
 
 class DifficultyScenario : public testing::Test {
 protected:

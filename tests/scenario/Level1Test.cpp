@@ -168,7 +168,11 @@ TEST_F(Level1Scenario, TimeTrialRecordsItsTimeAndSwitchesCheckpointsOff) {
     ASSERT_GE(Events(report, "timetrial").size(), 2u);
     EXPECT_EQ(Events(report, "timetrial")[0]["detail"], "start");
     EXPECT_NEAR(TimeOf(report, "timetrial"), expect["trialStartTime"].get<double>(), 0.1);
-    EXPECT_TRUE(Events(report, "checkpoint").empty()) << "the trial switches the checkpoints off";
+    // The ring lies after the first checkpoint; from the trial's start no checkpoint counts.
+    const double trialStart = TimeOf(report, "timetrial");
+    for (const Json& checkpoint : Events(report, "checkpoint"))
+        EXPECT_LT(checkpoint["t"].get<double>(), trialStart) << "the trial switches the checkpoints off";
+    EXPECT_EQ(Events(report, "checkpoint").size(), 1u) << "only the first, before the ring";
     EXPECT_TRUE(Events(report, "death").empty());
     EXPECT_EQ(Events(report, "finish").size(), 1u);
 

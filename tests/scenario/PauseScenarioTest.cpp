@@ -136,9 +136,9 @@ TEST_F(PauseScenario, APausedRunGivesTheEventsOfTheRunNeverPaused) {
     };
     const Case cases[] = {
         {"the pause button, early", 5.0, "press PauseButton", 2.0, "press ResumeButton", "button"},
-        {"key P between frames, mid-level", 40.0083, "key P", 1.5, "key Escape", "key"},
-        {"Escape, near the finish", 75.5, "key Escape", 0.5, "press ResumeButton", "key"},
-        {"the app goes to the background", 33.3, "background", 4.0, "key P", "background", true},
+        {"key P between frames, mid-level", 20.0083, "key P", 1.5, "key Escape", "key"},
+        {"Escape, near the finish", 38.5, "key Escape", 0.5, "press ResumeButton", "key"},
+        {"the app goes to the background", 16.3, "background", 4.0, "key P", "background", true},
         // On the right half, where a touch steers right: it must only press the button.
         {"a tap on the pause button", 12.5, "touch 0.9 0.05", 1.0, "press ResumeButton", "button"},
     };
@@ -186,13 +186,13 @@ TEST_F(PauseScenario, RestartGoesBackToTheLastCheckpointAndMenuSavesThenLeaves) 
     const std::vector<Line> finish = ScriptLines(Source + "/tests/scenario/level1_finish.script");
     std::vector<Line> early;
     for (const Line& line : finish) {
-        if (line.time < 25.0)
+        if (line.time < 13.5)
             early.push_back(line);
     }
     std::vector<Line> restart = early;
-    restart.push_back({25.0, "press PauseButton"});
-    restart.push_back({26.0, "press RestartButton"});
-    restart.push_back({40.0, "quit"});
+    restart.push_back({13.5, "press PauseButton"});
+    restart.push_back({14.5, "press RestartButton"});
+    restart.push_back({31.0, "quit"});
     const Json restarted = Play("restart", restart);
     std::vector<std::string> after;
     bool paused = false;
@@ -204,19 +204,20 @@ TEST_F(PauseScenario, RestartGoesBackToTheLastCheckpointAndMenuSavesThenLeaves) 
     }
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after[0], "resume:");
-    EXPECT_EQ(after[1], "respawn:11") << "back at checkpoint 1 with its eleven hearts";
+    EXPECT_EQ(after[1], "respawn:7") << "back at checkpoint 1 with its seven hearts";
     EXPECT_EQ(std::count(after.begin(), after.end(), "shield:gift"), 0) << "a restart is no death";
     // With no key after the restart the runner goes straight on from the checkpoint to a wall.
     EXPECT_EQ(std::count_if(after.begin(), after.end(),
                             [](const std::string& e) { return e.starts_with("death:"); }),
               1)
         << "the run goes on after the restart";
-    EXPECT_EQ(restarted["final"]["pinkHearts"], 11) << "the three hearts since the checkpoint are given back";
+    EXPECT_EQ(restarted["final"]["pinkHearts"], 8)
+        << "the hearts since the checkpoint are given back; the straight run then takes one";
 
     std::vector<Line> menu = early;
-    menu.push_back({25.0, "key Escape"});
-    menu.push_back({26.0, "press PauseMenuButton"});
-    menu.push_back({27.0, "quit"});
+    menu.push_back({13.5, "key Escape"});
+    menu.push_back({14.5, "press PauseMenuButton"});
+    menu.push_back({15.5, "quit"});
     const Json left = Play("menu", menu);
     const Json& events = left["events"];
     ASSERT_GE(events.size(), 4u);
