@@ -187,13 +187,16 @@ TEST(InterpolatedPose, HoldsStillWhilePausedAndGoesOnWithTheSameStep) {
     EXPECT_NEAR(glm::length(resumed - paused), glm::length(paused - before), 1e-4f);
 }
 
-// A rig that jumps back in its frame hook, as a respawn does between steps.
+// A rig that jumps aside and back in its frame hook, as a respawn does between steps, and
+// runs straight from there.
 class FrameTeleporter final : public Behaviour {
 public:
-    int framesLeft = 20;
+    int framesLeft = 18;  // on a frame that ends right on a step, drawn a whole step back
     void OnFrame() override {
-        if (--framesLeft == 0)
-            Object().SetPosition(glm::vec3(0.0f, 0.0f, -500.0f));
+        if (--framesLeft != 0)
+            return;
+        Object().SetPosition(glm::vec3(60.0f, 0.0f, -500.0f));
+        Object().GetComponent<StepMover>()->turnRate = 0.0f;
     }
 };
 
