@@ -458,6 +458,7 @@ def level_scene(index, cfg, main, trial_angle, gate_list, hearts, hazards, check
         {"type": "Camera", "fieldOfView": 80, "farClip": 320, "fogStart": 80, "fogEnd": 300,
          "clearColor": look["sky"]},
         {"type": "FollowCamera", "player": ref("Player/PivotCamera")},
+        {"type": "InterpolatedPose", "followPositionOf": ref("Player/PivotCamera")},
     ], position=[0, 0.5, -14], tag="MainCamera"))
 
     sizes = pool_sizes(hazards)

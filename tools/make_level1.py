@@ -476,6 +476,7 @@ def player_rig():
         {"type": "MoveAhead", "speed": BASE_SPEED},
         {"type": "RotateAxisZ", "rotSpeed": ROT_SPEED, "maxSpeed": MAX_LATERAL, "speed": 0,
          "center": ref("Axis"), "modificadorDeVel": BOOST},
+        {"type": "InterpolatedPose"},
     ], [
         obj("Character", [
             {"type": "CapsuleCollider", "radius": CAPSULE_RADIUS, "height": CAPSULE_HEIGHT, "direction": 1,
@@ -614,6 +615,7 @@ def level_scene(main, trial, gate_list, hearts):
         {"type": "Camera", "fieldOfView": 80, "farClip": 320, "fogStart": 80, "fogEnd": 300,
          "clearColor": [0.2, 0.08, 0.22, 1.0]},
         {"type": "FollowCamera", "player": ref("Player/PivotCamera")},
+        {"type": "InterpolatedPose", "followPositionOf": ref("Player/PivotCamera")},
     ], position=[0, 0.5, -14], tag="MainCamera"))
 
     sections = []

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/InterpolatedPose.h"
 #include "platform/render/LiveList.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/RenderPipeline.h"
@@ -85,9 +86,7 @@ void Engine::Frame(double frameSeconds) {
     routines.Collect();
 
     RunSafePoint();
-
-    for (std::size_t i = 0; i < outputs.size(); ++i)
-        outputs[i]->Present(*this);
+    PresentOutputs();
 }
 
 // Only the interface runs; the clock, the physics accumulator and every routine wait stay
@@ -103,8 +102,18 @@ void Engine::RunPausedFrame() {
         },
         nullptr);
     RunSafePoint();
+    PresentOutputs();
+}
+
+// Drawn poses come last, after every hook that may move an object this frame.
+void Engine::PresentOutputs() {
+    InterpolatedPose::UpdateDrawCorrections(live->interpolatedPoses, StepFraction());
     for (std::size_t i = 0; i < outputs.size(); ++i)
         outputs[i]->Present(*this);
+}
+
+float Engine::StepFraction() const {
+    return static_cast<float>(std::clamp(accumulator / settings.physicsStep, 0.0, 1.0));
 }
 
 void Engine::RunPhysicsSteps() {
@@ -116,6 +125,7 @@ void Engine::RunPhysicsSteps() {
         insidePhysicsStep = true;
         reportedFrameTime = settings.physicsStep;
         routines.BeginPhysicsStep();
+        InterpolatedPose::BeginStep(live->interpolatedPoses);
         scene->ForEachLiveComponentWith(
             HookPhysicsStep,
             [](Component& c, void*) {
@@ -126,6 +136,7 @@ void Engine::RunPhysicsSteps() {
         physics->Step(*scene);
         routines.ResumePhysicsStep();
         routines.Collect();
+        InterpolatedPose::EndStep(live->interpolatedPoses);
         insidePhysicsStep = false;
     }
     // Past the cap the simulation falls behind rather than spiralling.

@@ -103,6 +103,9 @@ public:
 
     [[nodiscard]] std::uint64_t FrameCount() const { return frameCount; }
     [[nodiscard]] bool InsidePhysicsStep() const { return insidePhysicsStep; }
+    // How far, in steps, the clock has run past the last physics step: where drawing puts
+    // objects between their last two steps.
+    [[nodiscard]] float StepFraction() const;
 
     // Clock, read through Time.
     [[nodiscard]] double Now() const { return now; }
@@ -117,6 +120,7 @@ private:
     void ApplySceneChange();
     void DispatchPresses();
     void RunPausedFrame();
+    void PresentOutputs();
 
     struct PendingDestroy {
         ObjectHandle object;

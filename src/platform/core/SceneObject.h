@@ -113,6 +113,10 @@ public:
     [[nodiscard]] TransformWatcher* Watcher() const { return watcher; }
     [[nodiscard]] std::uint32_t WatchSlot() const { return watchSlot; }
     void RearmTransformWatch() { watchPending = false; }
+    // Set by the component that draws this object and its descendants away from their
+    // simulated pose (between physics steps); null draws them where they are.
+    [[nodiscard]] const glm::mat4* DrawCorrection() const { return drawCorrection; }
+    void SetDrawCorrection(const glm::mat4* value) { drawCorrection = value; }
 
     void Translate(glm::vec3 offset, Space space = Space::Self);
     // Euler angles (degrees) about the world axes or the object's own axes.
@@ -222,4 +226,5 @@ private:
     TransformWatcher* watcher = nullptr;
     std::uint32_t watchSlot = 0;
     bool watchPending = false;
+    const glm::mat4* drawCorrection = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/InterpolatedPose.h"
 
 Camera::~Camera() = default;
 
@@ -32,6 +33,8 @@ glm::mat4 Camera::WorldToViewMatrix() const {
     const glm::mat4 rotation = glm::mat4_cast(object.Rotation());
     glm::mat4 cameraToWorld = rotation;
     cameraToWorld[3] = glm::vec4(object.Position(), 1.0f);
+    if (const glm::mat4* correction = InterpolatedPose::FindDrawCorrection(object))
+        cameraToWorld = *correction * cameraToWorld;
     const glm::mat4 flipZ = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
     return flipZ * glm::inverse(cameraToWorld);
 }

@@ -24,6 +24,7 @@ public:
     // The camera tagged "MainCamera", else the first live camera of the active scene.
     [[nodiscard]] static Camera* Main();
 
+    // From where the camera is drawn, which can lie between its last two physics steps.
     [[nodiscard]] glm::mat4 WorldToViewMatrix() const;
     [[nodiscard]] glm::mat4 ProjectionMatrix() const;
     // What culling uses: an override when one is set, else projection × view.

@@ -75,6 +75,7 @@ class ParticleEffect;
 class SoundSource;
 class AudioMix;
 class Canvas;
+class InterpolatedPose;
 
 // One engine's live lists, one per component type that an output walks.
 struct LiveLists {
@@ -85,4 +86,5 @@ struct LiveLists {
     LiveList<SoundSource> soundSources;
     LiveList<AudioMix> audioMixes;
     LiveList<Canvas> canvases;
+    LiveList<InterpolatedPose> interpolatedPoses;
 };

@@ -6,6 +6,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Frustum.h"
+#include "platform/render/InterpolatedPose.h"
 #include "platform/render/LiveList.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
@@ -74,7 +75,7 @@ void RenderPipeline::BuildCameraFrame(Scene& scene, Camera& camera, CameraFrame&
     out.camera = &camera;
     out.view = camera.WorldToViewMatrix();
     out.projection = camera.ProjectionMatrix();
-    out.position = camera.Object().Position();
+    out.position = glm::vec3(InterpolatedPose::DrawMatrix(camera.Object())[3]);
     out.instances.clear();
     out.batches.clear();
     out.visible = 0;
@@ -115,7 +116,7 @@ void RenderPipeline::BuildCameraFrame(Scene& scene, Camera& camera, CameraFrame&
         const MeshRenderer& renderer = *c.renderer;
         const Material& m = renderer.GetMaterial();
         DrawInstance instance;
-        instance.model = renderer.Object().WorldMatrix();
+        instance.model = InterpolatedPose::DrawMatrix(renderer.Object());
         instance.color = m.color;
         instance.emission = m.emission;
         instance.distance = m.GetFloat("_Distance", 1000.0f);

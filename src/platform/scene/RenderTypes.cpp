@@ -1,4 +1,5 @@
 #include "platform/render/Camera.h"
+#include "platform/render/InterpolatedPose.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/EngineTypes.h"
@@ -27,6 +28,8 @@ void RegisterRenderTypes(TypeRegistry& registry) {
         .Field("fogStart", &Camera::fogStart)
         .Field("fogEnd", &Camera::fogEnd)
         .Field("depth", &Camera::depth);
+    registry.Component<InterpolatedPose>("InterpolatedPose")
+        .Field("followPositionOf", &InterpolatedPose::followPositionOf);
     registry.Component<Light>("Light")
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)

@@ -15,6 +15,7 @@
 #include "platform/effects/ParticleEffect.h"
 #include "platform/render/Assets.h"
 #include "platform/render/Camera.h"
+#include "platform/render/InterpolatedPose.h"
 #include "platform/render/Light.h"
 #include "platform/render/LiveList.h"
 #include "platform/render/Meshes.h"
@@ -405,7 +406,8 @@ void GlRenderer::DrawParticles(const CameraFrame& frame, bool bending) {
             continue;
         if (!playing && effect->loop)
             continue;
-        const glm::mat4 emit = effect->followObject ? effect->Object().WorldMatrix() : effect->EmitFrame();
+        const glm::mat4 emit =
+            effect->followObject ? InterpolatedPose::DrawMatrix(effect->Object()) : effect->EmitFrame();
         const glm::vec3 origin(emit[3]);
         const glm::vec3 right = glm::normalize(glm::vec3(emit[0]));
         const glm::vec3 up = glm::normalize(glm::vec3(emit[1]));
