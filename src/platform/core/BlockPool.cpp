@@ -56,6 +56,13 @@ void* BlockPool::Allocate(std::size_t size) {
     return ::operator new(sizeClass* Granule);
 }
 
+int BlockPool::SpareCount() const {
+    int count = 0;
+    for (const FreeBlock* spare = spares; spare != nullptr; spare = spare->next)
+        ++count;
+    return count;
+}
+
 void BlockPool::Free(void* block, std::size_t size) {
     if (block == nullptr)
         return;

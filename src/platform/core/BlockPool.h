@@ -24,6 +24,7 @@ public:
     // memory without going to the heap.
     void Reserve(std::size_t size, int count);
     [[nodiscard]] void* Allocate(std::size_t size);
+    [[nodiscard]] int SpareCount() const;
     // `size` is the one the block was allocated with.
     void Free(void* block, std::size_t size);
 
