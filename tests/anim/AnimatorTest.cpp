@@ -158,3 +158,15 @@ TEST(Animator, ABoolStateComesAgainOnlyAfterItsParameterChangesBack) {
     c.scene.Frames(1);
     EXPECT_EQ(c.animator->CurrentState(), "Cheer");
 }
+
+TEST(Animator, ABoolThatStillHoldsIsAChangeAgainAfterAnActivation) {
+    Character c;
+    c.animator->SetBool("Full", true);
+    c.scene.Frames(1);
+    c.scene.Run(0.6);
+    EXPECT_EQ(c.animator->CurrentState(), "Idle");
+    c.model->SetActive(false);
+    c.model->SetActive(true);
+    c.scene.Frames(1);
+    EXPECT_EQ(c.animator->CurrentState(), "Cheer") << "the held bool is looked at afresh";
+}

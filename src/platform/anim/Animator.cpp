@@ -26,6 +26,7 @@ void Animator::OnCreate() {
 void Animator::OnEnable() {
     current = -1;
     boolHeld.assign(states.size(), 0);
+    parametersChanged = true;  // a bool that holds counts as a change after each activation
     if (!states.empty())
         Enter(0);
 }

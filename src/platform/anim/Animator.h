@@ -30,7 +30,7 @@ struct AnimatorState {
 // object's own local transform around the pose it had when the motion began, and that pose
 // comes back when a "none" state is entered or the object is deactivated; so put motions that
 // run for long on a visual child that game code does not move. Every activation starts
-// again at the first state.
+// again at the first state. A state's motion is read when the state is entered.
 class Animator : public Component {
 public:
     std::vector<AnimatorState> states;  // the first is where it starts
