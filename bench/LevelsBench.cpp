@@ -1,9 +1,9 @@
 // Every level played to the finish by its steering script, headless, one after another:
 // prints for each the simulated seconds per real second of the frame loop, the CPU time per
 // frame, and the heap allocations in the frames after a short warm-up, the frames with a
-// game event (a pick-up, a spawn, a cannon's first shot) included. Exits 1 when a level
-// does not finish; allocations are reported (the last line says whether there were any) so
-// that `make bench` runs the benchmarks after this one either way.
+// game event (a pick-up, a checkpoint, a spawn, a cannon's first shot) included. A level's
+// script is levelN_finish.script where there is one, else levelN_solved.script. Exits 1
+// when a level has no script or does not finish, or when a frame after the warm-up allocates.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -37,10 +37,17 @@ struct LevelFigures {
     bool finished = false;
 };
 
+// Hand-written finishing scripts win over the solver's lines, which other levels rely on.
+std::filesystem::path LevelScript(int level, const std::filesystem::path& source) {
+    const std::filesystem::path folder = source / "tests/scenario";
+    const std::string stem = "level" + std::to_string(level);
+    const std::filesystem::path finish = folder / (stem + "_finish.script");
+    return std::filesystem::exists(finish) ? finish : folder / (stem + "_solved.script");
+}
+
 bool PlayLevel(int level, const std::filesystem::path& source, SceneLoader& loader, LevelFigures& figures) {
-    const std::string scriptPath =
-        (source / "tests/scenario" / ("level" + std::to_string(level) + "_finish.script")).string();
-    Result<Script> script = ReadScriptFile(scriptPath);
+    const std::filesystem::path scriptPath = LevelScript(level, source);
+    Result<Script> script = ReadScriptFile(scriptPath.string());
     if (!script.IsOk()) {
         std::fprintf(stderr, "%s\n", script.Error().c_str());
         return false;
@@ -115,5 +122,5 @@ int main() {
     std::filesystem::remove_all(data);
     std::printf("%s\n", allocationFree ? "no frame after the warm-up allocated"
                                        : "SOME FRAMES ALLOCATED after the warm-up (see the table)");
-    return good ? 0 : 1;
+    return good && allocationFree ? 0 : 1;
 }

@@ -123,3 +123,50 @@ TEST(Animator, AStateWithoutMotionLeavesTheTransformToTheGame) {
     EXPECT_FLOAT_EQ(torpedo.Position().z, 50.0f) << "the swallow scales around where it was hit";
     EXPECT_LT(torpedo.LocalScale().x, 0.5f);
 }
+
+TEST(Animator, AFinishedTumbleHoldsItsPoseWithoutMovingAndTakesItBackWhenTheGameMovesTheModel) {
+    Character c;
+    c.scene.Frames(1);
+    c.animator->SetTrigger("Chocar");
+    c.scene.Run(1.0);
+    const glm::vec3 heldPosition = c.model->LocalPosition();
+    const glm::quat heldRotation = c.model->LocalRotation();
+    const std::uint64_t version = c.model->TransformVersion();
+    c.scene.Frames(10);
+    EXPECT_EQ(c.model->TransformVersion(), version) << "a settled pose is not set again";
+
+    c.model->SetLocalPosition({5.0f, 5.0f, 5.0f});
+    c.model->SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
+    c.scene.Frames(1);
+    EXPECT_EQ(c.model->LocalPosition(), heldPosition) << "the motion owns the transform while it runs";
+    EXPECT_EQ(c.model->LocalRotation(), heldRotation);
+}
+
+TEST(Animator, ABoolStateComesAgainOnlyAfterItsParameterChangesBack) {
+    Character c;
+    c.animator->SetBool("Full", true);
+    c.scene.Frames(1);
+    EXPECT_EQ(c.animator->CurrentState(), "Cheer");
+    c.scene.Run(0.6);
+    EXPECT_EQ(c.animator->CurrentState(), "Idle");
+    c.animator->SetBool("Full", true);
+    c.scene.Frames(5);
+    EXPECT_EQ(c.animator->CurrentState(), "Idle") << "the same value again is no change";
+    c.animator->SetBool("Full", false);
+    c.scene.Frames(5);
+    c.animator->SetBool("Full", true);
+    c.scene.Frames(1);
+    EXPECT_EQ(c.animator->CurrentState(), "Cheer");
+}
+
+TEST(Animator, ABoolThatStillHoldsIsAChangeAgainAfterAnActivation) {
+    Character c;
+    c.animator->SetBool("Full", true);
+    c.scene.Frames(1);
+    c.scene.Run(0.6);
+    EXPECT_EQ(c.animator->CurrentState(), "Idle");
+    c.model->SetActive(false);
+    c.model->SetActive(true);
+    c.scene.Frames(1);
+    EXPECT_EQ(c.animator->CurrentState(), "Cheer") << "the held bool is looked at afresh";
+}

@@ -154,3 +154,41 @@ TEST(Lifecycle, LookUpsSeeActiveObjectsFirstInCreationOrder) {
     EXPECT_EQ(second.FindChild("Leaf"), &child);
     EXPECT_EQ(child.Path(), "Heart/Leaf");
 }
+
+namespace {
+// Notes its load and creation hooks, as "<name>.<hook>".
+class LoadRecorder final : public Behaviour {
+public:
+    std::vector<std::string>* journal = nullptr;
+
+    void OnLoad() override { journal->push_back(Object().Name() + ".load"); }
+    void OnCreate() override { journal->push_back(Object().Name() + ".create"); }
+};
+
+void AddLoadRecorder(SceneObject& object, std::vector<std::string>& journal) {
+    object.Attach<LoadRecorder>().journal = &journal;
+}
+}  // namespace
+
+TEST(Lifecycle, LoadHooksReachEveryComponentOnceActiveOrNotBeforeAnyCreation) {
+    std::vector<std::string> journal;
+    TestScene scene;
+    SceneObject& shown = scene.Add("Shown");
+    SceneObject& hidden = scene.Add("Hidden");
+    AddLoadRecorder(shown, journal);
+    AddLoadRecorder(hidden, journal);
+    hidden.SetActive(false);
+    scene.Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Shown.load", "Hidden.load", "Shown.create"}));
+
+    journal.clear();
+    hidden.SetActive(true);
+    SceneObject& late = scene.Add("Late");
+    AddLoadRecorder(late, journal);
+    late.SetActive(false);
+    scene.Awaken(late);
+    scene.Awaken(late);
+    late.SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Hidden.create", "Late.load", "Late.create"}))
+        << "an object built while the scene runs loads when it is awakened, once";
+}

@@ -96,3 +96,54 @@ TEST(Transform, RotateAboutOwnAxisUsesTheObjectsAxes) {
     ExpectNear(o.Forward(), glm::vec3(1, 0, 0));
     ExpectNear(o.Up(), glm::vec3(0, 0, 1), 1e-4f);
 }
+
+TEST(Transform, RememberedEulerConversionsFollowEveryWayTheRotationChanges) {
+    TestScene scene;
+    SceneObject& o = scene.Add("O");
+    o.SetLocalEulerAngles({10, 20, 30});
+    ExpectNear(o.LocalEulerAngles(), {10, 20, 30}, 1e-3f);
+    o.SetLocalRotation(QuatFromEuler({0, 0, 45}));
+    ExpectNear(o.LocalEulerAngles(), {0, 0, 45}, 1e-3f);
+    o.SetLocalEulerAngles({10, 20, 30});  // the same angles again, after another rotation
+    ExpectNear(o.LocalEulerAngles(), {10, 20, 30}, 1e-3f);
+    o.RotateAboutOwnAxis({0, 1, 0}, 90.0f);
+    EXPECT_GT(std::abs(o.LocalEulerAngles().y - 20.0f), 45.0f) << "a turn changes what is read back";
+}
+
+TEST(Transform, SettingALocalTransformAtOnceMatchesTheThreeSettersAndMarksAMoveOnlyWhenSomethingChanges) {
+    struct Case {
+        const char* name;
+        glm::vec3 position;
+        glm::vec3 euler;
+        glm::vec3 scale;
+    };
+    const Case cases[] = {
+        {"everything", {1, 2, 3}, {10, 20, 30}, {2, 2, 2}},
+        {"a negative zero angle", {0, 0, 1}, {-0.0f, 0, -0.0f}, {1, 1, 1}},
+        {"a large turn", {0, 1, 0}, {-90, 370, 5}, {0.5f, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScene scene;
+        SceneObject& parent = scene.Add("Parent");
+        SceneObject& threeSetters = scene.Add("Three", &parent);
+        SceneObject& atOnce = scene.Add("AtOnce", &parent);
+        SceneObject& child = scene.Add("Child", &atOnce);
+        threeSetters.SetLocalPosition(c.position);
+        threeSetters.SetLocalEulerAngles(c.euler);
+        threeSetters.SetLocalScale(c.scale);
+        const std::uint64_t childBefore = child.TransformVersion();
+        atOnce.SetLocalTransform(c.position, c.euler, c.scale);
+        EXPECT_EQ(atOnce.LocalPosition(), threeSetters.LocalPosition());
+        EXPECT_EQ(atOnce.LocalRotation(), threeSetters.LocalRotation());
+        EXPECT_EQ(atOnce.LocalScale(), threeSetters.LocalScale());
+        EXPECT_EQ(atOnce.WorldMatrix(), threeSetters.WorldMatrix());
+        EXPECT_GT(child.TransformVersion(), childBefore) << "the subtree hears of the move";
+
+        const std::uint64_t version = atOnce.TransformVersion();
+        atOnce.SetLocalTransform(c.position, c.euler, c.scale);
+        EXPECT_EQ(atOnce.TransformVersion(), version) << "the same transform again is no move";
+        atOnce.SetLocalTransform(c.position, c.euler, c.scale * 2.0f);
+        EXPECT_GT(atOnce.TransformVersion(), version);
+    }
+}

@@ -72,3 +72,25 @@ TEST(LiveList, KeepsCreationOrderAndAnEntryOutlivingItsListForgetsIt) {
     }
     outliving.Leave();  // the list is gone; this must not touch it (the sanitizer build checks)
 }
+
+TEST(LiveList, RoomKeptForAwaitedEntriesSoJoiningThemMovesNothing) {
+    std::vector<Item> items(40);
+    LiveList<Item> list;
+    LiveEntry<Item> early;
+    early.Join(list, items[0]);
+    std::vector<LiveEntry<Item>> awaited(items.size());
+    for (LiveEntry<Item>& entry : awaited)
+        entry.Await(list);
+    const Item* const* storage = list.All().data();
+    for (std::size_t i = 0; i < awaited.size(); ++i)
+        awaited[i].Join(list, items[i]);
+    EXPECT_EQ(list.All().size(), 41u);
+    EXPECT_EQ(list.All().data(), storage) << "no join grew the list";
+
+    LiveEntry<Item> outliving;
+    {
+        LiveList<Item> shortLived;
+        outliving.Await(shortLived);
+    }
+    // The list is gone; the entry's end must not touch it (the sanitizer build checks).
+}

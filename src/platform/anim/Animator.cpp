@@ -13,6 +13,10 @@ constexpr float TwoPi = 2.0f * glm::pi<float>();
 float Clamp01(float v) {
     return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
 }
+
+float SwallowSeconds(const AnimatorState& s) {
+    return s.seconds > 0.0f ? s.seconds : 1.0f;
+}
 }  // namespace
 
 void Animator::OnCreate() {
@@ -22,6 +26,7 @@ void Animator::OnCreate() {
 void Animator::OnEnable() {
     current = -1;
     boolHeld.assign(states.size(), 0);
+    parametersChanged = true;  // a bool that holds counts as a change after each activation
     if (!states.empty())
         Enter(0);
 }
@@ -33,6 +38,19 @@ void Animator::OnDisable() {
 void Animator::OnFrame() {
     if (states.empty())
         return;
+    int next = -1;
+    if (parametersChanged || boolHeld.size() != states.size())
+        next = ChosenState();
+    if (next < 0 && current >= 0)
+        next = TimedNext();
+    if (next >= 0)
+        Enter(next);
+    Pose();
+}
+
+int Animator::ChosenState() {
+    // Cleared first: a consumed trigger or a binding's new value asks for the next look.
+    parametersChanged = false;
     // Triggers win over bools; the first matching state in the list is taken.
     int next = -1;
     for (int i = 0; i < static_cast<int>(states.size()) && next < 0; ++i) {
@@ -55,23 +73,25 @@ void Animator::OnFrame() {
         if (became && next < 0 && i != current)
             next = i;
     }
-    if (next < 0 && current >= 0) {
-        const AnimatorState& s = states[static_cast<std::size_t>(current)];
-        if (s.seconds > 0.0f && !s.next.empty() &&
-            Time::Now() - enteredAt >= static_cast<double>(s.seconds)) {
-            for (int i = 0; i < static_cast<int>(states.size()); ++i) {
-                if (states[static_cast<std::size_t>(i)].name == s.next)
-                    next = i;
-            }
-        }
+    return next;
+}
+
+int Animator::TimedNext() const {
+    const AnimatorState& s = states[static_cast<std::size_t>(current)];
+    if (s.seconds <= 0.0f || s.next.empty() || Time::Now() - enteredAt < static_cast<double>(s.seconds))
+        return -1;
+    int next = -1;
+    for (int i = 0; i < static_cast<int>(states.size()); ++i) {
+        if (states[static_cast<std::size_t>(i)].name == s.next)
+            next = i;
     }
-    if (next >= 0)
-        Enter(next);
-    Pose();
+    return next;
 }
 
 void Animator::SetBool(std::string_view parameter, bool value) {
-    Find(parameter, false).value = value;
+    Parameter& p = Find(parameter, false);
+    parametersChanged = parametersChanged || p.value != value;
+    p.value = value;
 }
 
 bool Animator::GetBool(std::string_view parameter) const {
@@ -80,13 +100,16 @@ bool Animator::GetBool(std::string_view parameter) const {
 }
 
 void Animator::SetTrigger(std::string_view parameter) {
-    Find(parameter, true).value = true;
+    Parameter& p = Find(parameter, true);
+    parametersChanged = parametersChanged || !p.value;
+    p.value = true;
 }
 
 bool Animator::ConsumeTrigger(std::string_view parameter) {
     for (Parameter& p : parameters) {
         if (p.name == parameter && p.isTrigger && p.value) {
             p.value = false;
+            parametersChanged = true;
             return true;
         }
     }
@@ -115,10 +138,12 @@ void Animator::Play(std::string_view stateName) {
 Animator::Parameter& Animator::Find(std::string_view parameter, bool isTrigger) {
     for (Parameter& p : parameters) {
         if (p.name == parameter) {
+            parametersChanged = parametersChanged || p.isTrigger != isTrigger;
             p.isTrigger = isTrigger;
             return p;
         }
     }
+    parametersChanged = true;
     parameters.push_back({std::string(parameter), false, isTrigger});
     return parameters.back();
 }
@@ -131,10 +156,29 @@ const Animator::Parameter* Animator::Peek(std::string_view parameter) const {
     return nullptr;
 }
 
+Animator::Motion Animator::MotionNamed(std::string_view name) {
+    struct Named {
+        std::string_view name;
+        Motion motion;
+    };
+    static constexpr Named Motions[] = {
+        {"none", Motion::None},     {"idle", Motion::Idle},       {"bob", Motion::Bob},
+        {"tumble", Motion::Tumble}, {"swallow", Motion::Swallow}, {"attack", Motion::Attack},
+        {"spin", Motion::Spin},     {"pulse", Motion::Pulse},     {"hide", Motion::Hide},
+    };
+    for (const Named& n : Motions) {
+        if (n.name == name)
+            return n.motion;
+    }
+    return Motion::Rest;  // an unknown motion holds the pose it began with
+}
+
 void Animator::Enter(int index) {
     current = index;
     enteredAt = Time::Now();
-    const bool moves = states[static_cast<std::size_t>(index)].motion != "none";
+    motion = MotionNamed(states[static_cast<std::size_t>(index)].motion);
+    poseSettled = false;
+    const bool moves = motion != Motion::None;
     if (moves && !posing) {
         restPosition = Object().LocalPosition();
         restEuler = Object().LocalEulerAngles();
@@ -155,6 +199,7 @@ void Animator::RestorePose() {
     if (!posing)
         return;
     posing = false;
+    poseSettled = false;
     SceneObject& object = Object();
     object.SetLocalPosition(restPosition);
     object.SetLocalEulerAngles(restEuler);
@@ -164,6 +209,9 @@ void Animator::RestorePose() {
 void Animator::Pose() {
     if (current < 0 || !posing)
         return;
+    SceneObject& object = Object();
+    if (poseSettled && object.TransformVersion() == posedVersion)
+        return;
     const AnimatorState& s = states[static_cast<std::size_t>(current)];
     const float t = static_cast<float>(Time::Now() - enteredAt);
     const float phase = t * s.speed * TwoPi;
@@ -171,39 +219,69 @@ void Animator::Pose() {
     glm::vec3 offset(0.0f);
     glm::vec3 euler(0.0f);
     glm::vec3 scale(1.0f);
-    if (s.motion == "idle") {
-        offset.y = 0.04f * a * std::sin(phase * 0.5f);
-        scale = glm::vec3(1.0f, 1.0f + 0.02f * a * std::sin(phase * 0.5f), 1.0f);
-    } else if (s.motion == "bob") {
-        offset.y = 0.12f * a * std::abs(std::sin(phase));
-        euler.z = 6.0f * a * std::sin(phase);
-        euler.x = 8.0f * a;
-    } else if (s.motion == "tumble") {
-        const float k = Clamp01(t / 0.6f);
-        euler.x = -90.0f * a * (1.0f - (1.0f - k) * (1.0f - k));
-        euler.z = 20.0f * a * std::sin(k * glm::pi<float>());
-        offset.y = -0.5f * a * k + 0.4f * a * std::sin(k * glm::pi<float>());
-    } else if (s.motion == "swallow") {
-        const float duration = s.seconds > 0.0f ? s.seconds : 1.0f;
-        const float k = Clamp01(t / duration);
-        const float grow =
-            k < 0.4f ? 1.0f + 0.6f * a * (k / 0.4f) : (1.0f + 0.6f * a) * (1.0f - (k - 0.4f) / 0.6f);
-        scale = glm::vec3(std::max(0.0f, grow));
-        euler.z = 360.0f * k;
-    } else if (s.motion == "attack") {
-        const float k = Clamp01(t * s.speed);
-        offset.z = 0.6f * a * std::sin(k * glm::pi<float>());
-        euler.z = 10.0f * a * std::sin(phase * 4.0f) * (1.0f - k);
-        scale = glm::vec3(1.0f + 0.15f * a * std::sin(k * glm::pi<float>()));
-    } else if (s.motion == "spin") {
-        euler.z = 360.0f * s.speed * t;
-    } else if (s.motion == "pulse") {
-        scale = glm::vec3(1.0f + 0.12f * a * (0.5f + 0.5f * std::sin(phase)));
-    } else if (s.motion == "hide") {
-        scale = glm::vec3(0.0f);
+    switch (motion) {
+        case Motion::Idle:
+            offset.y = 0.04f * a * std::sin(phase * 0.5f);
+            scale = glm::vec3(1.0f, 1.0f + 0.02f * a * std::sin(phase * 0.5f), 1.0f);
+            break;
+        case Motion::Bob:
+            offset.y = 0.12f * a * std::abs(std::sin(phase));
+            euler.z = 6.0f * a * std::sin(phase);
+            euler.x = 8.0f * a;
+            break;
+        case Motion::Tumble: {
+            const float k = Clamp01(t / 0.6f);
+            euler.x = -90.0f * a * (1.0f - (1.0f - k) * (1.0f - k));
+            euler.z = 20.0f * a * std::sin(k * glm::pi<float>());
+            offset.y = -0.5f * a * k + 0.4f * a * std::sin(k * glm::pi<float>());
+            break;
+        }
+        case Motion::Swallow: {
+            const float k = Clamp01(t / SwallowSeconds(s));
+            const float grow =
+                k < 0.4f ? 1.0f + 0.6f * a * (k / 0.4f) : (1.0f + 0.6f * a) * (1.0f - (k - 0.4f) / 0.6f);
+            scale = glm::vec3(std::max(0.0f, grow));
+            euler.z = 360.0f * k;
+            break;
+        }
+        case Motion::Attack: {
+            const float k = Clamp01(t * s.speed);
+            offset.z = 0.6f * a * std::sin(k * glm::pi<float>());
+            euler.z = 10.0f * a * std::sin(phase * 4.0f) * (1.0f - k);
+            scale = glm::vec3(1.0f + 0.15f * a * std::sin(k * glm::pi<float>()));
+            break;
+        }
+        case Motion::Spin:
+            euler.z = 360.0f * s.speed * t;
+            break;
+        case Motion::Pulse:
+            scale = glm::vec3(1.0f + 0.12f * a * (0.5f + 0.5f * std::sin(phase)));
+            break;
+        case Motion::Hide:
+            scale = glm::vec3(0.0f);
+            break;
+        case Motion::None:
+        case Motion::Rest:
+            break;
     }
-    SceneObject& object = Object();
-    object.SetLocalPosition(restPosition + offset);
-    object.SetLocalEulerAngles(restEuler + euler);
-    object.SetLocalScale(restScale * scale);
+    object.SetLocalTransform(restPosition + offset, restEuler + euler, restScale * scale);
+    poseSettled = PoseSettled(t);
+    posedVersion = object.TransformVersion();
+}
+
+// Where the pose no longer depends on time. The attack is left out: its fading shake
+// multiplies to a zero whose sign still follows the time.
+bool Animator::PoseSettled(float t) const {
+    const AnimatorState& s = states[static_cast<std::size_t>(current)];
+    switch (motion) {
+        case Motion::Tumble:
+            return t / 0.6f >= 1.0f;
+        case Motion::Swallow:
+            return t / SwallowSeconds(s) >= 1.0f;
+        case Motion::Hide:
+        case Motion::Rest:
+            return true;
+        default:
+            return false;
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,7 @@ struct AnimatorState {
 // object's own local transform around the pose it had when the motion began, and that pose
 // comes back when a "none" state is entered or the object is deactivated; so put motions that
 // run for long on a visual child that game code does not move. Every activation starts
-// again at the first state.
+// again at the first state. A state's motion is read when the state is entered.
 class Animator : public Component {
 public:
     std::vector<AnimatorState> states;  // the first is where it starts
@@ -51,6 +52,7 @@ public:
     void Play(std::string_view stateName);
 
 private:
+    enum class Motion { None, Idle, Bob, Tumble, Swallow, Attack, Spin, Pulse, Hide, Rest };
     struct Parameter {
         std::string name;
         bool value = false;
@@ -58,16 +60,25 @@ private:
     };
     Parameter& Find(std::string_view parameter, bool isTrigger);
     [[nodiscard]] const Parameter* Peek(std::string_view parameter) const;
+    [[nodiscard]] static Motion MotionNamed(std::string_view name);
+    [[nodiscard]] int ChosenState();
+    [[nodiscard]] int TimedNext() const;
     void Enter(int index);
     void Pose();
+    [[nodiscard]] bool PoseSettled(float t) const;
     void RestorePose();
 
     std::vector<Parameter> parameters;
     std::vector<char> boolHeld;  // per state: its bool condition held at the last look
     int current = -1;
+    Motion motion = Motion::None;  // the current state's, read when it is entered
     double enteredAt = 0.0;
     glm::vec3 restPosition{0.0f};
     glm::vec3 restEuler{0.0f};
     glm::vec3 restScale{1.0f};
     bool posing = false;
+    // Until a parameter changes, the states' conditions read as they did: no look needed.
+    bool parametersChanged = true;
+    bool poseSettled = false;        // a finished one-shot motion holds its last pose
+    std::uint64_t posedVersion = 0;  // the object's transform version after the last pose
 };

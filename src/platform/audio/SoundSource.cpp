@@ -8,6 +8,11 @@
 
 SoundSource::~SoundSource() = default;
 
+// Read now: a first play often falls in a frame with a game event.
+void SoundSource::OnLoad() {
+    (void)ClipLength();
+}
+
 void SoundSource::OnCreate() {
     live.Join(Engine::Current().Live().soundSources, *this);
 }

@@ -22,6 +22,7 @@ public:
     bool playsWhilePaused = false;  // an interface sound: heard over a paused game, which holds the rest
 
     ~SoundSource() override;
+    void OnLoad() override;
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -29,7 +30,8 @@ public:
     void Play();
     void Stop();
     [[nodiscard]] bool IsPlaying() const;
-    // Seconds, read from the clip's file; 0 when there is no clip.
+    // Seconds, read from the clip's file at load (again only if the clip changes); 0 when
+    // there is no clip.
     [[nodiscard]] float ClipLength() const;
 
     // For the mixer: bumped by every Play, so a replay restarts the sound.

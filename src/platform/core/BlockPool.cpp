@@ -11,12 +11,31 @@ std::size_t ClassOf(std::size_t size) {
 }  // namespace
 
 BlockPool::~BlockPool() {
-    for (FreeBlock*& head : freeLists) {
-        while (head != nullptr) {
-            FreeBlock* next = head->next;
-            ::operator delete(head);
-            head = next;
-        }
+    for (FreeBlock*& head : freeLists)
+        Release(head);
+    Release(spares);
+}
+
+void BlockPool::Release(FreeBlock*& head) {
+    while (head != nullptr) {
+        FreeBlock* next = head->next;
+        ::operator delete(head);
+        head = next;
+    }
+}
+
+void BlockPool::Reserve(std::size_t size, int count) {
+    const std::size_t sizeClass = ClassOf(size);
+    if (sizeClass >= ClassCount || sizeClass == 0)
+        return;
+    // One size of spares: blocks already kept are given back first.
+    if (spareClass != sizeClass)
+        Release(spares);
+    spareClass = sizeClass;
+    for (int i = 0; i < count; ++i) {
+        auto* node = static_cast<FreeBlock*>(::operator new(sizeClass* Granule));
+        node->next = spares;
+        spares = node;
     }
 }
 
@@ -28,7 +47,20 @@ void* BlockPool::Allocate(std::size_t size) {
         freeLists[sizeClass] = head->next;
         return head;
     }
+    // A spare is larger than asked; freed, it joins the smaller class and serves that.
+    if (spares != nullptr && sizeClass <= spareClass) {
+        FreeBlock* spare = spares;
+        spares = spare->next;
+        return spare;
+    }
     return ::operator new(sizeClass* Granule);
+}
+
+int BlockPool::SpareCount() const {
+    int count = 0;
+    for (const FreeBlock* spare = spares; spare != nullptr; spare = spare->next)
+        ++count;
+    return count;
 }
 
 void BlockPool::Free(void* block, std::size_t size) {

@@ -19,7 +19,12 @@ public:
     static constexpr std::size_t Granule = 32;
     static constexpr std::size_t ClassCount = 128;  // blocks up to 4 KiB are pooled
 
+    // Spare blocks of `size`, made now, for any request of that size or less whose own class
+    // has none free: the first of a kind (a routine started for the first time) then finds
+    // memory without going to the heap.
+    void Reserve(std::size_t size, int count);
     [[nodiscard]] void* Allocate(std::size_t size);
+    [[nodiscard]] int SpareCount() const;
     // `size` is the one the block was allocated with.
     void Free(void* block, std::size_t size);
 
@@ -27,5 +32,8 @@ private:
     struct FreeBlock {
         FreeBlock* next;
     };
+    static void Release(FreeBlock*& head);
     std::array<FreeBlock*, ClassCount> freeLists{};
+    FreeBlock* spares = nullptr;
+    std::size_t spareClass = 0;
 };

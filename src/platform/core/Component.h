@@ -15,6 +15,9 @@ class Collider;
 // scene: every active object's before any first frame). OnEnable follows it and every
 // later activation; OnDisable every deactivation, and before OnDestroy. OnFirstFrame
 // runs before the first OnFrame, in the first frame in which the component is active.
+// OnLoad runs once before all of them, for every component of a starting scene and of an
+// object built while it runs, active or not: what it reads from disk, a first activation
+// in the middle of play then finds ready.
 // The hooks the engine calls on every live component each frame or step. A component is
 // visited by a pass only when its class overrides that hook.
 enum ComponentHook : std::uint8_t {
@@ -31,6 +34,7 @@ public:
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
+    virtual void OnLoad() {}
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnFirstFrame() {}
@@ -62,6 +66,7 @@ private:
 
     SceneObject* owner = nullptr;
     std::uint64_t order = 0;  // creation order across the scene
+    bool loaded = false;
     bool created = false;
     bool enabled = false;  // between OnEnable and OnDisable
     bool hadFirstFrame = false;

@@ -4,8 +4,16 @@
 
 namespace {
 
+std::vector<RunEvent> Reserved() {
+    std::vector<RunEvent> reserved;
+    reserved.reserve(EventLog::ReservedEvents);
+    return reserved;
+}
+
+// Made at program start, not at the first event, which falls in a frame.
+std::vector<RunEvent> events = Reserved();
+
 std::vector<RunEvent>& Events() {
-    static std::vector<RunEvent> events;
     return events;
 }
 

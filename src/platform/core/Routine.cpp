@@ -6,13 +6,27 @@
 
 namespace {
 
+// Routine frames are a few hundred bytes; the spares cover routines that start for the
+// first time in the middle of play (a pooled projectile's first flight, a first pick-up).
+constexpr std::size_t SpareFrameBytes = 512;
+constexpr int SpareFrames = 256;
+
+BlockPool& MakeFramePool() {
+    BlockPool& pool = *new BlockPool;
+    pool.Reserve(SpareFrameBytes, SpareFrames);
+    return pool;
+}
+
 // Frames come back to the pool, so a scene that starts the same routines again and again
 // stops allocating once warmed up.
 BlockPool& FramePool() {
     // Never destroyed: frames and library blocks may still come back during exit.
-    static BlockPool& pool = *new BlockPool;
+    static BlockPool& pool = MakeFramePool();
     return pool;
 }
+
+// The spares are made at program start, not by a first routine that could fall in a frame.
+[[maybe_unused]] const BlockPool& framePoolAtStart = FramePool();
 
 }  // namespace
 

@@ -66,6 +66,16 @@ void Scene::StartComponent(Component& component) {
     component.OnEnable();
 }
 
+void Scene::LoadComponents(SceneObject& object) {
+    for (std::size_t i = 0; i < object.components.size(); ++i) {
+        Component& component = *object.components[i];
+        if (component.loaded || component.destroyed)
+            continue;
+        component.loaded = true;
+        component.OnLoad();
+    }
+}
+
 void Scene::ActivateComponents(SceneObject& object) {
     for (std::size_t i = 0; i < object.components.size(); ++i) {
         if (!object.activeInHierarchy)
@@ -90,6 +100,10 @@ void Scene::Start() {
         return;
     started = true;
     for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i] && !objects[i]->destroyed)
+            LoadComponents(*objects[i]);
+    }
+    for (std::size_t i = 0; i < objects.size(); ++i) {
         SceneObject& object = *objects[i];
         if (object.activeInHierarchy && !object.destroyed)
             ActivateComponents(object);
@@ -102,6 +116,10 @@ void Scene::Awaken(SceneObject& root) {
     const std::size_t first = subtreeScratch.size();
     CollectSubtree(root, subtreeScratch);
     const std::size_t end = subtreeScratch.size();
+    for (std::size_t i = first; i < end; ++i) {
+        if (!subtreeScratch[i]->destroyed)
+            LoadComponents(*subtreeScratch[i]);
+    }
     // Indexing: a hook may wake another subtree and grow the list.
     for (std::size_t i = first; i < end; ++i) {
         SceneObject* object = subtreeScratch[i];

@@ -59,6 +59,7 @@ private:
     friend class Engine;
 
     void StartComponent(Component& component);
+    static void LoadComponents(SceneObject& object);
     void ActivateComponents(SceneObject& object);
     void DeactivateComponents(SceneObject& object);
     void DestroySubtree(SceneObject& object);

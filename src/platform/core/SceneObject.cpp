@@ -1,6 +1,7 @@
 #include "platform/core/SceneObject.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
@@ -22,6 +23,12 @@ struct HandleTable {
 };
 
 std::uint64_t anyTransformVersion = 1;
+
+// Bit for bit: -0 and +0 compare equal but can turn an angle conversion's result.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 HandleTable& Handles() {
     static HandleTable table;
@@ -238,15 +245,39 @@ void SceneObject::SetEulerAngles(glm::vec3 worldDegrees) {
     SetRotation(QuatFromEuler(worldDegrees));
 }
 glm::vec3 SceneObject::LocalEulerAngles() const {
-    return EulerFromQuat(localRotation);
+    if (!hasEulerRead || !SameBits(rotationOfEulerRead, localRotation)) {
+        eulerRead = EulerFromQuat(localRotation);
+        rotationOfEulerRead = localRotation;
+        hasEulerRead = true;
+    }
+    return eulerRead;
 }
 void SceneObject::SetLocalEulerAngles(glm::vec3 localDegrees) {
-    SetLocalRotation(QuatFromEuler(localDegrees));
+    SetLocalRotation(RotationFromEuler(localDegrees));
 }
 
 void SceneObject::SetLocalScale(glm::vec3 scale) {
     localScale = scale;
     MarkTransformDirty();
+}
+
+void SceneObject::SetLocalTransform(glm::vec3 position, glm::vec3 eulerDegrees, glm::vec3 scale) {
+    const glm::quat rotation = glm::normalize(RotationFromEuler(eulerDegrees));
+    if (SameBits(position, localPosition) && SameBits(rotation, localRotation) && SameBits(scale, localScale))
+        return;
+    localPosition = position;
+    localRotation = rotation;
+    localScale = scale;
+    MarkTransformDirty();
+}
+
+glm::quat SceneObject::RotationFromEuler(glm::vec3 degrees) {
+    if (!hasEulerSet || !SameBits(eulerSet, degrees)) {
+        eulerSet = degrees;
+        rotationFromEulerSet = QuatFromEuler(degrees);
+        hasEulerSet = true;
+    }
+    return rotationFromEulerSet;
 }
 
 glm::vec3 SceneObject::LossyScale() const {

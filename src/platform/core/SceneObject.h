@@ -96,6 +96,9 @@ public:
     void SetLocalEulerAngles(glm::vec3 localDegrees);
     [[nodiscard]] glm::vec3 LocalScale() const { return localScale; }
     void SetLocalScale(glm::vec3 scale);
+    // The three local setters at once: the object and its subtree are marked moved once, and
+    // not at all when nothing changes.
+    void SetLocalTransform(glm::vec3 position, glm::vec3 eulerDegrees, glm::vec3 scale);
     [[nodiscard]] glm::vec3 LossyScale() const;
     [[nodiscard]] glm::vec3 Forward() const;
     [[nodiscard]] glm::vec3 Right() const;
@@ -203,6 +206,7 @@ private:
     void RefreshActive(bool parentActive);
     void MarkTransformDirty();
     void UpdateWorldMatrix() const;
+    [[nodiscard]] glm::quat RotationFromEuler(glm::vec3 degrees);
 
     Scene* scene;
     std::string name;
@@ -220,6 +224,14 @@ private:
     glm::vec3 localPosition{0.0f};
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale{1.0f};
+    // Euler conversions remembered with the rotation they belong to: animated objects set
+    // and read the same angles frame after frame.
+    glm::vec3 eulerSet{0.0f};
+    glm::quat rotationFromEulerSet{1.0f, 0.0f, 0.0f, 0.0f};
+    bool hasEulerSet = false;
+    mutable glm::vec3 eulerRead{0.0f};
+    mutable glm::quat rotationOfEulerRead{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool hasEulerRead = false;
     mutable glm::mat4 worldMatrix{1.0f};
     mutable bool worldDirty = true;
     std::uint64_t transformVersion = 1;

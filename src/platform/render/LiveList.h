@@ -16,10 +16,24 @@ public:
     LiveEntry() = default;
     LiveEntry(const LiveEntry&) = delete;
     LiveEntry& operator=(const LiveEntry&) = delete;
-    ~LiveEntry() { Leave(); }
+    ~LiveEntry() {
+        Leave();
+        if (awaited != nullptr)
+            awaited->StopAwaiting(*this);
+    }
 
+    // Makes room ahead in the list this entry will join, so that joining never allocates.
+    void Await(LiveList<T>& later) {
+        if (awaited == nullptr && list == nullptr) {
+            awaited = &later;
+            later.StartAwaiting(*this);
+        }
+    }
     void Join(LiveList<T>& joined, T& item) {
         Leave();
+        if (awaited != nullptr)
+            awaited->StopAwaiting(*this);
+        awaited = nullptr;
         list = &joined;
         joined.Add(*this, item);
     }
@@ -32,6 +46,7 @@ public:
 private:
     friend class LiveList<T>;
     LiveList<T>* list = nullptr;
+    LiveList<T>* awaited = nullptr;
 };
 
 // Live instances of one engine component type, in the order they were created, so the
@@ -45,6 +60,8 @@ public:
     ~LiveList() {
         for (LiveEntry<T>* entry : entries)
             entry->list = nullptr;
+        for (LiveEntry<T>* entry : awaiting)
+            entry->awaited = nullptr;
     }
 
     [[nodiscard]] const std::vector<T*>& All() const { return items; }
@@ -54,6 +71,22 @@ private:
     void Add(LiveEntry<T>& entry, T& item) {
         entries.push_back(&entry);
         items.push_back(&item);
+    }
+    void StartAwaiting(LiveEntry<T>& entry) {
+        awaiting.push_back(&entry);
+        const std::size_t needed = items.size() + awaiting.size();
+        if (items.capacity() < needed) {
+            items.reserve(std::max(needed, 2 * items.capacity()));
+            entries.reserve(items.capacity());
+        }
+    }
+    // Order does not matter here: the last takes the place of the one that goes.
+    void StopAwaiting(LiveEntry<T>& entry) {
+        const auto found = std::find(awaiting.begin(), awaiting.end(), &entry);
+        if (found == awaiting.end())
+            return;
+        *found = awaiting.back();
+        awaiting.pop_back();
     }
     void Remove(LiveEntry<T>& entry) {
         const auto found = std::find(entries.begin(), entries.end(), &entry);
@@ -65,7 +98,8 @@ private:
     }
 
     std::vector<T*> items;
-    std::vector<LiveEntry<T>*> entries;  // entries[i] belongs to items[i]
+    std::vector<LiveEntry<T>*> entries;   // entries[i] belongs to items[i]
+    std::vector<LiveEntry<T>*> awaiting;  // loaded, not yet created: room is kept for them
 };
 
 class Camera;

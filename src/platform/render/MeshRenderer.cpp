@@ -7,6 +7,12 @@
 
 MeshRenderer::~MeshRenderer() = default;
 
+// A mesh file read or a live list grown in the middle of play would allocate in that frame.
+void MeshRenderer::OnLoad() {
+    (void)Engine::Current().Meshes().Find(mesh);
+    live.Await(Engine::Current().Live().meshRenderers);
+}
+
 void MeshRenderer::OnCreate() {
     BuildMaterial();
     meshData = Engine::Current().Meshes().Find(mesh);

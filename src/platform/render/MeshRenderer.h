@@ -23,6 +23,7 @@ public:
     float ditherNear = 3.0f;  // closer to the camera than this (along Z) fades out
 
     ~MeshRenderer() override;
+    void OnLoad() override;
     void OnCreate() override;
 
     [[nodiscard]] Material& GetMaterial();
