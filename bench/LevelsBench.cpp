@@ -2,8 +2,10 @@
 // prints for each the simulated seconds per real second of the frame loop, the CPU time per
 // frame, and the heap allocations in the frames after a short warm-up, the frames with a
 // game event (a pick-up, a checkpoint, a spawn, a cannon's first shot) included. A level's
-// script is levelN_finish.script where there is one, else levelN_solved.script. Exits 1
-// when a level has no script or does not finish, or when a frame after the warm-up allocates.
+// script is levelN_finish.script where there is one, else levelN_solved.script. A frame that
+// writes the save file (the tutorial done) goes to the disk and builds its paths; it is counted
+// apart and shown, not held to zero. Exits 1 when a level has no script or does not finish, or
+// when any other frame after the warm-up allocates.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -34,6 +36,8 @@ struct LevelFigures {
     std::uint64_t allocations = 0;
     int allocatingFrames = 0;
     int firstAllocatingFrame = -1;
+    int savingFrames = 0;
+    std::uint64_t savingAllocations = 0;
     bool finished = false;
 };
 
@@ -65,13 +69,17 @@ bool PlayLevel(int level, const std::filesystem::path& source, SceneLoader& load
     double loopSeconds = 0.0;
     for (int i = 0; i < MaxFrames && !player.QuitAsked() && EventLog::Count("finish") == 0; ++i) {
         player.BeforeFrame(engine.Now() + Dt);
+        const int savesBefore = EventLog::Count("save");
         const std::uint64_t allocationsBefore = AllocationCount();
         const auto frameStart = std::chrono::steady_clock::now();
         engine.Frame(Dt);
         loopSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
         const std::uint64_t allocated = AllocationCount() - allocationsBefore;
         ++figures.frames;
-        if (i >= WarmFrames && allocated > 0) {
+        if (EventLog::Count("save") != savesBefore) {
+            ++figures.savingFrames;
+            figures.savingAllocations += allocated;
+        } else if (i >= WarmFrames && allocated > 0) {
             figures.allocations += allocated;
             ++figures.allocatingFrames;
             if (figures.firstAllocatingFrame < 0)
@@ -116,6 +124,9 @@ int main() {
                     figures.finished ? "" : "  (did not finish)");
         if (figures.firstAllocatingFrame >= 0)
             std::printf("       first allocating frame: %d\n", figures.firstAllocatingFrame);
+        if (figures.savingFrames > 0)
+            std::printf("       %d frame(s) writing the save: %llu allocations\n", figures.savingFrames,
+                        static_cast<unsigned long long>(figures.savingAllocations));
         good = good && figures.finished;
         allocationFree = allocationFree && figures.allocations == 0;
     }

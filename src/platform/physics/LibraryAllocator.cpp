@@ -13,9 +13,21 @@ namespace {
 // the payload 16-byte aligned.
 constexpr std::size_t HeaderSize = 16;
 
+// Tree nodes and contact records are small; the spares cover a collider that enters the
+// world for the first time in the middle of play (a pooled projectile's first flight) after
+// the scene's start used up the free blocks of its size.
+constexpr std::size_t SpareBlockBytes = 256;
+constexpr int SpareBlocks = 2048;
+
+BlockPool& MakePool() {
+    BlockPool& pool = *new BlockPool;
+    pool.Reserve(SpareBlockBytes, SpareBlocks);
+    return pool;
+}
+
 BlockPool& Pool() {
     // Never destroyed: frames and library blocks may still come back during exit.
-    static BlockPool& pool = *new BlockPool;
+    static BlockPool& pool = MakePool();
     return pool;
 }
 
