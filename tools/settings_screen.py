@@ -99,9 +99,13 @@ def _row(key, title, i, controls):
     ] + controls)
 
 
-def settings_screen(path, back_bindings, click=None, active=False):
-    """The settings screen for the object at `path`; `click` is a binding every press runs first."""
+def settings_screen(path, back_bindings, click=None, active=False, backdrop=None):
+    """The settings screen for the object at `path`; `click` is a binding every press runs first.
+
+    `backdrop`, a colour, fills the screen behind the rows: over a level the screens below it
+    (the pause screen, the HUD) would show between them."""
     first = [click] if click is not None else []
+    backdrop_image = [_image(backdrop)] if backdrop is not None else []
     behaviour = path + "#SettingsScreen"
 
     def press(operation):
@@ -133,7 +137,7 @@ def settings_screen(path, back_bindings, click=None, active=False):
         base = "%s/%sRow/%sButton/%s" % (path, key, key, key)
         return {"on": ref(base + "On"), "off": ref(base + "Off")}
 
-    return _obj(NAME, [_fill(), {
+    return _obj(NAME, [_fill()] + backdrop_image + [{
         "type": "SettingsScreen",
         "musicValue": ref(path + "/MusicRow/MusicValue#TextLabel"),
         "effectsValue": ref(path + "/EffectsRow/EffectsValue#TextLabel"),
