@@ -205,6 +205,10 @@ void Frame(void* user) {
     if (run->session.SizeChanged())
         run->renderer->SetSurfaceSize(run->session.DrawableWidth(), run->session.DrawableHeight());
     run->loop->Step();
+    // Play went on by another way (a level's own Resume): a later pause of the game's own must
+    // not end with any tap.
+    if (run->pausedByPage && !run->engine.IsPaused())
+        run->pausedByPage = false;
     FollowScreenAwake(*run, ScreenAwake::Wanted());
     if (!run->drewFirstFrame) {
         run->drewFirstFrame = true;
