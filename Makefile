@@ -106,7 +106,7 @@ web: deps web-deps $(WEB_BUILD)/build.ninja
 # Plays the web build in headless Chromium (playwright-core from npm, never its own browsers).
 test-web: web
 	cd web && { [ -f node_modules/playwright-core/package.json ] || npm ci --no-audit --no-fund; }
-	cd web && HEARTRUN_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) node --test --test-concurrency=1 test/play.test.mjs test/phone.test.mjs
+	cd web && HEARTRUN_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) node --test --test-concurrency=1 test/play.test.mjs test/phone.test.mjs test/pause.test.mjs
 
 format:
 	git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | xargs clang-format -i

@@ -4,6 +4,9 @@
 
 file(GLOB_RECURSE WEB_MEDIA_SOURCES CONFIGURE_DEPENDS
     src/platform/backend/web/*.cpp src/platform/render/gl/*.cpp src/platform/audio/al/*.cpp)
+# main installs the quit-signal watch whenever it has a window; a page never receives one, but
+# the program links the same.
+list(APPEND WEB_MEDIA_SOURCES src/platform/backend/sdl/QuitSignals.cpp)
 add_library(heartrun_web_media STATIC ${WEB_MEDIA_SOURCES})
 heartrun_engine_defaults(heartrun_web_media)
 # The renderer includes the desktop GL loader's header; on the web the same names come from

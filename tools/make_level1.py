@@ -777,10 +777,10 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A w
     ], active=False)
     pause_button, pause_screen, countdown = pause_interface()
     # Opened from the pause screen, which stays beneath it; its back button only closes it.
-    settings = settings_screen("UI Manager/SettingsScreen",
-                               [call("UI Manager#UIManager", "HideScreen", "settings")])
     # Opaque, so neither the pause panel nor the HUD shows through between its rows.
-    settings["components"].append(image(SETTINGS_BACKDROP))
+    settings = settings_screen("UI Manager/SettingsScreen",
+                               [call("UI Manager#UIManager", "HideScreen", "settings")],
+                               backdrop=SETTINGS_BACKDROP)
     hud["children"].append(pause_button)
     fade_in = obj("FadeIn", [full(), image([0, 0, 0, 1]), {"type": "Fader", "from": 1, "to": 0, "seconds": 1}])
     fade_out = obj("FadeOut", [full(), image([0, 0, 0, 1]), {"type": "Fader", "from": 0, "to": 1, "seconds": 1}],

@@ -3,8 +3,9 @@
 settings_screen(path, back_bindings) gives the screen's object tree: a full-size object named
 SettingsScreen carrying the SettingsScreen behaviour, whose references assume that the object
 sits at `path` in its scene. Its controls are MusicDownButton, MusicUpButton,
-EffectsDownButton, EffectsUpButton, MuteButton, ReducedMotionButton, ColourSafeButton and
-SettingsBackButton; the back button runs `back_bindings` (what shows the screen it came from).
+EffectsDownButton, EffectsUpButton, MuteButton, ReducedMotionButton, ColourSafeButton,
+VibrationButton and SettingsBackButton; the back button runs `back_bindings` (what shows the
+screen it came from).
 """
 
 from scene_writer import call, ref
@@ -26,7 +27,13 @@ ROWS = [
     ("Mute", "Mute all sound"),
     ("ReducedMotion", "Reduced motion"),
     ("ColourSafe", "Colour-safe colours"),
+    ("Vibration", "Vibration"),
 ]
+
+# Six rows between the title and the bottom edge, the smallest phone (320x568) included.
+ROW_TOP = 0.185
+ROW_PITCH = 0.13
+ROW_HEIGHT = 0.115
 
 
 def _obj(name, components, children=None, active=True):
@@ -86,15 +93,19 @@ def _switch_look(name, on):
 
 
 def _row(key, title, i, controls):
-    top = 0.2 + 0.14 * i
-    return _obj(key + "Row", [_rect((0.04, top), (0, 0), anchor_max=(0.96, top + 0.12)), _image(CARD, corner=24)], [
+    top = ROW_TOP + ROW_PITCH * i
+    return _obj(key + "Row", [_rect((0.04, top), (0, 0), anchor_max=(0.96, top + ROW_HEIGHT)), _image(CARD, corner=24)], [
         _text(key + "Title", title, _rect((0, 0.5), (330, 50), position=(28, 0), pivot=(0, 0.5)), 32, align=-1),
     ] + controls)
 
 
-def settings_screen(path, back_bindings, click=None, active=False):
-    """The settings screen for the object at `path`; `click` is a binding every press runs first."""
+def settings_screen(path, back_bindings, click=None, active=False, backdrop=None):
+    """The settings screen for the object at `path`; `click` is a binding every press runs first.
+
+    `backdrop`, a colour, fills the screen behind the rows: over a level the screens below it
+    (the pause screen, the HUD) would show between them."""
     first = [click] if click is not None else []
+    backdrop_image = [_image(backdrop)] if backdrop is not None else []
     behaviour = path + "#SettingsScreen"
 
     def press(operation):
@@ -119,19 +130,21 @@ def settings_screen(path, back_bindings, click=None, active=False):
         "Mute": switch_control("Mute", "ToggleMute"),
         "ReducedMotion": switch_control("ReducedMotion", "ToggleReducedMotion"),
         "ColourSafe": switch_control("ColourSafe", "ToggleColourSafe"),
+        "Vibration": switch_control("Vibration", "ToggleVibration"),
     }
 
     def look(key):
         base = "%s/%sRow/%sButton/%s" % (path, key, key, key)
         return {"on": ref(base + "On"), "off": ref(base + "Off")}
 
-    return _obj(NAME, [_fill(), {
+    return _obj(NAME, [_fill()] + backdrop_image + [{
         "type": "SettingsScreen",
         "musicValue": ref(path + "/MusicRow/MusicValue#TextLabel"),
         "effectsValue": ref(path + "/EffectsRow/EffectsValue#TextLabel"),
         "mute": look("Mute"),
         "reducedMotion": look("ReducedMotion"),
         "colourSafe": look("ColourSafe"),
+        "vibration": look("Vibration"),
     }], [
         _text("SettingsTitle", "Settings", _rect((0.5, 0.1), (620, 70)), 50, WHITE, shadow=[0.3, 0.05, 0.2, 0.5]),
     ] + [_row(key, title, i, controls[key]) for i, (key, title) in enumerate(ROWS)] + [

@@ -12,11 +12,13 @@ void RegisterSettingsTypes(TypeRegistry& registry) {
         .Field("mute", &SettingsScreen::mute)
         .Field("reducedMotion", &SettingsScreen::reducedMotion)
         .Field("colourSafe", &SettingsScreen::colourSafe)
+        .Field("vibration", &SettingsScreen::vibration)
         .Operation("MusicDown", &SettingsScreen::MusicDown)
         .Operation("MusicUp", &SettingsScreen::MusicUp)
         .Operation("EffectsDown", &SettingsScreen::EffectsDown)
         .Operation("EffectsUp", &SettingsScreen::EffectsUp)
         .Operation("ToggleMute", &SettingsScreen::ToggleMute)
         .Operation("ToggleReducedMotion", &SettingsScreen::ToggleReducedMotion)
-        .Operation("ToggleColourSafe", &SettingsScreen::ToggleColourSafe);
+        .Operation("ToggleColourSafe", &SettingsScreen::ToggleColourSafe)
+        .Operation("ToggleVibration", &SettingsScreen::ToggleVibration);
 }

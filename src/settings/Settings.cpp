@@ -7,6 +7,7 @@
 
 #include "platform/core/App.h"
 #include "platform/core/Files.h"
+#include "platform/core/Haptics.h"
 #include "platform/core/JsonObjectFile.h"
 #include "platform/core/Log.h"
 #include "platform/effects/ParticleEffect.h"
@@ -38,8 +39,10 @@ Store& TheStore() {
 
 constexpr float ReducedParticleShare = 0.3f;
 
-void ShowMotion(const Store& store) {
+// The engine-side switches follow the store, so whoever reads them sees the stored settings.
+void ShowOnDevice(const Store& store) {
     ParticleEffect::SetCountScale(store.reducedMotion ? ReducedParticleShare : 1.0f);
+    Haptics::SetEnabled(store.vibration);
 }
 
 int ClampSteps(int steps) {
@@ -101,7 +104,7 @@ void SetAsideBadFile(Store& store, const std::string& path, const std::string& r
 void Load(Store& store) {
     store = Store{};
     store.loaded = true;
-    ShowMotion(store);
+    ShowOnDevice(store);
     const std::string path = Settings::Path();
     if (!Files::Exists(path))
         return;
@@ -117,7 +120,7 @@ void Load(Store& store) {
     ReadSwitch(store, ReducedMotionKey, store.reducedMotion, path);
     ReadSwitch(store, ColourSafeKey, store.colourSafe, path);
     ReadSwitch(store, VibrationKey, store.vibration, path);
-    ShowMotion(store);
+    ShowOnDevice(store);
 }
 
 Store& Loaded() {
@@ -199,7 +202,7 @@ Status Settings::SetMuted(bool muted) {
 Status Settings::SetReducedMotion(bool reduced) {
     Store& store = Loaded();
     store.reducedMotion = reduced;
-    ShowMotion(store);
+    ShowOnDevice(store);
     return Save(store);
 }
 
@@ -212,6 +215,7 @@ Status Settings::SetColourSafe(bool safe) {
 Status Settings::SetVibration(bool vibration) {
     Store& store = Loaded();
     store.vibration = vibration;
+    ShowOnDevice(store);
     return Save(store);
 }
 
@@ -223,5 +227,5 @@ std::string Settings::StoredJson(int indent) {
 
 void Settings::Forget() {
     TheStore() = Store{};
-    ShowMotion(TheStore());
+    ShowOnDevice(TheStore());
 }

@@ -72,10 +72,16 @@ void SettingsScreen::ToggleColourSafe() {
     ShowSettings();
 }
 
+void SettingsScreen::ToggleVibration() {
+    (void)Settings::SetVibration(!Settings::Vibration());
+    ShowSettings();
+}
+
 void SettingsScreen::ShowSettings() {
     ShowVolume(musicValue, Settings::MusicSteps(), Settings::Muted());
     ShowVolume(effectsValue, Settings::EffectsSteps(), Settings::Muted());
     ShowSwitch(mute, Settings::Muted());
     ShowSwitch(reducedMotion, Settings::ReducedMotion());
     ShowSwitch(colourSafe, Settings::ColourSafe());
+    ShowSwitch(vibration, Settings::Vibration());
 }

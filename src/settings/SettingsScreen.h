@@ -14,6 +14,7 @@ public:
     SwitchLook mute;
     SwitchLook reducedMotion;
     SwitchLook colourSafe;
+    SwitchLook vibration;
 
     void OnCreate() override;
     void OnEnable() override;
@@ -25,6 +26,7 @@ public:
     void ToggleMute();
     void ToggleReducedMotion();
     void ToggleColourSafe();
+    void ToggleVibration();
 
 private:
     void ShowSettings();

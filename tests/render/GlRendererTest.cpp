@@ -245,3 +245,34 @@ TEST_F(GlRendererTest, AGlObjectMovesItsOwnershipAndIsDeletedOnce) {
     EXPECT_FALSE(glIsTexture(textureId)) << "assigning over a handle deletes what it held";
     EXPECT_NE(texture.Id(), 0u);
 }
+
+TEST_F(GlRendererTest, AWorldDrawnSmallerFillsTheSurfaceAndTheInterfaceStaysAsSharp) {
+    TestScene scene;
+    AddCamera(scene);
+    SceneObject& box = scene.Add("Box");
+    box.SetPosition({0.0f, 0.0f, 6.0f});
+    box.Attach<MeshRenderer>().color = glm::vec4(1.0f, 0.3f, 0.5f, 1.0f);
+    SceneObject& canvas = AddCanvas(scene);
+    SceneObject& labelObject = scene.Add("Counter", &canvas);
+    Place(labelObject, {10.0f, 10.0f}, {130.0f, 60.0f});
+    TextLabel& label = labelObject.Attach<TextLabel>();
+    label.fontSize = 40.0f;
+    label.SetText("137");
+    scene.Frames(1);
+
+    const Picture full = gl.Render(scene.GetEngine());
+    gl.Renderer().SetWorldScale(0.5f);
+    const Picture half = gl.Render(scene.GetEngine());
+    gl.Renderer().SetWorldScale(1.0f);
+    const Picture again = gl.Render(scene.GetEngine());
+
+    EXPECT_EQ(half.width, full.width);
+    const glm::ivec3 centre = half.Pixel(160, 90);
+    EXPECT_GT(centre.r, centre.g + 40) << "the box still fills the middle";
+    EXPECT_GT(half.CountNear({26, 26, 26}, {250, 130, 320, 180}, 6), 3000)
+        << "the sky reaches the far corner";
+    // Only the box's edges may move by a pixel or so; the label is drawn at the surface's size.
+    EXPECT_LT(half.CountDifferent(full, Whole, 40), 1500) << "the same picture, only softer";
+    EXPECT_EQ(half.CountDifferent(full, {10, 10, 130, 60}, 8), 0) << "the label is pixel for pixel the same";
+    EXPECT_EQ(again.CountDifferent(full, Whole, 0), 0) << "back at full size, the same picture";
+}

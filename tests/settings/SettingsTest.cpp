@@ -207,14 +207,24 @@ TEST_F(SettingsFolder, TheMenusSettingsScreenChangesAndShowsTheStoredSettings) {
         EXPECT_EQ(menu.Shown("MuteOff"), !c.muted);
     }
 
-    const std::pair<const char*, const char*> switches[] = {{"ReducedMotionButton", "reducedMotion"},
-                                                            {"ColourSafeButton", "colourSafe"}};
-    for (const auto& [press, key] : switches) {
-        SCOPED_TRACE(press);
-        ASSERT_TRUE(menu.Press(press));
-        EXPECT_EQ(Stored(Path()).Bool(key), true);
-        ASSERT_TRUE(menu.Press(press));
-        EXPECT_EQ(Stored(Path()).Bool(key), false);
+    struct Switch {
+        const char* press;
+        const char* key;
+        const char* shownOn;
+        bool byDefault;
+    };
+    const Switch switches[] = {{"ReducedMotionButton", "reducedMotion", "ReducedMotionOn", false},
+                               {"ColourSafeButton", "colourSafe", "ColourSafeOn", false},
+                               {"VibrationButton", "vibration", "VibrationOn", true}};
+    for (const Switch& s : switches) {
+        SCOPED_TRACE(s.press);
+        EXPECT_EQ(menu.Shown(s.shownOn), s.byDefault);
+        ASSERT_TRUE(menu.Press(s.press));
+        EXPECT_EQ(Stored(Path()).Bool(s.key), !s.byDefault);
+        EXPECT_EQ(menu.Shown(s.shownOn), !s.byDefault);
+        ASSERT_TRUE(menu.Press(s.press));
+        EXPECT_EQ(Stored(Path()).Bool(s.key), s.byDefault);
+        EXPECT_EQ(menu.Shown(s.shownOn), s.byDefault);
     }
 
     ASSERT_TRUE(menu.Press("SettingsBackButton"));

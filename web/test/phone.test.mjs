@@ -324,10 +324,15 @@ test('a level keeps the screen on, a crash vibrates, and the menu or a hidden pa
     await page.waitForFunction(() => heartrun.device().awake === 'held', null, patience);
     assert.equal(await page.evaluate(async () => (await navigator.permissions.query({ name: 'screen-wake-lock' })).state), 'granted');
 
-    // Hidden, the lock goes; shown again, it is back.
+    // Hidden, the lock goes and the level pauses; shown again, the lock comes back only once
+    // the player resumes.
+    await page.waitForFunction(() => heartrun.isActive('PauseButton') && heartrun.gameSeconds() > 1.5, null, patience);
     await setVisibility(page, 'hidden');
     assert.equal((await page.evaluate(() => heartrun.device())).awake, 'released');
     await setVisibility(page, 'visible');
+    await page.waitForFunction(() => heartrun.isActive('ResumeButton'), null, patience);
+    assert.equal((await page.evaluate(() => heartrun.device())).awake, 'released');
+    assert.ok(await page.evaluate(() => heartrun.press('ResumeButton')));
     await page.waitForFunction(() => heartrun.device().awake === 'held' && heartrun.device().wakeLocks === 2, null, patience);
 
     // Running on without steering ends in the first wall.

@@ -63,9 +63,9 @@ public:
             const RenderStats& s = renderer.Stats();
             std::printf(
                 "[stats] %.1f fps, %.2f ms CPU per frame, %d draw calls, %d triangles, %d visible, %d "
-                "culled\n",
+                "culled, scale %.2f\n",
                 frame.FramesPerSecond(), frame.MeanCpuMilliseconds(), s.drawCalls, s.triangles, s.visible,
-                s.culled);
+                s.culled, renderer.WorldScale());
             std::fflush(stdout);
         }
         return !App::QuitRequested();

@@ -21,6 +21,7 @@
 #include "platform/core/ScreenAwake.h"
 #include "platform/input/Input.h"
 #include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/ResolutionScale.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiLayout.h"
 
@@ -35,11 +36,15 @@ struct WebRun {
     std::unique_ptr<GlRenderer> renderer;
     AlMixer mixer;
     std::unique_ptr<FrameLoop> loop;
+    ResolutionScale scale;
     bool ended = false;
     bool contextLost = false;
     bool stats = false;  // print frame figures once a second
     bool drewFirstFrame = false;
     bool keptAwake = false;
+    // The page paused the engine on leaving, where the game itself did not (the menu, a
+    // level's closing screens); the player's next tap goes on.
+    bool pausedByPage = false;
 };
 
 // Kept for the page's life: the browser calls back into it.
@@ -100,6 +105,34 @@ void End(WebRun& run) {
     heartrun_report_state("ended", "");
 }
 
+// The page was hidden, lost focus or went into the back/forward cache: behaviours save (and a
+// level opens its pause screen), the game pauses, and the save reaches IndexedDB now, since
+// a hidden page may be dropped without another word.
+void GoToBackground(WebRun& run) {
+    if (run.ended)
+        return;
+    run.engine.NotifyBackground();
+    if (!run.engine.IsPaused()) {
+        run.engine.Pause("background");
+        run.pausedByPage = true;
+    }
+    FollowScreenAwake(run, ScreenAwake::Wanted());
+    WebSaves::Sync();
+}
+
+void ResumeFromPage(WebRun& run) {
+    run.pausedByPage = false;
+    run.engine.Resume();
+}
+
+// A level's own pause screen waits for its Resume button; only a pause of the page's own
+// ends with any tap.
+void Tapped(void* user) {
+    auto* run = static_cast<WebRun*>(user);
+    if (run->pausedByPage && !run->ended)
+        ResumeFromPage(*run);
+}
+
 // A closed tab is a quit: behaviours hear of it (and save) before the page goes.
 void CloseRequested(void* user) {
     auto* run = static_cast<WebRun*>(user);
@@ -119,6 +152,7 @@ Status StartRenderer(WebRun& run) {
         return ready;
     }
     run.renderer->SetSurfaceSize(run.session.DrawableWidth(), run.session.DrawableHeight());
+    run.renderer->SetWorldScale(run.scale.Scale());
     run.engine.Input().SetDisplaySize(run.session.DrawableWidth(), run.session.DrawableHeight());
     run.engine.AddOutput(*run.renderer);
     run.loop = std::make_unique<FrameLoop>(run.engine, &WebSession::WallSeconds);
@@ -155,6 +189,15 @@ void ContextRestored(void* user) {
     Log::Info("render", "the WebGL2 context is back");
 }
 
+// A slow device draws the world at fewer pixels rather than playing in slow motion.
+void FollowFrameRate(WebRun& run) {
+    const double fps = run.loop->FramesPerSecond();
+    if (fps <= 0.0)
+        return;
+    run.scale.AddSecond(1000.0 / fps);
+    run.renderer->SetWorldScale(run.scale.Scale());
+}
+
 void Frame(void* user) {
     auto* run = static_cast<WebRun*>(user);
     if (run->ended || run->contextLost || !run->loop)
@@ -162,17 +205,24 @@ void Frame(void* user) {
     if (run->session.SizeChanged())
         run->renderer->SetSurfaceSize(run->session.DrawableWidth(), run->session.DrawableHeight());
     run->loop->Step();
+    // Play went on by another way (a level's own Resume): a later pause of the game's own must
+    // not end with any tap.
+    if (run->pausedByPage && !run->engine.IsPaused())
+        run->pausedByPage = false;
     FollowScreenAwake(*run, ScreenAwake::Wanted());
     if (!run->drewFirstFrame) {
         run->drewFirstFrame = true;
         heartrun_report_first_frame();
     }
+    if (run->loop->SecondClosed())
+        FollowFrameRate(*run);
     if (run->stats && run->loop->SecondClosed()) {
         const RenderStats& s = run->renderer->Stats();
         std::printf(
-            "[stats] %.1f fps, %.2f ms CPU per frame, %d draw calls, %d triangles, %d visible, %d culled\n",
+            "[stats] %.1f fps, %.2f ms CPU per frame, %d draw calls, %d triangles, %d visible, %d culled, "
+            "scale %.2f\n",
             run->loop->FramesPerSecond(), run->loop->MeanCpuMilliseconds(), s.drawCalls, s.triangles,
-            s.visible, s.culled);
+            s.visible, s.culled, run->renderer->WorldScale());
     }
     if (App::QuitRequested())
         End(*run);
@@ -201,6 +251,7 @@ int RunWindowed(Engine& engine, const MediaOptions& options) {
         return 1;
     }
     run->session.SetFirstGestureAction(StartSound, run);
+    run->session.SetTapAction(Tapped, run);
     run->session.SetCloseAction(CloseRequested, run);
     run->session.SetContextActions(ContextLost, ContextRestored, run);
     heartrun_report_state("running", "");
@@ -234,10 +285,38 @@ EMSCRIPTEN_KEEPALIVE double heartrun_web_fps() {
     return running != nullptr && running->loop ? running->loop->FramesPerSecond() : 0.0;
 }
 
-// The page is being hidden for good (pagehide): the same as a closed tab.
+// The page is hidden, loses focus, or is put in the back/forward cache: save and pause.
+EMSCRIPTEN_KEEPALIVE void heartrun_web_background() {
+    if (running != nullptr)
+        GoToBackground(*running);
+}
+
+// The page is being unloaded for good: the same as a closed tab.
 EMSCRIPTEN_KEEPALIVE void heartrun_web_page_closing() {
     if (running != nullptr)
         running->session.OnCloseRequest();
+}
+
+EMSCRIPTEN_KEEPALIVE int heartrun_web_paused() {
+    return running != nullptr && running->engine.IsPaused() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void heartrun_web_resume() {
+    if (running != nullptr && !running->ended)
+        ResumeFromPage(*running);
+}
+
+EMSCRIPTEN_KEEPALIVE double heartrun_web_render_scale() {
+    return running != nullptr && running->renderer ? running->renderer->WorldScale() : 1.0;
+}
+
+EMSCRIPTEN_KEEPALIVE double heartrun_web_pixel_ratio() {
+    return running != nullptr ? running->session.PixelRatio() : 1.0;
+}
+
+// Game time: it stands still while paused.
+EMSCRIPTEN_KEEPALIVE double heartrun_web_game_seconds() {
+    return running != nullptr ? running->engine.Now() : 0.0;
 }
 
 EMSCRIPTEN_KEEPALIVE int heartrun_web_context_lost() {

@@ -62,7 +62,7 @@ bool MapKey(const char* code, Key& key) {
         {"KeyA", Key::A},           {"KeyD", Key::D},      {"ArrowLeft", Key::Left},
         {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up},  {"ArrowDown", Key::Down},
         {"Space", Key::Space},      {"Enter", Key::Enter}, {"NumpadEnter", Key::Enter},
-        {"Escape", Key::Escape},
+        {"Escape", Key::Escape},    {"KeyP", Key::P},
     };
     for (const Entry& e : table) {
         if (std::strcmp(code, e.code) == 0) {
@@ -142,12 +142,14 @@ Status WebSession::Open(const char* canvas, InputState& feed) {
 }
 
 // The canvas fills whatever room the page gives it; its drawing buffer follows at the
-// device's pixel ratio so text stays sharp on phones.
+// device's pixel ratio so text stays sharp on phones, up to a cap: a phone's third pixel
+// ratio costs more than half the frame rate for detail a player hardly sees.
 void WebSession::RefreshSize() {
     double w = 0.0;
     double h = 0.0;
     emscripten_get_element_css_size(canvasSelector, &w, &h);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = std::min(emscripten_get_device_pixel_ratio(), MaxPixelRatio);
+    pixelRatio = ratio;
     const int pixelsW = std::max(1, static_cast<int>(std::lround(w * ratio)));
     const int pixelsH = std::max(1, static_cast<int>(std::lround(h * ratio)));
     cssWidth = w > 0.0 ? w : pixelsW;
@@ -175,11 +177,13 @@ int WebSession::TouchId(long finger) {
     return static_cast<int>(fingers.size());
 }
 
-void WebSession::FirstGesture() {
-    if (gestureAction == nullptr)
-        return;
-    void (*action)(void*) = std::exchange(gestureAction, nullptr);
-    action(gestureUser);
+void WebSession::Gesture() {
+    if (gestureAction != nullptr) {
+        void (*action)(void*) = std::exchange(gestureAction, nullptr);
+        action(gestureUser);
+    }
+    if (tapAction != nullptr)
+        tapAction(tapUser);
 }
 
 void WebSession::OnCloseRequest() {
@@ -227,7 +231,7 @@ void WebSession::OnTouches(int eventType, const void* raw) {
     }
     // The end of a tap is the first moment a browser counts as a gesture.
     if (eventType == EMSCRIPTEN_EVENT_TOUCHEND)
-        FirstGesture();
+        Gesture();
 }
 
 void WebSession::OnMouse(int eventType, const void* raw) {
@@ -260,7 +264,7 @@ void WebSession::OnMouse(int eventType, const void* raw) {
         mouseTouching = down;
     }
     if (down)
-        FirstGesture();
+        Gesture();
 }
 
 void WebSession::OnKey(const void* raw) {
@@ -268,7 +272,7 @@ void WebSession::OnKey(const void* raw) {
     Key key;
     if (!event->repeat && MapKey(event->code, key))
         input->KeyPressed(key);
-    FirstGesture();
+    Gesture();
 }
 
 double WebSession::WallSeconds() {

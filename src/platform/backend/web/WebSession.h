@@ -12,6 +12,9 @@ class InputState;
 // frames, so each lands in the next frame's input stage).
 class WebSession {
 public:
+    // The drawing buffer's pixels per CSS pixel at most.
+    static constexpr double MaxPixelRatio = 2.0;
+
     WebSession() = default;
     WebSession(const WebSession&) = delete;
     WebSession& operator=(const WebSession&) = delete;
@@ -21,6 +24,8 @@ public:
     [[nodiscard]] Status Open(const char* canvas, InputState& input);
     [[nodiscard]] int DrawableWidth() const { return drawableWidth; }
     [[nodiscard]] int DrawableHeight() const { return drawableHeight; }
+    // Drawing-buffer pixels per CSS pixel: the device's ratio up to MaxPixelRatio.
+    [[nodiscard]] double PixelRatio() const { return pixelRatio; }
     [[nodiscard]] bool SizeChanged() { return std::exchange(sizeChanged, false); }
     // Called once when the page is being closed or left (the window's close counterpart);
     // the page may be gone before another frame, so the action runs right there.
@@ -33,6 +38,11 @@ public:
     void SetFirstGestureAction(void (*action)(void*), void* user) {
         gestureAction = action;
         gestureUser = user;
+    }
+    // Called on every tap, click or key (after the first-gesture action, for the first).
+    void SetTapAction(void (*action)(void*), void* user) {
+        tapAction = action;
+        tapUser = user;
     }
     // Called when the browser takes the WebGL2 context away (phones do, for pages in the
     // background) and when it gives it back, current again and empty: everything made on
@@ -56,7 +66,7 @@ public:
 
 private:
     [[nodiscard]] int TouchId(long finger);
-    void FirstGesture();
+    void Gesture();
 
     const char* canvasSelector = "#canvas";
     InputState* input = nullptr;
@@ -65,6 +75,7 @@ private:
     int drawableHeight = 0;
     double cssWidth = 0.0;
     double cssHeight = 0.0;
+    double pixelRatio = 1.0;
     bool sizeChanged = false;
     bool mouseTouching = false;
     void (*contextLost)(void*) = nullptr;
@@ -74,5 +85,7 @@ private:
     void* closeUser = nullptr;
     void (*gestureAction)(void*) = nullptr;
     void* gestureUser = nullptr;
+    void (*tapAction)(void*) = nullptr;
+    void* tapUser = nullptr;
     std::vector<long> fingers;  // browser touch identifiers, index + 1 is the touch id
 };

@@ -49,10 +49,22 @@ function heartrunPageArguments(asked) {
 if (typeof location !== 'undefined' && !Module['arguments']) {
     Module['arguments'] = heartrunPageArguments(new URLSearchParams(location.search).getAll('arg'));
 }
-// Phones may drop a page without beforeunload; pagehide comes first there.
+// Leaving the page saves and pauses; a tap goes on. A page kept in the back/forward cache
+// (pagehide with persisted) comes back paused. Phones may drop a page without beforeunload:
+// a pagehide that does not keep the page is its end, and the quit saves.
+function heartrunToBackground() {
+    if (Module['_heartrun_web_background']) Module['_heartrun_web_background']();
+}
 if (typeof window !== 'undefined') {
-    window.addEventListener('pagehide', function () {
-        if (Module['_heartrun_web_page_closing']) Module['_heartrun_web_page_closing']();
+    window.addEventListener('pagehide', function (event) {
+        heartrunToBackground();
+        if (!event.persisted && Module['_heartrun_web_page_closing']) Module['_heartrun_web_page_closing']();
+    });
+    window.addEventListener('blur', heartrunToBackground);
+}
+if (typeof document !== 'undefined') {
+    document.addEventListener('visibilitychange', function () {
+        if (document.visibilityState === 'hidden') heartrunToBackground();
     });
 }
 

@@ -285,14 +285,24 @@ const GlProgram* GlRenderer::ParticleProgram(bool bending) {
     return &particlePrograms.emplace(key, std::move(*program)).first->second;
 }
 
+void GlRenderer::SetWorldScale(float scale) {
+    worldScale = std::clamp(scale, 0.1f, 1.0f);
+}
+
 void GlRenderer::Present(Engine& engine) {
     if (!initialized)
         return;
     stats = RenderStats{};
     clearedThisFrame = false;
     ++frameNumber;
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Id());
-    glViewport(0, 0, width, height);
+    const bool scaled = worldScale < 1.0f;
+    const int worldWidth = scaled ? std::max(1, static_cast<int>(std::lround(width * worldScale))) : width;
+    const int worldHeight = scaled ? std::max(1, static_cast<int>(std::lround(height * worldScale))) : height;
+    if (scaled)
+        UseWorldTarget(worldWidth, worldHeight);
+    else
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Id());
+    glViewport(0, 0, worldWidth, worldHeight);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -302,10 +312,15 @@ void GlRenderer::Present(Engine& engine) {
     glFrontFace(GL_CW);
     UploadMeshes(engine.Meshes());
     Scene& scene = engine.ActiveScene();
-    engine.Pipeline().RenderCameras(scene, RenderContext{width, height, frameNumber}, *this);
+    engine.Pipeline().RenderCameras(scene, RenderContext{worldWidth, worldHeight, frameNumber}, *this);
     if (!clearedThisFrame) {
         glClearColor(0.12f, 0.1f, 0.18f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    if (scaled) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Id());
+        glViewport(0, 0, width, height);
+        DrawWorldImage();
     }
     DrawInterface(scene);
     glBindVertexArray(0);
@@ -565,6 +580,45 @@ unsigned GlRenderer::ImageTexture(const std::string& path) {
     return id;
 }
 
+// A texture rather than a blit: a multisampled window surface (WebGL2's antialias) cannot be
+// blitted into.
+void GlRenderer::UseWorldTarget(int worldWidth, int worldHeight) {
+    if (!worldFramebuffer.IsMade()) {
+        worldFramebuffer = GlFramebuffer::Make();
+        worldColor = GlTexture::Make();
+        worldDepth = GlRenderbuffer::Make();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, worldFramebuffer.Id());
+    if (worldWidth == worldTargetWidth && worldHeight == worldTargetHeight)
+        return;
+    worldTargetWidth = worldWidth;
+    worldTargetHeight = worldHeight;
+    glBindTexture(GL_TEXTURE_2D, worldColor.Id());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, worldWidth, worldHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, worldDepth.Id());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, worldWidth, worldHeight);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, worldColor.Id(), 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, worldDepth.Id());
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("render", "the smaller world framebuffer is incomplete; drawing at full size");
+        worldScale = 1.0f;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Id());
+    }
+}
+
+// The world's picture stretched over the whole surface (texture rows start at the bottom).
+void GlRenderer::DrawWorldImage() {
+    uiScratch.clear();
+    uiBatches.clear();
+    AddQuad({0.0f, 0.0f}, {static_cast<float>(width), static_cast<float>(height)}, {0.0f, 1.0f}, {1.0f, 0.0f},
+            glm::vec4(1.0f), {ModeTextured, 0, 0, 0}, {}, worldColor.Id());
+    DrawUiBatches(false);
+}
+
 void GlRenderer::DrawInterface(const Scene& scene) {
     UiLayout::Build(scene, width, height, uiElements);
     if (uiElements.empty())
@@ -627,12 +681,20 @@ void GlRenderer::DrawInterface(const Scene& scene) {
             }
         }
     }
+    DrawUiBatches(true);
+}
+
+void GlRenderer::DrawUiBatches(bool blend) {
     if (uiScratch.empty())
         return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (blend) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
     glUseProgram(uiProgram.Id());
     glUniform2f(uiProgram.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
     glUniform1i(uiProgram.Uniform("uFont"), 0);

@@ -46,6 +46,10 @@ public:
     [[nodiscard]] Status UseFramebuffer(int width, int height);
     [[nodiscard]] int Width() const { return width; }
     [[nodiscard]] int Height() const { return height; }
+    // The world is drawn at this share of the surface's width and height (0.1 to 1) and
+    // stretched over it; the interface is always drawn at the surface's own size, sharp.
+    void SetWorldScale(float scale);
+    [[nodiscard]] float WorldScale() const { return worldScale; }
 
     void Present(Engine& engine) override;
     void DrawCamera(const CameraFrame& frame) override;
@@ -75,7 +79,10 @@ private:
     void UploadMeshes(const MeshLibrary& library);
     void DrawParticles(const CameraFrame& frame, bool bending);
     void AddDebugShapes();
+    void UseWorldTarget(int worldWidth, int worldHeight);
+    void DrawWorldImage();
     void DrawInterface(const Scene& scene);
+    void DrawUiBatches(bool blend);
     void AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color,
                  glm::vec4 shape, glm::vec4 outline, unsigned texture);
     [[nodiscard]] unsigned ImageTexture(const std::string& path);
@@ -103,6 +110,12 @@ private:
     GlFramebuffer framebuffer;
     GlRenderbuffer colorBuffer;
     GlRenderbuffer depthBuffer;
+    float worldScale = 1.0f;
+    GlFramebuffer worldFramebuffer;  // made once the world is first drawn smaller
+    GlTexture worldColor;
+    GlRenderbuffer worldDepth;
+    int worldTargetWidth = 0;
+    int worldTargetHeight = 0;
     GlFont font;
     std::vector<std::string> imageShapes;      // by the index the interface shader tests
     std::vector<std::string> particleSprites;  // by the index the particle shader tests
