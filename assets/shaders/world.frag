@@ -31,7 +31,9 @@ void main() {
     float visible = clamp((vParams.y - near * 0.35) / (near * 0.65), 0.0, 1.0);
     if (visible < Bayer4(gl_FragCoord.xy)) discard;
 #endif
-    vec3 albedo = vColor * vTint.rgb;
+    // Grey vertices: the mesh's colours shade the tint by half their brightness, hue dropped.
+    vec3 own = mix(vColor, vec3(0.5 + 0.5 * dot(vColor, vec3(0.2126, 0.7152, 0.0722))), vParams.w);
+    vec3 albedo = own * vTint.rgb;
     vec3 n = normalize(vNormal);
     vec3 toCamera = normalize(uCameraPosition - vWorld);
     if (dot(n, toCamera) < 0.0) n = -n;

@@ -8,7 +8,7 @@ layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aTint;
-layout(location = 8) in vec4 aParams;  // emission, _Distance, _DitherNear, unused
+layout(location = 8) in vec4 aParams;  // emission, _Distance, _DitherNear, grey vertices
 
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;

@@ -21,9 +21,9 @@ std::optional<SafeLook> SafeLookOf(std::string_view tag) {
     if (tag == "Muralla")
         return SafeLook{ColourSafePalette::WallColour};
     if (tag == "PinkHeart")
-        return SafeLook{ColourSafePalette::HeartColour};
+        return SafeLook{ColourSafePalette::HeartColour, ColourSafePalette::HeartEmission};
     if (tag == "Black Heart")
-        return SafeLook{ColourSafePalette::BlackHeartColour};
+        return SafeLook{ColourSafePalette::BlackHeartColour, ColourSafePalette::HeartEmission};
     if (tag == "Torpedo" || tag == "Missile" || tag == "Mine" || tag == "Cañon")
         return SafeLook{ColourSafePalette::ProjectileColour, ColourSafePalette::HazardEmission};
     return std::nullopt;
@@ -49,6 +49,12 @@ void ColourSafePalette::Collect() {
     recoloured.clear();
     std::vector<MeshRenderer*> renderers;
     for (const auto& object : Object().OwnerScene().Objects()) {
+        // The tunnel's sections carry no tag; their mesh names them.
+        const MeshRenderer* section = object->GetComponent<MeshRenderer>();
+        if (section != nullptr && section->mesh == TunnelMesh) {
+            CollectDrawn(*object, Look{TunnelColour, TunnelEmission}, renderers, false);
+            continue;
+        }
         const std::optional<SafeLook> safe = SafeLookOf(object->Tag());
         if (!safe)
             continue;
@@ -62,14 +68,17 @@ void ColourSafePalette::Collect() {
 }
 
 void ColourSafePalette::CollectDrawn(const SceneObject& object, Look safe,
-                                     std::vector<MeshRenderer*>& renderers) {
+                                     std::vector<MeshRenderer*>& renderers, bool withChildren) {
     renderers.clear();
-    object.GetComponentsInChildren<MeshRenderer>(renderers, true);
+    if (withChildren)
+        object.GetComponentsInChildren<MeshRenderer>(renderers, true);
+    else if (MeshRenderer* own = object.GetComponent<MeshRenderer>())
+        renderers.push_back(own);
     for (MeshRenderer* renderer : renderers) {
         const Material& own = renderer->GetMaterial();
         const float emission = safe.emission < 0.0f ? own.emission : safe.emission;
         recoloured.push_back({renderer->Object().Handle(), own.color, TintFor(safe.colour, renderer->Mesh()),
-                              own.emission, emission});
+                              own.emission, emission, own.greyVertices});
     }
 }
 
@@ -81,6 +90,7 @@ void ColourSafePalette::Apply(bool safe) {
             continue;
         renderer->GetMaterial().color = safe ? entry.safe : entry.own;
         renderer->GetMaterial().emission = safe ? entry.safeEmission : entry.ownEmission;
+        renderer->GetMaterial().greyVertices = safe ? GreyVertices : entry.ownGrey;
     }
     applied = safe;
 }
@@ -88,11 +98,11 @@ void ColourSafePalette::Apply(bool safe) {
 glm::vec4 ColourSafePalette::TintFor(glm::vec4 target, const MeshData* mesh) {
     if (mesh == nullptr || mesh->vertices.empty())
         return target;
-    glm::vec3 sum(0.0f);
+    float sum = 0.0f;
     for (const MeshVertex& v : mesh->vertices)
-        sum += v.color;
-    const glm::vec3 mean = sum / static_cast<float>(mesh->vertices.size());
+        sum += 0.5f + 0.5f * glm::dot(v.color, glm::vec3(0.2126f, 0.7152f, 0.0722f));
+    const float mean = sum / static_cast<float>(mesh->vertices.size());
     // Bounded, so a nearly black mesh is not lifted into a glare.
-    const float lift = 1.0f / glm::clamp(glm::max(mean.r, glm::max(mean.g, mean.b)), 0.25f, 1.0f);
+    const float lift = 1.0f / glm::clamp(mean, 0.25f, 1.0f);
     return glm::vec4(glm::vec3(target) * lift, target.a);
 }

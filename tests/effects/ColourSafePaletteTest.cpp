@@ -1,6 +1,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "../menu/LoadedMenu.h"
 #include "effects/ColourSafePalette.h"
@@ -42,7 +43,47 @@ TEST(ColourSafePalette, WallsProjectilesAndHeartsDifferInBrightnessForEveryVisio
         EXPECT_GT(heart - projectile, 0.15f);
         // Both hearts are to be taken, so both sit in the bright band.
         EXPECT_GT(Luminance(ColourSafePalette::BlackHeartColour, vision) - projectile, 0.15f);
+        // The tunnel sits between walls and projectiles, apart from both.
+        const float tunnel = Luminance(ColourSafePalette::TunnelColour, vision);
+        EXPECT_GT(tunnel - wall, 0.03f);
+        EXPECT_GT(projectile - tunnel, 0.1f);
     }
+}
+
+// The tunnel's sections carry no tag: the palette finds them by their mesh, gives them its grey
+// and, switched off, their own colour, light and vertex colours back.
+TEST(ColourSafePalette, RecoloursTheTunnelWhileTheSettingIsOnAndRestoresItAfter) {
+    App::SetDataFolder(FreshTestFolder("palette-tunnel"));
+    Settings::Forget();
+    for (const int scene : {1, 4, 9}) {
+        SCOPED_TRACE(testing::Message() << "scene " << scene);
+        ASSERT_TRUE(Settings::SetColourSafe(true).IsOk());
+        LoadedMenu level;
+        ASSERT_TRUE(level.engine.LoadSceneNow(scene).IsOk());
+        level.Run(0.1);
+        std::vector<MeshRenderer*> sections;
+        for (const auto& object : level.engine.ActiveScene().Objects()) {
+            MeshRenderer* renderer = object->GetComponent<MeshRenderer>();
+            if (renderer != nullptr && renderer->mesh == ColourSafePalette::TunnelMesh)
+                sections.push_back(renderer);
+        }
+        ASSERT_GT(sections.size(), 5u);
+        for (MeshRenderer* section : sections) {
+            const Material& m = section->GetMaterial();
+            EXPECT_EQ(m.color, ColourSafePalette::TintFor(ColourSafePalette::TunnelColour, section->Mesh()));
+            EXPECT_EQ(m.emission, ColourSafePalette::TunnelEmission);
+            EXPECT_EQ(m.greyVertices, ColourSafePalette::GreyVertices);
+        }
+        ASSERT_TRUE(Settings::SetColourSafe(false).IsOk());
+        level.Run(0.05);
+        for (MeshRenderer* section : sections) {
+            const Material& m = section->GetMaterial();
+            EXPECT_EQ(m.color, section->color);
+            EXPECT_EQ(m.emission, section->emission);
+            EXPECT_EQ(m.greyVertices, 0.0f);
+        }
+    }
+    Settings::Forget();
 }
 
 // Each chapter's levels carry the palette: switched on, their walls, hearts and projectiles take
@@ -81,6 +122,8 @@ TEST(ColourSafePalette, RecoloursEachChaptersWallsHeartsAndProjectilesWhileTheSe
         ASSERT_TRUE(Settings::SetColourSafe(false).IsOk());
         level.Run(0.05);
         EXPECT_EQ(renderer->GetMaterial().color, renderer->color);
+        EXPECT_EQ(renderer->GetMaterial().emission, renderer->emission);
+        EXPECT_EQ(renderer->GetMaterial().greyVertices, 0.0f);
         EXPECT_NE(renderer->color, c.safe);
     }
     Settings::Forget();

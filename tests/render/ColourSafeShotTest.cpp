@@ -274,7 +274,7 @@ struct Moment {
 // Every chapter; levels 5 and 8 have no moment in their solved run's first part with hearts and
 // hazards on screen together.
 const Moment Moments[] = {
-    {1, 11.0, false, false}, {1, 34.0, false, true}, {2, 37.0, true, false},
+    {1, 11.0, false, false}, {1, 23.5, false, true}, {2, 37.0, true, false},
     {3, 17.0, true, false},  {4, 25.0, true, false}, {4, 30.0, true, true},
     {6, 29.0, true, false},  {7, 41.0, true, false}, {9, 39.0, true, false},
 };
@@ -339,14 +339,12 @@ void ExpectApart(const PaletteShot& shot) {
 
 }  // namespace
 
-// Fails today: on real pixels projectiles sit within the margin of the pale tunnels (levels 3, 4,
-// 7, 9) and of the walls under protanopia. Kept off until the palette holds it.
-TEST(ColourSafeShot, DISABLED_EachChapterInThePaletteKeepsItsKindsApartInLightnessForEveryVision) {
+TEST(ColourSafeShot, EachChapterInThePaletteKeepsItsKindsApartInLightnessForEveryVision) {
     ASSERT_TRUE(OffscreenGl::Shared().IsReady()) << OffscreenGl::Shared().Failure();
     for (const Moment& m : Moments) {
         SCOPED_TRACE(testing::Message()
                      << "level " << m.scene << " at " << m.seconds << " s of " << ScriptOf(m.scene));
-        std::printf("level %d at %.0f s, palette:\n", m.scene, m.seconds);
+        std::printf("level %d at %g s, palette:\n", m.scene, m.seconds);
         const PaletteShot shot = ShotOf(m, true, false);
         ExpectKindsShown(shot, m);
         ExpectApart(shot);

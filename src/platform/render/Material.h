@@ -12,8 +12,10 @@ class Material {
 public:
     glm::vec4 color{1.0f};
     float emission = 0.0f;  // 0 lit by the scene, 1 fully self-lit
-    bool unlit = false;     // variant UNLIT
-    bool dither = false;    // variant DITHER: fades by "_Distance"
+    // 1: the mesh's vertex colours shade by half their brightness alone, so the hue is the colour's.
+    float greyVertices = 0.0f;
+    bool unlit = false;   // variant UNLIT
+    bool dither = false;  // variant DITHER: fades by "_Distance"
 
     Material() { properties.reserve(2); }  // the usual few never regrow the list in play
 

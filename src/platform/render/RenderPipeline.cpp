@@ -119,6 +119,7 @@ void RenderPipeline::BuildCameraFrame(Scene& scene, Camera& camera, CameraFrame&
         instance.model = InterpolatedPose::DrawMatrix(renderer.Object());
         instance.color = m.color;
         instance.emission = m.emission;
+        instance.greyVertices = m.greyVertices;
         instance.distance = m.GetFloat("_Distance", 1000.0f);
         instance.ditherNear = m.GetFloat("_DitherNear", 0.0f);
         instance.sortDepth = c.depth;

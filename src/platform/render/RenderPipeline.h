@@ -27,7 +27,8 @@ struct DrawInstance {
     float emission = 0.0f;
     float distance = 0.0f;    // the material's "_Distance"
     float ditherNear = 0.0f;  // the material's "_DitherNear"
-    float sortDepth = 0.0f;   // view depth, for transparent ordering
+    float greyVertices = 0.0f;
+    float sortDepth = 0.0f;  // view depth, for transparent ordering
 };
 
 // Instances of one mesh that one draw call can take: same mesh, same shader variant.

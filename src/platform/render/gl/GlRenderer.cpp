@@ -345,9 +345,9 @@ void GlRenderer::DrawCamera(const CameraFrame& frame) {
     for (const DrawInstance& instance : frame.instances) {
         const float* m = &instance.model[0][0];
         instanceScratch.insert(instanceScratch.end(), m, m + 16);
-        instanceScratch.insert(instanceScratch.end(),
-                               {instance.color.r, instance.color.g, instance.color.b, instance.color.a,
-                                instance.emission, instance.distance, instance.ditherNear, 0.0f});
+        instanceScratch.insert(instanceScratch.end(), {instance.color.r, instance.color.g, instance.color.b,
+                                                       instance.color.a, instance.emission, instance.distance,
+                                                       instance.ditherNear, instance.greyVertices});
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.Id());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch.size() * sizeof(float)),
