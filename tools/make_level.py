@@ -429,7 +429,8 @@ def pattern_gates(cfg, segment, paths, length, rng):
 
 def heart_places(layout, main, gate_list, hazards):
     """Pink hearts: runs of them along the finishing line in the calm and between the rings,
-    some at the edge of a ring's opening and some across torpedo lanes, off the safe line."""
+    one on the line beside the black heart, some at the edge of a ring's opening and some
+    across torpedo lanes, off the safe line."""
     blocked = [g[0] for g in gate_list] + layout["checkpoints"] + [layout["black_z"]]
     flying = [h["keep_out"] for h in hazards]
     rng = random.Random(layout["seed"] * 5 + 3)
@@ -446,6 +447,8 @@ def heart_places(layout, main, gate_list, hazards):
         # Inside the opening, just clear of the wall's edge: taken by brushing the wall.
         places.append((z, (low if gate_list.index(gate) % 2 else high) +
                        (1 if gate_list.index(gate) % 2 else -1) * (L1.EDGE_MARGIN + 4.0)))
+    # The black heart's price: the hearts on the line beside it are left behind.
+    places += [(layout["black_z"] + d, main.angle_at(layout["black_z"] + d)) for d in (-5.25, -1.75, 1.75, 5.25)]
     for h in hazards:
         if h["kind"] == "volley" and len(h["lanes"]) >= 2:
             a, b = h["lanes"][0], h["lanes"][1]
