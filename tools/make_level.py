@@ -6,11 +6,17 @@ test checks (tests/scenario/levels_expect.json) and the scene index
 (assets/scenes/index.json). Level 1 and the shared templates come from make_level1.py,
 whose building blocks and run simulation this file reuses.
 
-Each level is a tube like level 1 with its own steered path, walls, hearts and colours.
-Hazards come in by chapter: torpedo volleys in chapter 1, then missiles and the villain's
-mines in chapter 2, then the villain's cannon in chapter 3. Every hazard is placed from the
-simulated run so that the finishing path misses it, and the checks below refuse a layout
-where it would not.
+Each level is a tube like level 1 built from named patterns (PATTERNS: slalom, spiral,
+double gate, funnel, full turn, torpedo and swallow lanes, missile chase, mine field, cannon
+duel), each with a difficulty: the level's new idea shown alone first, then one checkpoint
+section after another, each after a calm stretch and with its patterns easiest first. One
+scripted finishing line is steered through the patterns; rings of wall open round it and
+hazards are aimed beside it. The time-trial line leaves it after the first checkpoint for the
+ring on the other side of the tube, where no wall stands, so no gap has to fit it. The layout
+is tried by seed until it passes the checks of the design (`sound_level`): both lines pass
+every ring, a straight run from the start and from every respawn point meets a wall, nothing
+rests inside a wall, every ring and hazard is in sight 1.5 s before it must be acted on, and a
+shield clears every wall at every speed the level reaches.
 
 Run from anywhere: python3 tools/make_level.py [--check]
 --check exits 1 when a committed file differs from what this script writes.
@@ -25,38 +31,90 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_level1 as L1  # noqa: E402
 from scene_writer import chapter_of, check_requested, json_text, level_in_chapter, ref, write_or_check  # noqa: E402
-from make_level1 import (obj, on_wall, full, wrap, Run, NOW, START_FRAME, FRAME, STEP, BASE_SPEED,  # noqa: E402
+from make_level1 import (obj, on_wall, wrap, Run, NOW, START_FRAME, FRAME, STEP, BASE_SPEED,  # noqa: E402
                          TUNNEL_RADIUS, CAPSULE_RADIUS, CAPSULE_HEIGHT)
 
-CHAPTER_LOOK = {
-    1: {"tunnel": [1.0, 0.85, 0.95, 1.0], "sky": [0.2, 0.08, 0.22, 1.0], "wall": [0.55, 0.2, 0.75, 1.0]},
-    2: {"tunnel": [0.72, 0.9, 1.0, 1.0], "sky": [0.04, 0.1, 0.2, 1.0], "wall": [0.95, 0.5, 0.2, 1.0]},
-    3: {"tunnel": [1.0, 0.78, 0.55, 1.0], "sky": [0.16, 0.04, 0.05, 1.0], "wall": [0.7, 0.12, 0.25, 1.0]},
+# Each level's look: tunnel, sky and wall colours, the length of one tunnel section (its
+# ribs are one per section, so shorter sections mean thinner, closer ribs) and the light. The
+# three levels of a chapter differ from one another; walls keep a clear lightness gap from
+# every tunnel and tunnels stay darker than the hearts and hazards.
+LEVEL_LOOK = {
+    2: {"tunnel": [0.95, 0.72, 0.88, 1.0], "sky": [0.2, 0.08, 0.22, 1.0], "wall": [0.42, 0.12, 0.6, 1.0],
+        "rib": 25.0, "light": (1.0, [50, -30, 0])},
+    3: {"tunnel": [0.78, 0.78, 0.98, 1.0], "sky": [0.1, 0.06, 0.24, 1.0], "wall": [0.5, 0.08, 0.32, 1.0],
+        "rib": 40.0, "light": (0.9, [35, 40, 0])},
+    4: {"tunnel": [0.22, 0.36, 0.5, 1.0], "sky": [0.04, 0.1, 0.2, 1.0], "wall": [1.0, 0.72, 0.35, 1.0],
+        "rib": 30.0, "light": (1.1, [60, -20, 0])},
+    5: {"tunnel": [0.16, 0.42, 0.4, 1.0], "sky": [0.02, 0.14, 0.14, 1.0], "wall": [1.0, 0.9, 0.55, 1.0],
+        "rib": 20.0, "light": (1.0, [40, 60, 0])},
+    6: {"tunnel": [0.3, 0.28, 0.52, 1.0], "sky": [0.06, 0.05, 0.18, 1.0], "wall": [1.0, 0.62, 0.28, 1.0],
+        "rib": 45.0, "light": (1.2, [70, 0, 0])},
+    7: {"tunnel": [0.42, 0.24, 0.16, 1.0], "sky": [0.16, 0.04, 0.05, 1.0], "wall": [1.0, 0.86, 0.6, 1.0],
+        "rib": 35.0, "light": (0.9, [45, -45, 0])},
+    8: {"tunnel": [0.36, 0.14, 0.2, 1.0], "sky": [0.12, 0.02, 0.06, 1.0], "wall": [0.95, 0.95, 0.75, 1.0],
+        "rib": 22.0, "light": (1.1, [55, 30, 0])},
+    9: {"tunnel": [0.25, 0.2, 0.2, 1.0], "sky": [0.08, 0.03, 0.03, 1.0], "wall": [1.0, 0.6, 0.5, 1.0],
+        "rib": 50.0, "light": (0.8, [30, 10, 0])},
 }
 
-# Per level: its length (z of the finish line; 20 units a second), seeds of its path and
-# layout, the wall gap, the spacing of walls and of hazards, and the hazard kinds in play.
+# The pattern library: each 3-6 s piece of a level by name, with its difficulty (1 easy to 5
+# hard) and what it is made of. "walls" patterns are rings of wall spaced `spacing` units with
+# `half` degrees (added to the level's own gap) open each side of the line; the line's keys are
+# held for `holds` frames (a choice each time). Hazard patterns fly their hazards with no walls
+# where they fly.
+PATTERNS = {
+    "slalom": {"seconds": 4.0, "difficulty": 2, "holds": [30, 33, 36, 42], "spacing": (34.0, 42.0),
+               "half": 0.0},
+    "spiral": {"seconds": 4.0, "difficulty": 3, "holds": [120, 150], "spacing": (26.0, 32.0), "half": 4.0},
+    "double gate": {"seconds": 4.0, "difficulty": 3, "holds": [45, 50], "spacing": (40.0, 44.0),
+                    "half": 2.0, "pairs": 14.0},
+    "funnel": {"seconds": 5.0, "difficulty": 2, "holds": [48, 60, 72], "spacing": (24.0, 30.0),
+               "half": 18.0, "narrows": 24.0},
+    "full turn": {"seconds": 5.0, "difficulty": 4, "holds": [190, 210], "spacing": (28.0, 34.0), "half": 0.0},
+    "torpedo lanes": {"seconds": 4.0, "difficulty": 2, "holds": [60, 90], "hazard": "torpedo"},
+    "swallow lanes": {"seconds": 4.0, "difficulty": 3, "holds": [60, 90], "hazard": "torpedo_swallow"},
+    "missile chase": {"seconds": 4.0, "difficulty": 3, "holds": [48, 72], "hazard": "missile"},
+    "mine field": {"seconds": 5.0, "difficulty": 3, "holds": [54, 72], "hazard": "mines"},
+    "cannon duel": {"seconds": 5.0, "difficulty": 4, "holds": [60, 90], "hazard": "cannon"},
+}
+CALM_HOLDS = [60, 90, 120]
+
+# Per level: seeds of its layout; its new idea, shown first alone with no walls; its four
+# checkpoint sections as lists of patterns (easiest first, so the tension rises within each
+# section, the headline pattern last); the calm after each checkpoint (s); the level's own
+# wall gap (degrees each side of the line) narrowing over the level and a factor on the
+# patterns' ring spacing; the torpedoes a volley may
+# hold; the gap between patterns (s).
 LEVELS = {
-    2: {"length": 1300.0, "seed": 202, "half_gap": 47.0, "gates": (70.0, 100.0), "hazard_every": (150.0, 190.0),
-        "kinds": ["torpedo"]},
-    3: {"length": 1420.0, "seed": 303, "half_gap": 46.0, "gates": (65.0, 95.0), "hazard_every": (120.0, 160.0),
-        "kinds": ["torpedo", "torpedo_swallow"]},
-    4: {"length": 1360.0, "seed": 404, "half_gap": 46.0, "gates": (70.0, 100.0), "hazard_every": (120.0, 160.0),
-        "kinds": ["torpedo", "missile", "mines"]},
-    5: {"length": 1480.0, "seed": 505, "half_gap": 45.0, "gates": (65.0, 95.0), "hazard_every": (110.0, 150.0),
-        "kinds": ["torpedo", "missile", "mines", "torpedo_swallow"]},
-    6: {"length": 1600.0, "seed": 606, "half_gap": 44.0, "gates": (60.0, 90.0), "hazard_every": (100.0, 140.0),
-        "kinds": ["missile", "mines", "torpedo", "mines"]},
-    7: {"length": 1440.0, "seed": 707, "half_gap": 44.0, "gates": (65.0, 95.0), "hazard_every": (100.0, 140.0),
-        "kinds": ["cannon", "torpedo", "mines", "missile"]},
-    8: {"length": 1560.0, "seed": 808, "half_gap": 43.0, "gates": (60.0, 90.0), "hazard_every": (95.0, 130.0),
-        "kinds": ["cannon", "mines", "missile", "torpedo_swallow", "cannon"]},
-    9: {"length": 1700.0, "seed": 909, "half_gap": 42.0, "gates": (60.0, 85.0), "hazard_every": (90.0, 125.0),
-        "kinds": ["cannon", "missile", "mines", "torpedo", "cannon", "mines"]},
+    2: {"seed": 202, "new": "torpedo lanes", "calm": 7.0, "half_gap": (82.0, 74.0), "spacing": 1.5, "lanes": [2, 3], "rest": 0.75,
+        "sections": [["funnel", "slalom"], ["slalom", "torpedo lanes"], ["funnel", "spiral"],
+                     ["slalom", "torpedo lanes", "spiral"]]},
+    3: {"seed": 313, "new": "swallow lanes", "calm": 6.5, "half_gap": (66.0, 58.0), "spacing": 1.2, "lanes": [3, 4], "rest": 0.75,
+        "sections": [["slalom", "funnel"], ["torpedo lanes", "spiral"], ["slalom", "swallow lanes", "spiral"],
+                     ["funnel", "swallow lanes", "double gate"]]},
+    4: {"seed": 404, "new": "missile chase", "calm": 6.0, "half_gap": (72.0, 66.0), "spacing": 1.2, "lanes": [3, 4, 5], "rest": 0.5,
+        "sections": [["slalom", "double gate"], ["torpedo lanes", "missile chase", "spiral"],
+                     ["funnel", "missile chase", "double gate"], ["slalom", "swallow lanes", "full turn"]]},
+    5: {"seed": 505, "new": "mine field", "calm": 6.0, "half_gap": (54.0, 48.0), "spacing": 1.25, "lanes": [4, 5], "rest": 0.5,
+        "sections": [["slalom", "double gate"], ["missile chase", "mine field", "double gate"],
+                     ["funnel", "torpedo lanes", "full turn"], ["slalom", "mine field", "spiral", "double gate"]]},
+    6: {"seed": 606, "new": "full turn", "calm": 5.5, "half_gap": (44.0, 38.0), "spacing": 1.0, "lanes": [4, 5], "rest": 0.25,
+        "sections": [["slalom", "double gate"], ["mine field", "spiral", "full turn"],
+                     ["missile chase", "double gate", "full turn"], ["torpedo lanes", "slalom", "mine field", "full turn"]]},
+    7: {"seed": 707, "new": "cannon duel", "calm": 5.0, "half_gap": (48.0, 42.0), "spacing": 1.05, "lanes": [4, 5, 6], "rest": 0.25,
+        "sections": [["slalom", "spiral"], ["mine field", "double gate", "cannon duel"],
+                     ["funnel", "missile chase", "full turn"], ["swallow lanes", "slalom", "cannon duel", "double gate"]]},
+    8: {"seed": 808, "new": "double gate", "calm": 5.0, "half_gap": (50.0, 44.0), "spacing": 1.0, "lanes": [4, 5, 6], "rest": 0.25,
+        "sections": [["slalom", "spiral"], ["missile chase", "slalom", "double gate"],
+                     ["cannon duel", "slalom", "double gate"], ["mine field", "spiral", "cannon duel", "full turn"]]},
+    9: {"seed": 919, "new": "spiral", "calm": 5.0, "half_gap": (46.0, 39.0), "spacing": 1.0, "lanes": [4, 5, 6], "rest": 0.25,
+        "sections": [["slalom", "double gate"], ["cannon duel", "spiral", "full turn"],
+                     ["mine field", "double gate", "missile chase", "full turn"],
+                     ["swallow lanes", "slalom", "cannon duel", "double gate", "full turn"]]},
 }
-
-FIRST_HAZARD_Z = 130.0
-TRIAL_GATE_Z = 24.0
+START_CALM = 3.0           # seconds from the start to the first pattern
+END_CALM = 2.5             # seconds from the last pattern to the finish line
+SHOWCASE = 2.5             # seconds of calm after the new idea, shown alone
 PINK_HEARTS = 36
 TORPEDO_SPEED = 5.0
 TORPEDO_LIFE = 6.0
@@ -65,6 +123,7 @@ LANE_MARGIN = 28.0         # degrees between a projectile's lane and the path wh
 MISSILE_AHEAD = 38.0
 MISSILE_CLEARANCE = 0.9    # units between the missile's and the character's shapes, at least
 VILLAIN_AHEAD = 30.0
+VILLAIN_HIGH = 3.0         # units from the axis, on the side away from the character
 MINE_MARGIN = 30.0
 CANNON_AHEAD = 60.0
 CANNON_SPEED = 5.0
@@ -76,18 +135,28 @@ CANNON_RATE = 0.5
 # ---- the path --------------------------------------------------------------------------
 
 
-def steering_schedule(seed, length):
-    """Key presses of the finish script, by frame: right first, then the keys alternate with
-    held stretches of varied length, as in level 1."""
+def z_frame(z):
+    """The frame in which a run that started at rest reaches z, roughly: for key schedules."""
+    return START_FRAME + int(round(z / BASE_SPEED * 60))
+
+
+def segment_at(segments, z):
+    return next((s for s in segments if s["z0"] <= z < s["z1"]), None)
+
+
+def steering_schedule(seed, segments, length):
+    """Key presses of the finishing line, by frame: right first, then the keys alternate,
+    each held for one of the lengths the pattern under way asks for (long holds in the calm)."""
     rng = random.Random(seed)
     first = START_FRAME + 18
     presses = {first: "D"}
-    frame = first + rng.choice([96, 120, 132, 150])
+    frame = first + rng.choice([96, 120])
     key = "A"
-    while frame < START_FRAME + int((length / BASE_SPEED) * 60) + 30:
+    while frame < z_frame(length) + 30:
         presses[frame] = key
         key = "D" if key == "A" else "A"
-        frame += rng.choice([24, 27, 30, 33, 36, 42, 48, 54, 60, 72, 90, 120])
+        segment = segment_at(segments, (frame - START_FRAME) / 60.0 * BASE_SPEED)
+        frame += rng.choice(PATTERNS[segment["name"]]["holds"] if segment else CALM_HOLDS)
     return presses
 
 
@@ -137,7 +206,7 @@ def contact_frame(path, z):
     return path.frame_at(z - 0.5 - CAPSULE_RADIUS)
 
 
-def plan_volley(paths, rng, zt, tag):
+def plan_volley(paths, rng, zt, tag, counts=(4, 5, 6)):
     """Torpedoes along several lanes ahead; the lanes where the path meets them stay free."""
     zs = zt + LAUNCH_AHEAD
     zm = (zt - 0.9) + BASE_SPEED * (zs - zt + 0.9) / (BASE_SPEED + TORPEDO_SPEED)
@@ -149,7 +218,7 @@ def plan_volley(paths, rng, zt, tag):
             lanes.append(a)
     # The lanes closest to the path are the ones a careless runner meets.
     lanes.sort(key=lambda a: nearest(paths, a, zm - 4.0, zm + 4.0))
-    lanes = lanes[:rng.choice([4, 5, 6])]
+    lanes = lanes[:rng.choice(counts)]
     if not lanes or nearest(paths, lanes[0], zm - 4.0, zm + 4.0) > 70:
         return None
     return {"kind": "volley", "tag": tag, "z": zt, "spawn_z": zs, "meet_z": zm, "lanes": sorted(lanes),
@@ -172,22 +241,23 @@ def shape_gap(char_pos, angle, missile_pos, heading):
     return best - CAPSULE_RADIUS - 0.2
 
 
-def missile_gap(path, zt, launch_angle):
+def missile_track(path, zt, launch_angle):
     """Replays a missile launched from ahead of the trigger volume at zt (5 units a second,
     homing until 10 units from the character, then straight on, gone 2 s after launch) and
-    returns the smallest gap between it and the character."""
+    returns the smallest gap between it and the character and the seconds after launch when it
+    is smallest."""
     f0 = contact_frame(path, zt)
     z_char, a_char = path.at_frame(f0)
     pos = on_wall(launch_angle, zt + MISSILE_AHEAD)
     heading = [0.0, 0.0, -1.0]
     homing = True
     elapsed = 0.0
-    best = 1e9
+    best = (1e9, 0.0)
     first = True
     for frame in range(f0, f0 + 200):
         z_char, a_char = path.at_frame(frame)
         target = on_wall(a_char, z_char)
-        best = min(best, shape_gap(target, a_char, pos, heading))
+        best = min(best, (shape_gap(target, a_char, pos, heading), elapsed))
         dt = STEP if first else FRAME
         first = False
         if homing and math.dist(pos, target) > 10.0:
@@ -201,10 +271,18 @@ def missile_gap(path, zt, launch_angle):
             homing = False
             pos = [pos[i] + heading[i] * 5.0 * dt for i in range(3)]
         elapsed += dt
-        best = min(best, shape_gap(target, a_char, pos, heading))
+        best = min(best, (shape_gap(target, a_char, pos, heading), elapsed))
         if elapsed >= 2.0 + FRAME:
             break
     return best
+
+
+def missile_gap(path, zt, launch_angle):
+    return missile_track(path, zt, launch_angle)[0]
+
+
+def missile_meeting(path, zt, launch_angle):
+    return missile_track(path, zt, launch_angle)[1]
 
 
 def plan_missile(paths, rng, zt):
@@ -272,34 +350,29 @@ def plan_cannon(paths, rng, zt, tag):
     return None
 
 
-def plan_hazards(index, cfg, paths, checkpoints):
-    rng = random.Random(cfg["seed"] * 7 + 1)
+def plan_pattern_hazards(index, cfg, segment, paths, rng):
+    """The hazards of one hazard pattern, from its start: torpedo lanes fly two volleys, a
+    missile chase two missiles one after the other, the others one volley, one mine throw or
+    one cannon."""
+    kind = PATTERNS[segment["name"]]["hazard"]
     out = []
-    z = FIRST_HAZARD_Z
-    k = 0
-    length = cfg["length"]
-    while z < length - 130.0:
-        kind = cfg["kinds"][k % len(cfg["kinds"])]
-        plan = None
-        # Keep trigger volumes and what they launch clear of the checkpoints.
-        if all(abs(z - c) > 8 for c in checkpoints):
-            if kind == "torpedo":
-                plan = plan_volley(paths, rng, z, "Torpedo0")
-            elif kind == "torpedo_swallow":
-                plan = plan_volley(paths, rng, z, "Torpedo1")
-            elif kind == "missile":
-                plan = plan_missile(paths, rng, z)
-            elif kind == "mines":
-                plan = plan_mines(paths, rng, z)
-            elif kind == "cannon":
-                plan = plan_cannon(paths, rng, z, "Torpedo1" if index == 7 else "Torpedo0")
-        if plan is not None and all(not (plan["keep_out"][0] - 6 < c < plan["keep_out"][1] + 6)
-                                    for c in checkpoints):
-            out.append(plan)
-            k += 1
-            z += rng.uniform(*cfg["hazard_every"])
+    z = segment["z0"]
+    while z < segment["z1"] - 10.0 and not (out and kind not in ("torpedo", "missile")):
+        if kind in ("torpedo", "torpedo_swallow"):
+            plan = plan_volley(paths, rng, z, "Torpedo0" if kind == "torpedo" else "Torpedo1", cfg["lanes"])
+        elif kind == "missile":
+            plan = plan_missile(paths, rng, z)
+        elif kind == "mines":
+            plan = plan_mines(paths, rng, z)
         else:
-            z += 7.0
+            plan = plan_cannon(paths, rng, z, "Torpedo1" if index == 7 else "Torpedo0")
+        if plan is None:
+            z += 3.0
+            continue
+        out.append(plan)
+        z = plan["keep_out"][1] + 8.0
+    if not out:
+        raise L1.DesignError("no %s fits at z %.0f" % (segment["name"], segment["z0"]))
     return out
 
 
@@ -317,46 +390,72 @@ def pool_sizes(hazards):
 # ---- walls and hearts ------------------------------------------------------------------
 
 
-def gates(cfg, paths, checkpoints, keep_out):
-    """Wall rings from the first gate to the finish, each open where every run passes, away
-    from checkpoints and from where hazards fly."""
-    rng = random.Random(cfg["seed"] * 3 + 2)
+def level_half_gap(cfg, z, length):
+    """The level's own gap each side of the line, narrowing from its start to its finish."""
+    wide, narrow = cfg["half_gap"]
+    return wide + (narrow - wide) * min(1.0, max(0.0, z / length))
+
+
+def ring_around(paths, z, half):
+    """A ring of wall at z open `half` degrees beyond where every run passes, or None when
+    the opening would be nearly the whole tube."""
+    depth = L1.WALL_DEPTH / 2 + CAPSULE_RADIUS + 0.6
+    angles = []
+    for p in paths:
+        angles += p.angles_between(z - depth, z + depth)
+    centre = paths[0].angle_at(z)
+    offsets = [wrap(a - centre) for a in angles]
+    low, high = centre + min(offsets) - half, centre + max(offsets) + half
+    return (z, low, high) if high - low < 300 else None
+
+
+def pattern_gates(cfg, segment, paths, length, rng):
+    """The rings of a walls pattern: spaced as the pattern says, narrowing as the tension of
+    the section rises and, in a funnel, along the pattern; a double gate is rings in pairs."""
+    pattern = PATTERNS[segment["name"]]
     out = []
-    z = 70.0
-    length = cfg["length"]
-    while z < length - 40:
-        blocked_here = any(abs(z - c) < 12 for c in checkpoints) or \
-            any(lo - 2.0 < z < hi + 2.0 for lo, hi in keep_out)
-        if blocked_here:
-            z += 3.0
-            continue
-        depth = 0.5 + CAPSULE_RADIUS + 0.6
-        angles = []
-        for p in paths:
-            angles += p.angles_between(z - depth, z + depth)
-        centre = paths[0].angle_at(z)
-        offsets = [wrap(a - centre) for a in angles]
-        low = centre + min(offsets) - cfg["half_gap"]
-        high = centre + max(offsets) + cfg["half_gap"]
-        if high - low < 300:
-            out.append((z, low, high))
-        z += rng.uniform(*cfg["gates"])
+    z = segment["z0"] + 4.0
+    while z < segment["z1"]:
+        along = (z - segment["z0"]) / (segment["z1"] - segment["z0"])
+        half = level_half_gap(cfg, z, length) + pattern["half"] - TENSION_DEGREES * segment["tension"]
+        half += pattern.get("narrows", 0.0) * (1.0 - along)
+        for zz in (z, z + pattern["pairs"]) if "pairs" in pattern else (z,):
+            ring = ring_around(paths, zz, half)
+            if ring is not None:
+                out.append(ring)
+        z += rng.uniform(*pattern["spacing"]) * cfg["spacing"]
     return out
 
 
-def heart_places(cfg, path, blocked):
-    rng = random.Random(cfg["seed"] * 5 + 3)
+def heart_places(layout, main, gate_list, hazards):
+    """Pink hearts: runs of them along the finishing line in the calm and between the rings,
+    one on the line beside the black heart, some at the edge of a ring's opening and some
+    across torpedo lanes, off the safe line."""
+    blocked = [g[0] for g in gate_list] + layout["checkpoints"] + [layout["black_z"]]
+    flying = [h["keep_out"] for h in hazards]
+    rng = random.Random(layout["seed"] * 5 + 3)
     places = []
-    length = cfg["length"]
-    z = 55.0
-    while len(places) < PINK_HEARTS and z < length - 20:
-        run = rng.choice([3, 4, 5])
-        for i in range(run):
+    z = 45.0
+    while z < layout["length"] - 20:
+        for i in range(rng.choice([3, 4, 5])):
             zz = z + i * 3.5
-            if all(abs(zz - b) > 5 for b in blocked) and len(places) < PINK_HEARTS and zz < length - 10:
-                places.append(zz)
-        z += (length - 110) / (PINK_HEARTS / 4.0)
-    return [(zz, path.angle_at(zz)) for zz in places]
+            if all(abs(zz - b) > 5 for b in blocked) and all(not (lo - 2 < zz < hi + 2) for lo, hi in flying):
+                places.append((zz, main.angle_at(zz)))
+        z += layout["length"] / (PINK_HEARTS / 3.5)
+    for gate in gate_list[2::5]:
+        z, low, high = gate
+        # Inside the opening, just clear of the wall's edge: taken by brushing the wall.
+        places.append((z, (low if gate_list.index(gate) % 2 else high) +
+                       (1 if gate_list.index(gate) % 2 else -1) * (L1.EDGE_MARGIN + 4.0)))
+    # The black heart's price: the hearts on the line beside it are left behind.
+    places += [(layout["black_z"] + d, main.angle_at(layout["black_z"] + d)) for d in (-5.25, -1.75, 1.75, 5.25)]
+    for h in hazards:
+        if h["kind"] == "volley" and len(h["lanes"]) >= 2:
+            a, b = h["lanes"][0], h["lanes"][1]
+            middle = wrap(a + wrap(b - a) / 2)
+            places.append((h["meet_z"] + 6.0, middle))
+    places.sort()
+    return places
 
 
 # ---- the scene -------------------------------------------------------------------------
@@ -421,11 +520,13 @@ def villain():
         position=[0, 0, VILLAIN_AHEAD], tag="Villano")
 
 
-def level_scene(index, cfg, main, trial_angle, gate_list, hearts, hazards, checkpoints):
-    look = CHAPTER_LOOK[chapter_of(index)]
-    length = cfg["length"]
+def level_scene(index, built):
+    look = LEVEL_LOOK[index]
+    level, hazards, hearts = built["level"], built["hazards"], built["hearts"]
+    length, checkpoints = level["length"], level["checkpoints"]
     objects = []
-    objects.append(obj("Light", [{"type": "Light", "intensity": 1.0}], rotation=[50, -30, 0]))
+    intensity, direction = look["light"]
+    objects.append(obj("Light", [{"type": "Light", "intensity": intensity}], rotation=direction))
     objects.append(obj("GM", [
         {"type": "GData"},
         {"type": "GameManager", "totalPinkHeartsInLevel": len(hearts),
@@ -451,8 +552,9 @@ def level_scene(index, cfg, main, trial_angle, gate_list, hearts, hazards, check
 
     rig = L1.player_rig()
     if any(h["kind"] == "mines" for h in hazards):
-        # The villain floats on the axis ahead of the runner, towards this point.
-        rig["children"].append(obj("VillainSpot", position=[0, 0, VILLAIN_AHEAD]))
+        # The villain floats ahead of the runner towards this point, across the axis from the
+        # character: high on the screen, clear of the vanishing point where the next ring shows.
+        rig["children"].append(obj("VillainSpot", position=[0, VILLAIN_HIGH, VILLAIN_AHEAD]))
     objects.append(rig)
     objects.append(obj("Main Camera", [
         {"type": "Camera", "fieldOfView": 80, "farClip": 320, "fogStart": 80, "fogEnd": 300,
@@ -469,103 +571,233 @@ def level_scene(index, cfg, main, trial_angle, gate_list, hearts, hazards, check
     sections = []
     z = -50.0
     i = 0
+    rib = look["rib"]
     while z < length + 100:
         sections.append(obj("Section %d" % i, [{"type": "MeshRenderer", "mesh": "tunnel", "color": look["tunnel"]}],
-                            position=[0, 0, z + 50.0], scale=[TUNNEL_RADIUS, TUNNEL_RADIUS, 100.0]))
-        z += 100.0
+                            position=[0, 0, z + rib / 2], scale=[TUNNEL_RADIUS, TUNNEL_RADIUS, rib]))
+        z += rib
         i += 1
     objects.append(obj("Tunnel", children=sections))
 
-    objects.append(L1.time_trial_gate(trial_angle, TRIAL_GATE_Z, len(checkpoints)))
+    ring = built["ring"]
+    objects.append(L1.time_trial_gate(ring["gate_angle"], ring["gate_z"], len(checkpoints)))
+    objects.append(obj("Trial Hint Trigger", [
+        {"type": "BoxCollider", "size": [2 * TUNNEL_RADIUS + 2, 2 * TUNNEL_RADIUS + 2, 1], "isTrigger": True},
+        {"type": "HintTrigger", "hint": ref("UI Manager/Trial Hint"), "seconds": L1.TRIAL_HINT_SECONDS},
+    ], position=[0, 0, ring["gate_z"] - L1.TRIAL_HINT_AHEAD]))
     objects.extend(L1.checkpoint_objects(checkpoints))
-    objects.append(L1.wall_objects(gate_list, look["wall"]))
+    objects.append(L1.wall_objects(built["gates"], look["wall"]))
 
     objects.append(hazard_objects(index, hazards, look))
     if any(h["kind"] == "mines" for h in hazards):
         objects.append(villain())
 
-    objects.extend(L1.pickups_and_finish(main, hearts, cfg["black_z"], index, length))
+    objects.extend(L1.pickups_and_finish(built["main"].run, hearts, level["black_z"], index, length,
+                                         black_angle=built["black_angle"]))
 
-    objects.append(L1.interface(scene_index=index, with_tutorial=False, lost_title="Ouch!"))
+    ui = L1.interface(scene_index=index, with_tutorial=False, lost_title="Ouch!")
+    ui["children"].append(L1.trial_hint())
+    objects.append(ui)
     objects.append(L1.music(chapter_of(index)))
     return {"settings": {"queriesHitTriggers": False}, "objects": objects}
 
 
 # ---- one level -------------------------------------------------------------------------
 
+TENSION_DEGREES = 6.0      # degrees the gap narrows from a section's first pattern to its last
+CHECKPOINT_AFTER = 10.0    # units from the end of a section to its checkpoint
+BLACK_DETOUR = 100.0       # degrees between the black heart and the finishing line
 
-def build(index):
-    cfg = dict(LEVELS[index])
-    length = cfg["length"]
-    checkpoints = [float(round(length * f / 10.0) * 10) for f in (0.26, 0.51, 0.76)]
-    cfg["black_z"] = float(round(length * 0.42 / 10.0) * 10 + 5)
 
-    main_presses = steering_schedule(cfg["seed"], length)
+def layout(cfg, seed):
+    """Where each pattern, checkpoint and calm stretch lies: the level's new idea alone first,
+    then the sections, each after a checkpoint and its calm."""
+    speed = BASE_SPEED
+    segments = []
+    z = START_CALM * speed
+    segments.append({"name": cfg["new"], "z0": z, "z1": z + PATTERNS[cfg["new"]]["seconds"] * speed,
+                     "tension": 0.0, "showcase": True})
+    z = segments[-1]["z1"] + SHOWCASE * speed
+    checkpoints = []
+    for si, section in enumerate(cfg["sections"]):
+        if si > 0:
+            checkpoints.append(z + CHECKPOINT_AFTER)
+            z = checkpoints[-1] + cfg["calm"] * speed
+        for pi, name in enumerate(section):
+            tension = (pi + 1) / float(len(section))
+            segments.append({"name": name, "z0": z, "z1": z + PATTERNS[name]["seconds"] * speed,
+                             "tension": tension, "showcase": False})
+            z = segments[-1]["z1"] + cfg["rest"] * speed
+    length = float(round((z + END_CALM * speed) / 10.0) * 10)
+    # The black heart lies in the calm after the second checkpoint, off the line.
+    black_z = checkpoints[1] + cfg["calm"] * speed * 0.4
+    return {"seed": seed, "segments": segments, "checkpoints": checkpoints, "length": length,
+            "black_z": black_z}
+
+
+def lines(cfg, level):
+    """The finishing line and the time-trial line, which leaves it after the first checkpoint
+    for the ring on the other side of the tube and comes back to it before the next pattern."""
+    length = level["length"]
+    main_presses = steering_schedule(level["seed"], level["segments"], length)
     main = Path(main_presses, length)
-    trial_presses = L1.opening_trial_schedule(main_presses)
+    cp = level["checkpoints"][0]
+    trial_presses = L1.trial_schedule(main_presses, main.run, detour_z=cp + 8.0)
     trial = Path(trial_presses, length)
-    trial_angle = trial.angle_at(TRIAL_GATE_Z)
-    if abs(wrap(trial_angle - main.angle_at(TRIAL_GATE_Z))) < 60:
-        sys.exit("level %d: the time-trial gate sits on the finish path" % index)
-    paths = [main, trial]
+    ring = L1.trial_ring(main.run, trial.run, checkpoint_z=cp, places=20)
+    if abs(wrap(ring["gate_angle"] - main.angle_at(ring["gate_z"]))) < 90:
+        raise L1.DesignError("the time-trial ring sits near the finishing line")
+    return main_presses, main, trial_presses, trial, ring
 
-    hazards = plan_hazards(index, cfg, paths, checkpoints)
+
+def walls_and_hazards(index, cfg, level, paths):
+    rng = random.Random(level["seed"] * 3 + 2)
+    gate_list, hazards = [], []
+    for segment in level["segments"]:
+        if "hazard" in PATTERNS[segment["name"]]:
+            hazards += plan_pattern_hazards(index, cfg, segment, paths, rng)
+        else:
+            gate_list += pattern_gates(cfg, segment, paths, level["length"], rng)
     keep_out = [h["keep_out"] for h in hazards]
-    gate_list = gates(cfg, paths, checkpoints, keep_out)
-    blocked = [g[0] for g in gate_list] + checkpoints + [cfg["black_z"]]
-    hearts = heart_places(cfg, main, blocked)
+    gate_list = [g for g in gate_list if all(not (lo - 2.0 < g[0] < hi + 2.0) for lo, hi in keep_out)]
+    return gate_list, hazards
 
+
+def black_heart_angle(main, black_z):
+    return wrap(main.angle_at(black_z) + BLACK_DETOUR)
+
+
+def check_lines(level, gate_list, main, trial):
     for name, p in (("finish", main), ("time trial", trial)):
         hit = L1.first_doubt(p.run, gate_list)
         if hit is not None:
-            sys.exit("level %d: the %s script hits the wall at z %.1f" % (index, name, hit[0]))
-    straight = Run({}).simulate(START_FRAME + int(length / BASE_SPEED * 60) + 120, stop_z=length + 5)
-    if L1.first_hit(straight, gate_list) is None:
-        sys.exit("level %d: a run that never steers must meet walls" % index)
-    if len(hearts) < 30:
-        sys.exit("level %d: only %d pink hearts" % (index, len(hearts)))
-    kinds = sorted({h["kind"] for h in hazards})
-    wanted = {"torpedo": "volley", "torpedo_swallow": "volley", "missile": "missile", "mines": "mines",
-              "cannon": "cannon"}
-    for kind in cfg["kinds"]:
-        if wanted[kind] not in kinds:
-            sys.exit("level %d: no %s placed" % (index, kind))
+            raise L1.DesignError("the %s line hits the wall at z %.1f" % (name, hit[0]))
 
+
+def check_straight_runs(level, gate_list):
+    """A run that never steers meets walls, and so does one from every respawn point."""
+    if not any(L1.blocked(g, 0.0) for g in gate_list):
+        raise L1.DesignError("a run that never steers must meet walls")
+    for z in level["checkpoints"]:
+        if not any(g[0] > z + 1.5 and L1.blocked(g, 0.0) for g in gate_list):
+            raise L1.DesignError("a straight run from the respawn point at z %.1f reaches the finish" % (z + 1.5))
+
+
+def inside_a_wall(gate_list, z, angle, reach):
+    """Whether something of `reach` units round at (z, angle) touches a ring's boxes."""
+    for gate in gate_list:
+        if abs(gate[0] - z) < L1.WALL_DEPTH / 2 + reach and not L1.surely_open(gate, angle):
+            return True
+    return False
+
+
+def check_nothing_in_walls(level, gate_list, hearts, hazards, ring, black_angle):
+    """No heart, ring or mine rests inside a wall, where it could not be reached or seen."""
+    things = [("heart", z, a, L1.HEART_RADIUS) for z, a in hearts]
+    things.append(("black heart", level["black_z"], black_angle, L1.HEART_RADIUS * 1.3))
+    things.append(("time-trial ring", ring["gate_z"], ring["gate_angle"], 1.3))
+    for h in hazards:
+        things += [("mine", z, a, 0.8) for z, a in h.get("targets", [])]
+    for name, z, a, reach in things:
+        if inside_a_wall(gate_list, z, a, reach):
+            raise L1.DesignError("a %s at z %.1f, %.0f degrees sits in a wall" % (name, z, a))
+    for z in level["checkpoints"]:
+        if any(abs(g[0] - z) < 12 for g in gate_list):
+            raise L1.DesignError("a wall stands on the checkpoint at z %.1f" % z)
+
+
+def warning_seconds(h, main):
+    """Seconds between a hazard's first sight and the moment the runner must act on it: when
+    the volley, the missile or the cannon's first shot reaches the runner, or a mine's rest."""
+    seen = h["z"] / BASE_SPEED
+    if h["kind"] == "volley":
+        return h["meet_z"] / BASE_SPEED - seen
+    if h["kind"] == "missile":
+        return missile_meeting(main, h["z"], h["lanes"][0])
+    if h["kind"] == "mines":
+        return min(z for z, _ in h["targets"]) / BASE_SPEED - seen
+    return min(s[1] for s in h["shots_at"]) / BASE_SPEED - seen
+
+
+WARNING_SECONDS = 1.5
+
+
+def check_warnings(level, gate_list, hazards, main):
+    """Every pattern is in sight at least WARNING_SECONDS before it must be acted on: rings
+    from the start and from every respawn point, hazards from their launch."""
+    starts = [0.0] + [z + 1.5 for z in level["checkpoints"]]
+    for z, _, _ in gate_list:
+        start = max(s for s in starts if s < z)
+        if (z - start) / BASE_SPEED < WARNING_SECONDS:
+            raise L1.DesignError("the ring at z %.1f is in sight for less than %.1f s" % (z, WARNING_SECONDS))
+    for h in hazards:
+        if warning_seconds(h, main) < WARNING_SECONDS:
+            raise L1.DesignError("the %s at z %.1f warns only %.2f s ahead" % (h["kind"], h["z"],
+                                                                            warning_seconds(h, main)))
+
+
+def sound_level(index, cfg):
+    """The first layout, by seed, that passes every check of the design."""
+    reasons = {}
+    for attempt in range(40):
+        try:
+            level = layout(cfg, cfg["seed"] + 1000 * attempt)
+            main_presses, main, trial_presses, trial, ring = lines(cfg, level)
+            gate_list, hazards = walls_and_hazards(index, cfg, level, [main, trial])
+            hearts = heart_places(level, main, gate_list, hazards)
+            black_angle = black_heart_angle(main, level["black_z"])
+            check_lines(level, gate_list, main, trial)
+            check_straight_runs(level, gate_list)
+            check_nothing_in_walls(level, gate_list, hearts, hazards, ring, black_angle)
+            check_warnings(level, gate_list, hazards, main)
+            L1.check_shield(L1.boosted_speeds(main_presses, main.last))
+            if len(hearts) < 30:
+                raise L1.DesignError("only %d pink hearts" % len(hearts))
+            return {"level": level, "main_presses": main_presses, "main": main, "trial_presses": trial_presses,
+                    "trial": trial, "ring": ring, "gates": gate_list, "hazards": hazards, "hearts": hearts,
+                    "black_angle": black_angle}
+        except L1.DesignError as error:
+            reasons[str(error)] = reasons.get(str(error), 0) + 1
+    sys.exit("level %d: no layout passes the checks: %s" % (index, "; ".join("%s (%d)" % r for r in reasons.items())))
+
+
+def build(index):
+    cfg = LEVELS[index]
+    built = sound_level(index, cfg)
+    level, main, trial = built["level"], built["main"], built["trial"]
+    length = level["length"]
     finish_frame = main.frame_at(length - 1.0)
     finish_time = NOW[finish_frame]
     continue_time = round(finish_time + 3.5, 2)
-    chapter, level = chapter_of(index), level_in_chapter(index)
-    lines = L1.script_lines(main_presses, [
-        "Level %d of chapter %d (scene %d), steered round every wall and hazard to the finish line," % (
-            level, chapter, index),
-        "then Continue on the end screen. Written by tools/make_level.py from its simulation; do not edit."])
-    lines += ["%.2f press ContinueButton" % continue_time, "%.2f quit" % (continue_time + 1.0)]
-
+    chapter, in_chapter = chapter_of(index), level_in_chapter(index)
     trial_finish_frame = trial.frame_at(length - 1.0)
-    trial_start_frame = trial.frame_at(TRIAL_GATE_Z - 1.5)
+    trial_start_frame = trial.frame_at(built["ring"]["gate_z"] - 1.5)
     trial_continue = round(NOW[trial_finish_frame] + 3.5, 2)
-    trial_lines = L1.script_lines(trial_presses, [
-        "Level %d of chapter %d (scene %d) as a time trial: through the clock gate first, then round" % (
-            level, chapter, index),
-        "every wall and hazard to the finish. Written by tools/make_level.py; do not edit."])
+    trial_lines = L1.script_lines(built["trial_presses"], [
+        "Level %d of chapter %d (scene %d) as a time trial: the detour after the first checkpoint" % (
+            in_chapter, chapter, index),
+        "through the clock ring, then round every wall and hazard to the finish.",
+        "Written by tools/make_level.py; do not edit."])
     trial_lines += ["%.2f press ContinueButton" % trial_continue, "%.2f quit" % (trial_continue + 1.0)]
 
-    scene = level_scene(index, cfg, main.run, trial_angle, gate_list, hearts, hazards, checkpoints)
-    finish_hearts = L1.hearts_taken(main.run, hearts, length)
+    scene = level_scene(index, built)
+    gate_list, hazards = built["gates"], built["hazards"]
     figures = {
-        "scene": index, "chapter": chapter, "level": level,
-        "pinkHeartsInLevel": len(hearts), "finishHearts": finish_hearts,
+        "scene": index, "chapter": chapter, "level": in_chapter,
+        "pinkHeartsInLevel": len(built["hearts"]),
+        "finishHearts": L1.hearts_taken(main.run, built["hearts"], length),
         "finishTime": round(finish_time, 3), "continueTime": continue_time,
         "trialStartTime": round(NOW[trial_start_frame], 3),
         "trialTime": round(NOW[trial_finish_frame] - NOW[trial_start_frame], 3),
-        "checkpoints": len(checkpoints), "gates": len(gate_list),
+        "checkpoints": len(level["checkpoints"]), "gates": len(gate_list),
         "walls": sum(len(L1.wall_segments(0, *g)) for g in gate_list),
         "torpedoVolleys": sum(1 for h in hazards if h["kind"] == "volley"),
         "missiles": sum(1 for h in hazards if h["kind"] == "missile"),
         "mineThrows": sum(1 for h in hazards if h["kind"] == "mines"),
         "cannons": sum(1 for h in hazards if h["kind"] == "cannon"),
+        "patterns": [s["name"] for s in level["segments"]],
     }
-    return scene, lines, trial_lines, figures
+    return scene, trial_lines, figures
 
 
 def index_file():
@@ -582,7 +814,7 @@ def main():
     for index in sorted(LEVELS):
         if only and index not in only:
             continue
-        scene, lines, trial_lines, figures = build(index)
+        scene, trial_lines, figures = build(index)
         files[os.path.join("assets", "scenes", "level%d.json" % index)] = json_text(scene, ascii_only=False)
         # The scripts that prove a level can be finished come from `heartrun solve` on the
         # game itself (tools/level_report.py --solve), not from this file's simulation.

@@ -220,12 +220,12 @@ def held_key(presses, frame):
     return presses[max(earlier)] if earlier else None
 
 
-def trial_schedule(main, main_run):
+def trial_schedule(main, main_run, detour_z=TRIAL_DETOUR_Z):
     """The time-trial script: the finishing keys up to just after the first checkpoint; there
     it takes the other side (the detour to the ring), then one press at the moment that puts
     the character back where the finishing script is, a whole turn round, when the finishing
     keys take over again."""
-    leave = main_run.frame_at(TRIAL_DETOUR_Z)
+    leave = main_run.frame_at(detour_z)
     rejoin = leave + TRIAL_REJOIN_FRAMES
     before = {f: k for f, k in main.items() if f < leave}
     after = {f: k for f, k in main.items() if f >= rejoin}
@@ -246,9 +246,9 @@ def trial_schedule(main, main_run):
     return best[1]
 
 
-def trial_ring(main_run, trial_run):
+def trial_ring(main_run, trial_run, checkpoint_z=CHECKPOINTS_Z[0], places=30):
     """The ring's place on the detour: where the trial line is furthest from the finishing line."""
-    candidates = [CHECKPOINTS_Z[0] + 30.0 + 2.0 * i for i in range(30)]
+    candidates = [checkpoint_z + 30.0 + 2.0 * i for i in range(places)]
     z = max(candidates, key=lambda zz: abs(wrap(trial_run.angle_at(zz) - main_run.angle_at(zz))))
     return {"gate_z": z, "gate_angle": trial_run.angle_at(z)}
 
@@ -414,6 +414,8 @@ def gates(runs, seed):
 
 
 SEGMENT_DEG = 30.0
+# Thin enough that the shield's window carries the runner through with room to spare.
+WALL_DEPTH = 0.5
 
 
 def split_arc(a0, a1):
@@ -449,7 +451,7 @@ def wall_segments(gate_index, z, low, high):
         radial = 3.2
         centre = on_wall(a, z, RUN_RADIUS + 0.25)
         segments.append(use("Muralla", "Wall %d.%d" % (gate_index, j + 1), centre, [0, 0, wrap(a)],
-                            [chord, radial, 1.0]))
+                            [chord, radial, WALL_DEPTH]))
     return segments
 
 
@@ -564,10 +566,11 @@ def wall_objects(gate_list, color=None):
     return obj("Walls", children=walls)
 
 
-def pickups_and_finish(main, hearts, black_z, scene_index, length):
-    """The pink hearts, the level's black heart (id = scene index - 1) on the main run's path,
-    and the finish line at the end of the tube."""
-    black_angle = main.angle_at(black_z)
+def pickups_and_finish(main, hearts, black_z, scene_index, length, black_angle=None):
+    """The pink hearts, the level's black heart (id = scene index - 1), on the main run's path
+    unless `black_angle` puts it elsewhere, and the finish line at the end of the tube."""
+    if black_angle is None:
+        black_angle = main.angle_at(black_z)
     return [
         obj("Hearts", children=[
             use("PinkHeart", "Heart %d" % (i + 1), on_wall(a, z), [0, 0, wrap(a)])
@@ -824,6 +827,44 @@ def blocked(gate, angle):
     return surely_closed(gate, angle)
 
 
+# The shield (src/player/Shield.cpp) looks this far ahead for a wall with a sphere of this
+# radius and lets the runner through the wall it found for its window of seconds.
+SHIELD_CAST = 10.0
+SHIELD_RADIUS = 0.5
+SHIELD_WINDOW = 0.6
+SHIELD_SPARE = 0.04     # the least share of the distance needed that the window carries beyond it
+
+
+def shield_spare(speed):
+    """How much further than needed the window carries a runner at `speed`: from where the
+    cast first touches a wall's front face until the capsule is clear of its back face."""
+    needed = SHIELD_CAST + SHIELD_RADIUS + WALL_DEPTH + CAPSULE_RADIUS
+    return SHIELD_WINDOW * speed / needed - 1.0
+
+
+def boosted_speeds(presses, last_frame):
+    """The lowest and highest forward speed along a line when the boost is on: it grows while
+    a side is held and drops by the reductor at every change of side (MoveAhead clamps it to at
+    least the base speed)."""
+    speed, low, high, held = BASE_SPEED, BASE_SPEED, BASE_SPEED, None
+    for frame in range(START_FRAME, last_frame):
+        key = presses.get(frame)
+        if key is not None and key != held:
+            speed, held = max(BASE_SPEED, speed / REDUCTOR), key
+        if held is not None:
+            speed = min(120.0, speed + FRAME * BOOST)  # BOOST a second while a side is held
+        low, high = min(low, speed), max(high, speed)
+    return low, high
+
+
+def check_shield(speeds):
+    """A shield carries the runner through every wall at every speed the level reaches."""
+    for speed in speeds:
+        if shield_spare(speed) < SHIELD_SPARE:
+            raise DesignError("at speed %.1f the shield clears a wall with %.1f %% to spare, less than %.0f %%" % (
+                speed, 100 * shield_spare(speed), 100 * SHIELD_SPARE))
+
+
 def first_hit(run, gate_list):
     """The first gate that a run surely hits, or None."""
     for gate in gate_list:
@@ -1033,6 +1074,7 @@ def first_sound_layout(last):
             straight, straight_blocked = check_straight_runs(level["gates"], last)
             death = death_case(level, last)
             shield = shield_case(straight, level["gates"])
+            check_shield(boosted_speeds(level["main_presses"], last))
             return level, straight, straight_blocked, death, shield
         except DesignError as error:
             reasons[str(error)] = reasons.get(str(error), 0) + 1

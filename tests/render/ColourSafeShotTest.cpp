@@ -374,7 +374,7 @@ TEST(ColourSafeShot, TheScenesOwnColoursComeCloserThanTheMargin) {
 
 TEST(ColourSafeShot, ReducedMotionWithThePaletteStillDrawsTheLevelsKinds) {
     ASSERT_TRUE(OffscreenGl::Shared().IsReady()) << OffscreenGl::Shared().Failure();
-    const Moment m{7, 41.0, true, false};
+    const Moment m{7, 52.2, true, false};
     const PaletteShot shot = ShotOf(m, true, true);
     ExpectKindsShown(shot, m);
     // The palette reached the drawn pixels: hearts show near their safe colour.

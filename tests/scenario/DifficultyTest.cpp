@@ -7,8 +7,8 @@
 
 #include "support/Commands.h"
 
-// The difficulty of level 1 measured by `heartrun solve` along its committed finishing line: a
-// first level must leave most decisions free.
+// The difficulty of levels 1 and 9 measured by `heartrun solve` along their committed finishing
+// lines: a first level must leave most decisions free, the last must force many.
 namespace {
 
 using Json = nlohmann::json;
@@ -19,6 +19,10 @@ const std::string Binary = HEARTRUN_BINARY;
 // The share of decisions on level 1's line whose other side no run survives for 2 s: the
 // tutorial aims at 5 % and must never pass 10 %.
 constexpr double Level1MostForcedShare = 0.10;
+// The last level is the hardest: it forces about a quarter of its decisions, and random steering
+// handed the line dies there more often than in level 1 (0.14 a second).
+constexpr double Level9LeastForcedShare = 0.20;
+constexpr double Level9LeastHandOverDeathsPerSecond = 0.18;
 
 class DifficultyScenario : public testing::Test {
 protected:
@@ -28,6 +32,18 @@ protected:
         std::filesystem::create_directories(data);
     }
     void TearDown() override { std::filesystem::remove_all(data); }
+
+    // The difficulty report of a level along its committed finishing line.
+    Json Measure(int scene) {
+        const std::string report = data + "/level" + std::to_string(scene) + ".json";
+        const std::string command =
+            Quoted(Binary) + " solve --scene " + std::to_string(scene) + " --script " +
+            Quoted(Source + "/tests/scenario/level" + std::to_string(scene) + "_solved.script") +
+            " --data-dir " + Quoted(data) + " --assets " + Quoted(Source + "/assets") + " --report " +
+            Quoted(report);
+        EXPECT_EQ(RunCommand(command), 0) << "reproduce with: " << command;
+        return ParseJsonOrFail(ReadWholeFile(report), "the difficulty report");
+    }
 
     std::string data;
 };
@@ -49,6 +65,15 @@ TEST_F(DifficultyScenario, LevelOneLeavesMostDecisionsFreeAlongItsSolvedLine) {
     EXPECT_GT(difficulty["forcedDecisions"].get<int>(), 0) << "walls force some decisions";
     EXPECT_LE(difficulty["forcedShare"].get<double>(), Level1MostForcedShare);
     EXPECT_GT(difficulty["handOverDeathsPerSecond"].get<double>(), 0.0) << "random steering meets the walls";
+}
+
+TEST_F(DifficultyScenario, LevelNineForcesAQuarterOfItsDecisions) {
+    const Json difficulty = Measure(9);
+    EXPECT_EQ(difficulty["scene"], 9);
+    EXPECT_EQ(difficulty["checkpoints"], 3) << "the line passes every checkpoint";
+    EXPECT_GT(difficulty["decisions"].get<int>(), 300) << "the line was replayed to the finish";
+    EXPECT_GE(difficulty["forcedShare"].get<double>(), Level9LeastForcedShare);
+    EXPECT_GE(difficulty["handOverDeathsPerSecond"].get<double>(), Level9LeastHandOverDeathsPerSecond);
 }
 
 TEST(SolveCommand, RefusesABadCommandLineSayingWhatIsAccepted) {

@@ -171,12 +171,17 @@ TEST_F(LevelsScenario, EachLevelsTimeTrialScriptRecordsItsTimeInThatLevelsFields
         const Json report = Play(row.scene, name + "_timetrial.script");
 
         EXPECT_TRUE(Events(report, "death").empty());
-        EXPECT_TRUE(Events(report, "checkpoint").empty()) << "the trial switches the checkpoints off";
         EXPECT_EQ(Events(report, "finish").size(), 1u);
         const std::vector<Json> trial = Events(report, "timetrial");
         ASSERT_GE(trial.size(), 2u);
         EXPECT_EQ(trial[0]["detail"], "start");
         EXPECT_NEAR(trial[0]["t"].get<double>(), figures["trialStartTime"].get<double>(), 0.1);
+        // The ring lies on a detour after the first checkpoint; from the trial's start no
+        // checkpoint counts.
+        for (const Json& checkpoint : Events(report, "checkpoint"))
+            EXPECT_LT(checkpoint["t"].get<double>(), trial[0]["t"].get<double>())
+                << "the trial switches the checkpoints off";
+        EXPECT_EQ(Events(report, "checkpoint").size(), 1u) << "only the first, before the ring";
 
         const Json& store = report["final"]["progress"];
         for (const std::string& field : TimeTrialFields)
@@ -185,6 +190,11 @@ TEST_F(LevelsScenario, EachLevelsTimeTrialScriptRecordsItsTimeInThatLevelsFields
         EXPECT_EQ(store[row.complete], true);
     }
 }
+
+// The scenes whose levels first bring each hazard: the villain comes with the mines.
+constexpr int FirstMissileScene = 4;
+constexpr int FirstMineScene = 5;
+constexpr int FirstCannonScene = 7;
 
 TEST(LevelsFiles, EachChapterBringsItsHazardsAndEveryLevelIsWiredToItsOwnResults) {
     const Json index = ParseJsonOrFail(ReadWholeFile(Source + "/assets/scenes/index.json"), "index.json");
@@ -239,12 +249,15 @@ TEST(LevelsFiles, EachChapterBringsItsHazardsAndEveryLevelIsWiredToItsOwnResults
         EXPECT_GE(templates.count("Muralla"), 10u);
         EXPECT_EQ(types.count("TutorialDone"), 0u) << "the tutorial belongs to level 1";
         EXPECT_GE(types.count("SpawnTorpedos"), 1u);
-        EXPECT_EQ(types.count("MinaSpawn") > 0, row.chapter >= 2);
-        EXPECT_EQ(types.count("VillainMove") > 0, row.chapter >= 2);
-        EXPECT_EQ(pools.count("Missile") > 0, row.chapter >= 2);
-        EXPECT_EQ(types.count("VillainCannon") > 0, row.chapter >= 3);
-        EXPECT_EQ(tags.count("Cañon") > 0, row.chapter >= 3);
-        EXPECT_EQ(tags.count("Villano") > 0, row.chapter >= 2);
+        // One new hazard a level: from the level that brings it, every later level has it.
+        EXPECT_EQ(pools.count("Missile") > 0, row.scene >= FirstMissileScene);
+        EXPECT_EQ(types.count("MinaSpawn") > 0, row.scene >= FirstMineScene);
+        EXPECT_EQ(types.count("VillainMove") > 0, row.scene >= FirstMineScene);
+        EXPECT_EQ(tags.count("Villano") > 0, row.scene >= FirstMineScene);
+        EXPECT_EQ(types.count("VillainCannon") > 0, row.scene >= FirstCannonScene);
+        EXPECT_EQ(tags.count("Cañon") > 0, row.scene >= FirstCannonScene);
+        EXPECT_EQ(row.chapter >= 2, row.scene >= FirstMissileScene) << "chapter 2 opens with the missile";
+        EXPECT_EQ(row.chapter >= 3, row.scene >= FirstCannonScene) << "chapter 3 opens with the cannon";
     }
 }
 
