@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "hazards/VillainCannon.h"
+#include "level/CheckPoint.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/MeshRenderer.h"
@@ -53,6 +54,10 @@ void ColourSafePalette::Collect() {
         const MeshRenderer* section = object->GetComponent<MeshRenderer>();
         if (section != nullptr && section->mesh == TunnelMesh) {
             CollectDrawn(*object, Look{TunnelColour, TunnelEmission}, renderers, false);
+            continue;
+        }
+        if (object->GetComponent<CheckPoint>() != nullptr) {
+            CollectDrawn(*object, Look{CheckpointColour, TunnelEmission}, renderers);
             continue;
         }
         const std::optional<SafeLook> safe = SafeLookOf(object->Tag());

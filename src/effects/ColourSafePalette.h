@@ -34,6 +34,10 @@ public:
     // Self-lit: the chapters' lights would move it out of its band.
     static constexpr float TunnelEmission = 1.0f;
     static constexpr const char* TunnelMesh = "tunnel";
+    // A checkpoint's green ring sits where hazards fly through it, and with deuteranopia green
+    // and orange come out equally bright: the ring takes a grey a step above the tunnel's, its
+    // see-through kept.
+    static constexpr glm::vec4 CheckpointColour{0.4f, 0.4f, 0.4f, 0.7f};
 
     void OnFrame() override;
 
