@@ -27,6 +27,8 @@ std::optional<SafeLook> SafeLookOf(std::string_view tag) {
         return SafeLook{ColourSafePalette::BlackHeartColour, ColourSafePalette::HeartEmission};
     if (tag == "Torpedo" || tag == "Missile" || tag == "Mine" || tag == "Cañon")
         return SafeLook{ColourSafePalette::ProjectileColour, ColourSafePalette::HazardEmission};
+    if (tag == "Villano")
+        return SafeLook{ColourSafePalette::VillainColour, ColourSafePalette::TunnelEmission};
     return std::nullopt;
 }
 

@@ -415,6 +415,11 @@ TEST(ColourSafeShot, ScanForMoments) {
                 }
             }
         }
+        if (const char* folder = std::getenv("HEARTRUN_SHOTS")) {
+            const std::string name = std::string(folder) + "/scan-level" + std::to_string(scene) + "-" +
+                                     std::to_string(static_cast<int>(t * 10.0)) + ".png";
+            EXPECT_TRUE(WritePng(name, ShotWidth, ShotHeight, shot.picture.rgba).IsOk());
+        }
         std::printf("level %d %5.1f s: wall %5d hazard %5d heart %5d black %5d  smallest %5.1f %s\n", scene,
                     t, shot.pixels[0], shot.pixels[1], shot.pixels[2], shot.pixels[3], smallest, where.c_str());
     }
