@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "hazards/VillainCannon.h"
+#include "level/CheckPoint.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/MeshRenderer.h"
@@ -26,6 +27,8 @@ std::optional<SafeLook> SafeLookOf(std::string_view tag) {
         return SafeLook{ColourSafePalette::BlackHeartColour, ColourSafePalette::HeartEmission};
     if (tag == "Torpedo" || tag == "Missile" || tag == "Mine" || tag == "Cañon")
         return SafeLook{ColourSafePalette::ProjectileColour, ColourSafePalette::HazardEmission};
+    if (tag == "Villano")
+        return SafeLook{ColourSafePalette::VillainColour, ColourSafePalette::TunnelEmission};
     return std::nullopt;
 }
 
@@ -53,6 +56,10 @@ void ColourSafePalette::Collect() {
         const MeshRenderer* section = object->GetComponent<MeshRenderer>();
         if (section != nullptr && section->mesh == TunnelMesh) {
             CollectDrawn(*object, Look{TunnelColour, TunnelEmission}, renderers, false);
+            continue;
+        }
+        if (object->GetComponent<CheckPoint>() != nullptr) {
+            CollectDrawn(*object, Look{CheckpointColour, TunnelEmission}, renderers);
             continue;
         }
         const std::optional<SafeLook> safe = SafeLookOf(object->Tag());

@@ -34,6 +34,13 @@ public:
     // Self-lit: the chapters' lights would move it out of its band.
     static constexpr float TunnelEmission = 1.0f;
     static constexpr const char* TunnelMesh = "tunnel";
+    // The villain's violet, seen with protanopia, is as bright as the orange of the shots it
+    // fires in front of it: it takes a near-black grey, below the tunnel and far from the shots.
+    static constexpr glm::vec4 VillainColour{0.1f, 0.1f, 0.1f, 1.0f};
+    // A checkpoint's green ring sits where hazards fly through it, and with deuteranopia green
+    // and orange come out equally bright: the ring takes a grey a step above the tunnel's, and is
+    // see-through enough that hearts and shots behind it keep their own brightness.
+    static constexpr glm::vec4 CheckpointColour{0.4f, 0.4f, 0.4f, 0.25f};
 
     void OnFrame() override;
 

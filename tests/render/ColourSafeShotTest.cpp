@@ -271,12 +271,13 @@ struct Moment {
     bool hasBlackHeart;
 };
 
-// Every chapter; levels 5 and 8 have no moment in their solved run's first part with hearts and
-// hazards on screen together.
+// Every chapter; level 8 has no moment in its solved run with hearts and hazards on screen
+// together.
 const Moment Moments[] = {
-    {1, 11.0, false, false}, {1, 23.5, false, true}, {2, 37.0, true, false},
-    {3, 17.0, true, false},  {4, 25.0, true, false}, {4, 30.0, true, true},
-    {6, 29.0, true, false},  {7, 41.0, true, false}, {9, 39.0, true, false},
+    {1, 11.0, false, false}, {1, 23.5, false, true}, {2, 9.0, true, false},  {2, 41.5, false, true},
+    {3, 30.0, true, false},  {4, 55.5, true, false}, {4, 42.5, false, true}, {5, 55.5, true, false},
+    {6, 68.5, true, false},  {7, 52.5, true, false}, {7, 42.5, false, true}, {8, 33.5, false, false},
+    {9, 48.5, true, false},
 };
 
 struct Gap {
@@ -386,4 +387,41 @@ TEST(ColourSafeShot, ReducedMotionWithThePaletteStillDrawsTheLevelsKinds) {
             ++pale;
     }
     EXPECT_GT(pale, MinPixels);
+}
+
+// Looking for moments: HEARTRUN_PALETTE_SCAN names a level; its solved run is shot every half
+// second and each kind's pixels and the smallest gap printed.
+TEST(ColourSafeShot, ScanForMoments) {
+    const char* scan = std::getenv("HEARTRUN_PALETTE_SCAN");
+    if (scan == nullptr)
+        GTEST_SKIP() << "HEARTRUN_PALETTE_SCAN names a level to scan";
+    ASSERT_TRUE(OffscreenGl::Shared().IsReady()) << OffscreenGl::Shared().Failure();
+    const int scene = std::atoi(scan);
+    const char* until = std::getenv("HEARTRUN_PALETTE_SCAN_UNTIL");
+    const double last = until != nullptr ? std::atof(until) : 60.0;
+    OffscreenGl& gl = OffscreenGl::Shared();
+    ASSERT_TRUE(gl.Renderer().UseFramebuffer(ShotWidth, ShotHeight).IsOk());
+    PaletteLevel level(scene, ScriptOf(scene), true, false);
+    for (double t = 1.0; t <= last; t += 0.5) {
+        level.RunTo(t);
+        const PaletteShot shot = level.Shoot(gl.Renderer());
+        float smallest = 100.0f;
+        std::string where;
+        for (const Vision& vision : Visions) {
+            for (const Gap& gap : Gaps(shot, vision.matrix)) {
+                if (gap.lightness < smallest) {
+                    smallest = gap.lightness;
+                    where = std::string(vision.name) + " " + gap.between;
+                }
+            }
+        }
+        if (const char* folder = std::getenv("HEARTRUN_SHOTS")) {
+            const std::string name = std::string(folder) + "/scan-level" + std::to_string(scene) + "-" +
+                                     std::to_string(static_cast<int>(t * 10.0)) + ".png";
+            EXPECT_TRUE(WritePng(name, ShotWidth, ShotHeight, shot.picture.rgba).IsOk());
+        }
+        std::printf("level %d %5.1f s: wall %5d hazard %5d heart %5d black %5d  smallest %5.1f %s\n", scene,
+                    t, shot.pixels[0], shot.pixels[1], shot.pixels[2], shot.pixels[3], smallest, where.c_str());
+    }
+    ASSERT_TRUE(gl.Renderer().UseFramebuffer(OffscreenGl::Width, OffscreenGl::Height).IsOk());
 }
