@@ -421,7 +421,8 @@ TEST(ColourSafeShot, ScanForMoments) {
             EXPECT_TRUE(WritePng(name, ShotWidth, ShotHeight, shot.picture.rgba).IsOk());
         }
         std::printf("level %d %5.1f s: wall %5d hazard %5d heart %5d black %5d  smallest %5.1f %s\n", scene,
-                    t, shot.pixels[0], shot.pixels[1], shot.pixels[2], shot.pixels[3], smallest, where.c_str());
+                    t, shot.pixels[0], shot.pixels[1], shot.pixels[2], shot.pixels[3], smallest,
+                    where.c_str());
     }
     ASSERT_TRUE(gl.Renderer().UseFramebuffer(OffscreenGl::Width, OffscreenGl::Height).IsOk());
 }
