@@ -19,19 +19,12 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/TypeRegistry.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchGame.h"
 
 int main() {
-    Log::SetEchoToStderr(false);
-    const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "heartrun-level1-bench";
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    App::SetDataFolder(data.string());
-    AssetRoot::SetRoot((source / "assets").string());
-
-    TypeRegistry registry;
-    RegisterAllTypes(registry);
-    SceneLoader loader(registry, (source / "assets").string());
+    BenchGame game("heartrun-level1-bench");
+    const std::filesystem::path& source = game.source;
+    SceneLoader& loader = game.loader;
     Result<Script> script = ReadScriptFile((source / "tests/scenario/level1_finish.script").string());
     if (!script.IsOk()) {
         std::fprintf(stderr, "%s\n", script.Error().c_str());
@@ -71,7 +64,6 @@ int main() {
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::filesystem::remove_all(data);
 
     std::printf("level 1 played to the finish by its script (%.1f s of game time):\n", engine.Now());
     std::printf("  game seconds per real second:    %.0f\n", engine.Now() / seconds);

@@ -22,6 +22,7 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/TypeRegistry.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchGame.h"
 
 namespace {
 
@@ -95,25 +96,14 @@ bool PlayLevel(int level, const std::filesystem::path& source, SceneLoader& load
 }  // namespace
 
 int main() {
-    Log::SetEchoToStderr(false);
-    const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "heartrun-levels-bench";
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    App::SetDataFolder(data.string());
-    AssetRoot::SetRoot((source / "assets").string());
-
-    TypeRegistry registry;
-    RegisterAllTypes(registry);
-    SceneLoader loader(registry, (source / "assets").string());
-
+    BenchGame game("heartrun-levels-bench");
     std::printf("levels played to the finish by their scripts (frame loop only):\n");
     std::printf("level  game_s  sim_s_per_wall_s  us_per_frame  allocs_after_warmup  allocating_frames\n");
     bool good = true;
     bool allocationFree = true;
     for (int level = 1; level <= 9; ++level) {
         LevelFigures figures;
-        if (!PlayLevel(level, source, loader, figures)) {
+        if (!PlayLevel(level, game.source, game.loader, figures)) {
             good = false;
             continue;
         }
@@ -130,7 +120,6 @@ int main() {
         good = good && figures.finished;
         allocationFree = allocationFree && figures.allocations == 0;
     }
-    std::filesystem::remove_all(data);
     std::printf("%s\n", allocationFree ? "no frame after the warm-up allocated"
                                        : "SOME FRAMES ALLOCATED after the warm-up (see the table)");
     return good && allocationFree ? 0 : 1;

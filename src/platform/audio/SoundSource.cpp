@@ -8,9 +8,11 @@
 
 SoundSource::~SoundSource() = default;
 
-// Read now: a first play often falls in a frame with a game event.
+// Read now, and room kept in the live list: a first play or a first activation often falls
+// in a frame with a game event.
 void SoundSource::OnLoad() {
     (void)ClipLength();
+    live.Await(Engine::Current().Live().soundSources);
 }
 
 void SoundSource::OnCreate() {

@@ -13,6 +13,11 @@ float countScale = 1.0f;
 
 ParticleEffect::~ParticleEffect() = default;
 
+// Room kept in the live list: a first activation in the middle of play must not grow it.
+void ParticleEffect::OnLoad() {
+    live.Await(Engine::Current().Live().particleEffects);
+}
+
 void ParticleEffect::OnCreate() {
     live.Join(Engine::Current().Live().particleEffects, *this);
 }

@@ -26,6 +26,7 @@ public:
     bool followObject = false;      // particles move with the object instead
 
     ~ParticleEffect() override;
+    void OnLoad() override;
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
