@@ -123,7 +123,9 @@ LANE_MARGIN = 28.0         # degrees between a projectile's lane and the path wh
 MISSILE_AHEAD = 38.0
 MISSILE_CLEARANCE = 0.9    # units between the missile's and the character's shapes, at least
 VILLAIN_AHEAD = 30.0
-VILLAIN_HIGH = 3.0         # units from the axis, on the side away from the character
+VILLAIN_HIGH = 2.2         # units from the axis, on the side away from the character
+VILLAIN_EYE = 1.0          # its ray origins' distance from its centre
+VILLAIN_SIGHT = 0.25       # the length of its rays
 MINE_MARGIN = 30.0
 CANNON_AHEAD = 60.0
 CANNON_SPEED = 5.0
@@ -506,11 +508,12 @@ def hazard_objects(index, hazards, look):
 
 
 def villain():
-    eyes = [("Derecha", [1, 0, 0], [0, 90, 0]), ("Arriba", [0, 1, 0], [-90, 0, 0]),
-            ("Izquierda", [-1, 0, 0], [0, -90, 0]), ("Abajo", [0, -1, 0], [90, 0, 0])]
+    e = VILLAIN_EYE
+    eyes = [("Derecha", [e, 0, 0], [0, 90, 0]), ("Arriba", [0, e, 0], [-90, 0, 0]),
+            ("Izquierda", [-e, 0, 0], [0, -90, 0]), ("Abajo", [0, -e, 0], [90, 0, 0])]
     return obj("Villain", [
         {"type": "VillainMove", "origins": [ref("Villain/%s" % e[0]) for e in eyes],
-         "centro": ref("Player/VillainSpot"), "rayDist": 2.0, "movSpeed": 150},
+         "centro": ref("Player/VillainSpot"), "rayDist": VILLAIN_SIGHT, "movSpeed": 150},
     ], [obj("Model", [
         {"type": "MeshRenderer", "mesh": "villain"},
         {"type": "Animator", "states": [{"name": "Float", "motion": "idle"},
@@ -691,6 +694,16 @@ def inside_a_wall(gate_list, z, angle, reach):
     return False
 
 
+def check_villain_sight():
+    """The villain holds its course only while none of its rays sees a wall, so they must not
+    reach one from anywhere it flies (between the axis and its spot): a villain that sees a wall
+    dodges on the spot, the runner leaves it behind and its mines come from behind."""
+    reach = VILLAIN_HIGH + VILLAIN_EYE + VILLAIN_SIGHT
+    if reach >= L1.WALL_INNER_RADIUS - 0.1:
+        raise L1.DesignError("the villain's rays reach %.2f from the axis, walls begin at %.2f" % (
+            reach, L1.WALL_INNER_RADIUS))
+
+
 def check_nothing_in_walls(level, gate_list, hearts, hazards, ring, black_angle):
     """No heart, ring or mine rests inside a wall, where it could not be reached or seen."""
     things = [("heart", z, a, L1.HEART_RADIUS) for z, a in hearts]
@@ -750,6 +763,7 @@ def sound_level(index, cfg):
             check_straight_runs(level, gate_list)
             check_nothing_in_walls(level, gate_list, hearts, hazards, ring, black_angle)
             check_warnings(level, gate_list, hazards, main)
+            check_villain_sight()
             L1.check_shield(L1.boosted_speeds(main_presses, main.last))
             if len(hearts) < 30:
                 raise L1.DesignError("only %d pink hearts" % len(hearts))

@@ -416,6 +416,10 @@ def gates(runs, seed):
 SEGMENT_DEG = 30.0
 # Thin enough that the shield's window carries the runner through with room to spare.
 WALL_DEPTH = 0.5
+WALL_RADIAL = 3.2                      # a wall box's reach across the tube
+WALL_CENTRE_RADIUS = RUN_RADIUS + 0.25
+# Nearer the axis than this no wall reaches, whatever its angle.
+WALL_INNER_RADIUS = WALL_CENTRE_RADIUS - WALL_RADIAL / 2
 
 
 def split_arc(a0, a1):
@@ -448,10 +452,9 @@ def wall_segments(gate_index, z, low, high):
         # little further round, which the margin of the checks below allows for.
         chord = 2 * RUN_RADIUS * math.tan(math.radians(a1 - a0) / 2) + 0.02
         a = (a0 + a1) / 2
-        radial = 3.2
-        centre = on_wall(a, z, RUN_RADIUS + 0.25)
+        centre = on_wall(a, z, WALL_CENTRE_RADIUS)
         segments.append(use("Muralla", "Wall %d.%d" % (gate_index, j + 1), centre, [0, 0, wrap(a)],
-                            [chord, radial, WALL_DEPTH]))
+                            [chord, WALL_RADIAL, WALL_DEPTH]))
     return segments
 
 

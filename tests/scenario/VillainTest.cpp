@@ -1,0 +1,86 @@
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "app/Registrations.h"
+#include "app/Script.h"
+#include "level/RunState.h"
+#include "platform/core/App.h"
+#include "platform/core/Engine.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Assets.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/TypeRegistry.h"
+#include "support/TestFolder.h"
+
+// The villain throws the mines, so where it flies decides where they come from: in every level
+// that has one it must keep its place ahead of the runner for the whole run. A villain whose
+// rays see a wall dodges on the spot; one that kept seeing walls fell behind for good and threw
+// its mines from behind the runner.
+namespace {
+
+const std::string Source = HEARTRUN_SOURCE_DIR;
+constexpr double Frame = 1.0 / 60.0;
+constexpr double SettleSeconds = 2.0;  // from rest at the start to its place ahead
+constexpr float LeastLead = 24.0f;     // units ahead of the runner along the axis
+constexpr float MostLead = 33.0f;
+
+struct Lead {
+    float least = 1e9f;
+    float most = -1e9f;
+    double leastAt = 0.0;
+    bool finished = false;
+};
+
+Lead FollowTheVillain(int level) {
+    Lead lead;
+    const std::string data = FreshTestFolder("heartrun-villain");
+    App::SetDataFolder(data);
+    App::ClearQuitRequest();
+    ResetRunState();
+    EventLog::Clear();
+    AssetRoot::SetRoot(Source + "/assets");
+    TypeRegistry registry;
+    RegisterAllTypes(registry);
+    SceneLoader loader(registry, Source + "/assets");
+    Engine engine;
+    engine.SetSceneSource(&loader);
+    EXPECT_TRUE(engine.LoadSceneNow(level).IsOk());
+    const std::string path = Source + "/tests/scenario/level" + std::to_string(level) + "_solved.script";
+    const Result<Script> script = ReadScriptFile(path);
+    EXPECT_TRUE(script.IsOk()) << script.Error();
+    if (!script.IsOk())
+        return lead;
+    ScriptPlayer player(*script, engine);
+    while (!App::QuitRequested() && EventLog::Count("finish") == 0 && engine.Now() < 200.0) {
+        player.BeforeFrame(engine.Now() + Frame);
+        engine.Frame(Frame);
+        const SceneObject* villain = SceneObject::FindWithTag("Villano");
+        const SceneObject* runner = SceneObject::FindWithTag("Player");
+        if (villain == nullptr || runner == nullptr || engine.Now() < SettleSeconds)
+            continue;
+        const float ahead = villain->Position().z - runner->Position().z;
+        if (ahead < lead.least) {
+            lead.least = ahead;
+            lead.leastAt = engine.Now();
+        }
+        lead.most = std::max(lead.most, ahead);
+    }
+    lead.finished = EventLog::Count("finish") == 1;
+    std::filesystem::remove_all(data);
+    return lead;
+}
+
+}  // namespace
+
+TEST(Villain, KeepsItsPlaceAheadOfTheRunnerThroughEveryLevelItFliesIn) {
+    for (int level = 5; level <= 9; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const Lead lead = FollowTheVillain(level);
+        EXPECT_TRUE(lead.finished) << "the solved line reaches the finish";
+        EXPECT_GE(lead.least, LeastLead) << "fell back at " << lead.leastAt << " s";
+        EXPECT_LE(lead.most, MostLead);
+    }
+}
