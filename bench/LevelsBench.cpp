@@ -1,16 +1,21 @@
 // Every level played to the finish by its steering script, headless, one after another:
-// prints for each the simulated seconds per real second of the frame loop, the CPU time per
-// frame, and the heap allocations in the frames after a short warm-up, the frames with a
-// game event (a pick-up, a checkpoint, a spawn, a cannon's first shot) included. A level's
-// script is levelN_finish.script where there is one, else levelN_solved.script. A frame that
-// writes the save file (the tutorial done) goes to the disk and builds its paths; it is counted
-// apart and shown, not held to zero. Exits 1 when a level has no script or does not finish, or
-// when any other frame after the warm-up allocates.
+// prints for each the simulated seconds per real second of the frame loop (the median of a few
+// plays, so one slow moment of a shared machine does not decide it), the CPU time per frame, and the heap
+// allocations in the frames after a short warm-up, the frames with a game event (a pick-up, a checkpoint, a
+// spawn, a cannon's first shot) included. A level's script is levelN_finish.script where there is one, else
+// levelN_solved.script. A frame that writes the save file (the tutorial done) goes to the disk and builds its
+// paths; it is counted apart and shown, not held to zero. Exits 1 when a level has no script or does not
+// finish, or when any other frame after the warm-up allocates. Level numbers on the command line play only
+// those levels.
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/Registrations.h"
 #include "app/Script.h"
@@ -29,6 +34,8 @@ namespace {
 constexpr double Dt = 1.0 / 60.0;
 constexpr int WarmFrames = 120;  // the opening: pools and lists reach their size
 constexpr int MaxFrames = 240 * 60;
+constexpr int Plays = 5;
+constexpr int LevelCount = 9;
 
 struct LevelFigures {
     double simulatedSeconds = 0.0;
@@ -93,17 +100,58 @@ bool PlayLevel(int level, const std::filesystem::path& source, SceneLoader& load
     return true;
 }
 
+// Plays a level several times; the figures are the first play's, with the median loop time.
+bool PlayLevelMedian(int level, const std::filesystem::path& source, SceneLoader& loader,
+                     LevelFigures& figures) {
+    std::vector<double> loops;
+    for (int play = 0; play < Plays; ++play) {
+        LevelFigures played;
+        if (!PlayLevel(level, source, loader, played))
+            return false;
+        if (play == 0)
+            figures = played;
+        loops.push_back(played.loopSeconds);
+    }
+    std::nth_element(loops.begin(), loops.begin() + Plays / 2, loops.end());
+    figures.loopSeconds = loops[Plays / 2];
+    return true;
+}
+
+// The levels named on the command line, or every level; false on anything else.
+bool ChosenLevels(int argc, char** argv, std::vector<int>& levels) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view text = argv[i];
+        int level = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), level);
+        if (error != std::errc{} || end != text.data() + text.size() || level < 1 || level > LevelCount) {
+            std::fprintf(stderr, "LevelsBench: \"%s\" is not a level; give level numbers from 1 to %d\n",
+                         argv[i], LevelCount);
+            return false;
+        }
+        levels.push_back(level);
+    }
+    if (levels.empty()) {
+        for (int level = 1; level <= LevelCount; ++level)
+            levels.push_back(level);
+    }
+    return true;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    std::vector<int> levels;
+    if (!ChosenLevels(argc, argv, levels))
+        return 2;
     BenchGame game("heartrun-levels-bench");
-    std::printf("levels played to the finish by their scripts (frame loop only):\n");
+    std::printf("levels played to the finish by their scripts (frame loop only, median of %d plays):\n",
+                Plays);
     std::printf("level  game_s  sim_s_per_wall_s  us_per_frame  allocs_after_warmup  allocating_frames\n");
     bool good = true;
     bool allocationFree = true;
-    for (int level = 1; level <= 9; ++level) {
+    for (const int level : levels) {
         LevelFigures figures;
-        if (!PlayLevel(level, game.source, game.loader, figures)) {
+        if (!PlayLevelMedian(level, game.source, game.loader, figures)) {
             good = false;
             continue;
         }

@@ -18,10 +18,10 @@ void Dithering::OnFirstFrame() {
 }
 
 const Camera* Dithering::MainCamera() {
-    if (_camera != nullptr && _cameraObject.IsAlive() && _camera->IsLive())
+    if (_camera != nullptr && _cameraLiveEnds == Camera::LiveEnds())
         return _camera;
     _camera = Camera::Main();
-    _cameraObject = _camera != nullptr ? _camera->Object().Handle() : ObjectHandle{};
+    _cameraLiveEnds = Camera::LiveEnds();
     return _camera;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Behaviour.h"
-#include "platform/core/SceneObject.h"
 
 class Camera;
 class Material;
@@ -14,11 +15,12 @@ public:
     void OnFrame() override;
 
 private:
-    // Found once and kept while the camera lives: looking it up is a search by tag.
+    // Found once and kept while no camera stops being live: looking it up is a search by tag,
+    // and every wall asks each frame.
     [[nodiscard]] const Camera* MainCamera();
 
     Material* _material = nullptr;
     int _distanceIndex = -1;
     const Camera* _camera = nullptr;
-    ObjectHandle _cameraObject;
+    std::uint64_t _cameraLiveEnds = 0;
 };

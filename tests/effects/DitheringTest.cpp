@@ -64,3 +64,36 @@ TEST(Dithering, WithoutARendererLogsOnceAndDoesNothing) {
     scene.Frames(3);
     EXPECT_EQ(Log::CountOf(LogLevel::Error), 1u);
 }
+
+// The main camera is looked up once and kept; when it stops being live the next one is
+// found, never a camera that is gone.
+TEST(Dithering, MovesOnToTheNextCameraWhenTheMainOneGoes) {
+    struct Case {
+        const char* name;
+        void (*end)(SceneObject& camera);
+    };
+    const Case cases[] = {
+        {"deactivated", [](SceneObject& camera) { camera.SetActive(false); }},
+        {"destroyed", [](SceneObject& camera) { SceneObject::Destroy(camera); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScene scene;
+        SceneObject& main = scene.Add("Main Camera");
+        main.SetTag("MainCamera");
+        main.Attach<Camera>();
+        main.SetPosition({0.0f, 0.0f, 2.0f});
+        SceneObject& spare = scene.Add("Spare Camera");
+        spare.Attach<Camera>();
+        spare.SetPosition({0.0f, 0.0f, 30.0f});
+        SceneObject& wall = scene.Add("Wall");
+        wall.SetPosition({0.0f, 0.0f, 10.0f});
+        MeshRenderer& renderer = wall.Attach<MeshRenderer>();
+        wall.Attach<Dithering>();
+        scene.Frames(1);
+        EXPECT_FLOAT_EQ(renderer.GetMaterial().GetFloat("_Distance"), 8.0f);
+        c.end(main);
+        scene.Frames(2);
+        EXPECT_FLOAT_EQ(renderer.GetMaterial().GetFloat("_Distance"), 20.0f) << "measured from the spare";
+    }
+}

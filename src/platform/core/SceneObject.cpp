@@ -199,15 +199,6 @@ void SceneObject::UpdateWorldMatrix() const {
     worldDirty = false;
 }
 
-const glm::mat4& SceneObject::WorldMatrix() const {
-    UpdateWorldMatrix();
-    return worldMatrix;
-}
-
-glm::vec3 SceneObject::Position() const {
-    return glm::vec3(WorldMatrix()[3]);
-}
-
 void SceneObject::SetPosition(glm::vec3 world) {
     if (parent == nullptr) {
         SetLocalPosition(world);

@@ -82,7 +82,8 @@ public:
                                                 std::string_view path);
 
     // Transform. World values are derived from the parent chain.
-    [[nodiscard]] glm::vec3 Position() const;
+    // Inline: per-frame code reads world positions of hundreds of objects that did not move.
+    [[nodiscard]] glm::vec3 Position() const { return glm::vec3(WorldMatrix()[3]); }
     void SetPosition(glm::vec3 world);
     [[nodiscard]] glm::vec3 LocalPosition() const { return localPosition; }
     void SetLocalPosition(glm::vec3 local);
@@ -103,7 +104,11 @@ public:
     [[nodiscard]] glm::vec3 Forward() const;
     [[nodiscard]] glm::vec3 Right() const;
     [[nodiscard]] glm::vec3 Up() const;
-    [[nodiscard]] const glm::mat4& WorldMatrix() const;
+    [[nodiscard]] const glm::mat4& WorldMatrix() const {
+        if (worldDirty)
+            UpdateWorldMatrix();
+        return worldMatrix;
+    }
     [[nodiscard]] glm::vec3 TransformPoint(glm::vec3 local) const;
     [[nodiscard]] glm::vec3 InverseTransformPoint(glm::vec3 world) const;
     // Bumped whenever this object's world transform may have changed (also by an ancestor).

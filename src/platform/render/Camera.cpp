@@ -6,10 +6,16 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/InterpolatedPose.h"
 
-Camera::~Camera() = default;
+Camera::~Camera() {
+    ++liveEnds;
+}
 
 void Camera::OnCreate() {
     live.Join(Engine::Current().Live().cameras, *this);
+}
+
+void Camera::OnDisable() {
+    ++liveEnds;
 }
 
 Camera* Camera::Main() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
@@ -20,6 +22,12 @@ public:
 
     ~Camera() override;
     void OnCreate() override;
+    void OnDisable() override;
+
+    // Counts every camera that stopped being live (disabled or destroyed): a camera kept
+    // from Main() is still live while this count is unchanged, which per-frame code checks
+    // far more cheaply than the camera's object.
+    [[nodiscard]] static std::uint64_t LiveEnds() { return liveEnds; }
 
     // The camera tagged "MainCamera", else the first live camera of the active scene.
     [[nodiscard]] static Camera* Main();
@@ -39,6 +47,8 @@ public:
     [[nodiscard]] float Aspect() const { return aspect; }
 
 private:
+    static inline std::uint64_t liveEnds = 0;
+
     LiveEntry<Camera> live;
     glm::mat4 cullingOverride{1.0f};
     bool hasCullingOverride = false;
