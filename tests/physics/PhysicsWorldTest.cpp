@@ -265,4 +265,44 @@ TEST(PhysicsWorld, ColliderThatStopsMovingIsStillFound) {
     EXPECT_EQ(seen.contacts, Names{"Shot"});
 }
 
+// A row of standing triggers joins at the start and goes into its tree at the first step; one
+// that leaves or moves before that step is where it went, and every other is where it stood.
+TEST(PhysicsWorld, RowOfTriggersJoiningTogetherIsFoundWhereEachStands) {
+    constexpr int Count = 300;
+    PhysicsScene scene;
+    std::vector<SceneObject*> row;
+    for (int i = 0; i < Count; ++i) {
+        SceneObject& trigger =
+            scene.Add("T" + std::to_string(i), glm::vec3(0.0f, 0.0f, 2.0f * static_cast<float>(i)));
+        scene.AddBox(trigger, glm::vec3(1.0f), true);
+        row.push_back(&trigger);
+    }
+    SceneObject& player = scene.Add("Player", glm::vec3(0.0f, 30.0f, 0.0f));
+    scene.AddBox(player);
+    player.Attach<Body>();
+    auto& seen = scene.Record(player);
+    scene.Start();
+    row[10]->SetActive(false);
+    row[20]->SetPosition(glm::vec3(0.0f, 10.0f, 40.0f));
+    for (int i = 0; i < Count; ++i) {
+        SCOPED_TRACE(i);
+        CastHit hit;
+        const bool found = Physics::RayCast(glm::vec3(0.0f, 5.0f, 2.0f * static_cast<float>(i)),
+                                            glm::vec3(0, -1, 0), 10.0f, hit);
+        ASSERT_EQ(found, i != 10 && i != 20);
+        if (found) {
+            EXPECT_EQ(hit.collider->Object().Name(), "T" + std::to_string(i));
+        }
+    }
+    CastHit lifted;
+    ASSERT_TRUE(Physics::RayCast(glm::vec3(0.0f, 15.0f, 40.0f), glm::vec3(0, -1, 0), 10.0f, lifted));
+    EXPECT_EQ(lifted.collider->Object().Name(), "T20");
+    player.SetPosition(glm::vec3(0.0f, 0.0f, 20.0f));
+    scene.Steps(1);
+    player.SetPosition(glm::vec3(0.0f, 10.0f, 40.0f));
+    scene.Steps(1);
+    EXPECT_EQ(seen.contacts, Names{"T20"})
+        << "the deactivated trigger at z 20 is never met, the lifted one is";
+}
+
 }  // namespace

@@ -243,6 +243,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     btDbvt bodies;
     std::vector<Proxy*> bodyProxies;
     std::vector<Proxy*> movingProxies;
+    // Standing colliders that joined since the last sync, not yet in their tree: a level's
+    // rows of triggers join in order along the axis, and put in one by one in that order
+    // they would make a chain that every later insertion walks down.
+    std::vector<Proxy*> joining;
     int insertedSinceRebuild = 0;
     int stepCount = 0;
 
@@ -463,12 +467,36 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             proxy.leaf = bodies.insert(volume, &proxy);
             proxy.tree = &bodies;
         } else {
-            proxy.leaf = standing.insert(volume, &proxy);
             proxy.tree = &standing;
+            joining.push_back(&proxy);
         }
     }
 
+    // The joining colliders go in spread across their row (in bit-reversed order), so the
+    // tree grows balanced and each insertion walks only its depth.
+    void InsertJoining() {
+        if (joining.empty())
+            return;
+        const std::size_t count = joining.size();
+        int bits = 0;
+        while ((std::size_t{1} << bits) < count)
+            ++bits;
+        for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
+            std::size_t spread = 0;
+            for (int bit = 0; bit < bits; ++bit)
+                spread |= ((i >> bit) & 1u) << (bits - 1 - bit);
+            if (spread >= count)
+                continue;
+            Proxy& proxy = *joining[spread];
+            btDbvtVolume volume = proxy.bounds;
+            volume.Expand(btVector3(LeafMargin, LeafMargin, LeafMargin));
+            proxy.leaf = standing.insert(volume, &proxy);
+        }
+        joining.clear();
+    }
+
     void LeavePairing(Proxy& proxy) {
+        InsertJoining();
         if (proxy.bodyIndex >= 0) {
             const auto index = static_cast<std::size_t>(proxy.bodyIndex);
             bodyProxies.erase(bodyProxies.begin() + static_cast<std::ptrdiff_t>(index));
@@ -494,6 +522,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     }
 
     void MovePairing(Proxy& proxy) {
+        InsertJoining();
         proxy.bounds = PairingVolume(proxy);
         btDbvtVolume volume = proxy.bounds;
         proxy.lastMovedStep = stepCount;
@@ -620,6 +649,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // flag) are plain fields, so they are compared only when `readShapes` is set: at each
     // step, not at each query.
     int Sync(bool readShapes) {
+        InsertJoining();
         if (syncedOwnersVersion != ownersVersion)
             RefreshOwners();
         int synced = 0;
