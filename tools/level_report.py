@@ -5,8 +5,10 @@ written to build/levels.json.
 
 --solve first searches every level again with `heartrun solve` and writes its scripts
 (level<N>_solved.script reaches the finish, level<N>_hearts.script takes the black heart and
-as many pink hearts as the search finds) and tests/scenario/solved.json, the figures the
-scenario tests check.
+as many pink hearts as the search finds, level<N>_hearts2.script and on each aim at the pink
+hearts that no line before them takes (nor the level's other committed lines: its finishing
+line, the generator's designed line, its time trial), until every one is taken or a line finds
+none more) and tests/scenario/solved.json, the figures the scenario tests check.
 
 The program is $HEARTRUN, else build/release/heartrun or build/debug/heartrun.
 --scenes 1,4 limits both to those levels (solved.json keeps the other levels' figures).
@@ -53,18 +55,65 @@ def run(command):
     return done
 
 
+MAX_HEART_LINES = 6
+RETRY_HORIZONS = (None, 3.0, 1.5, 4.0)  # seconds of look-ahead; None is the solver's own
+
+
+def solve_line(heartrun, scene, goal, script, besides=(), horizon=None):
+    command = [heartrun, "solve", "--scene", str(scene), "--goal", goal, "--out", script]
+    if horizon is not None:
+        command += ["--horizon", str(horizon)]
+    for other in besides:
+        command += ["--besides", other]
+    done = run(command)
+    print(done.stdout.strip(), flush=True)
+    if done.returncode != 0:
+        sys.exit("level_report: level %d: no line for the goal %s" % (scene, goal))
+    return done.stdout
+
+
 def solve(heartrun, scene):
     figures = {"scene": scene}
     for goal, name in (("finish", "solved"), ("black-heart", "hearts")):
         script = os.path.join(SCENARIO, "level%d_%s.script" % (scene, name))
-        done = run([heartrun, "solve", "--scene", str(scene), "--goal", goal, "--out", script])
-        print(done.stdout.strip(), flush=True)
-        if done.returncode != 0:
-            sys.exit("level_report: level %d: no line for the goal %s" % (scene, goal))
-        found = re.search(r"the finish at ([0-9.]+) s with (\d+) hearts", done.stdout)
+        out = solve_line(heartrun, scene, goal, script)
+        found = re.search(r"the finish at ([0-9.]+) s with (\d+) hearts", out)
         figures[name + "FinishTime"] = round(float(found.group(1)), 3)
         figures[name + "Hearts"] = int(found.group(2))
-        figures[name + "BlackHeart"] = "and the black heart" in done.stdout
+        figures[name + "BlackHeart"] = "and the black heart" in out
+    lines = [os.path.join(SCENARIO, "level%d_hearts.script" % scene)]
+    # The other committed lines of the level take hearts too: its finishing line, the
+    # generator's designed line and its time trial.
+    others = [os.path.join(SCENARIO, "level%d_%s.script" % (scene, kind)) for kind in ("solved", "line", "timetrial")]
+    others = [path for path in others if os.path.exists(path)]
+    besides = lines + others
+    taken, placed = None, None
+    horizons = list(RETRY_HORIZONS)
+    while len(lines) < MAX_HEART_LINES:
+        script = os.path.join(SCENARIO, "level%d_hearts%d.script" % (scene, len(lines) + 1))
+        out = solve_line(heartrun, scene, "hearts", script + ".new", besides, horizons[0])
+        found = re.search(r"(\d+) of them not taken by the lines besides; together they take (\d+) of (\d+)", out)
+        fresh, taken, placed = int(found.group(1)), int(found.group(2)), int(found.group(3))
+        if fresh == 0:
+            os.remove(script + ".new")
+            # Another look-ahead steers another way: the last hearts are tried with each.
+            horizons.pop(0)
+            if not horizons or taken == placed:
+                break
+            continue
+        os.replace(script + ".new", script)
+        lines.append(script)
+        besides = lines + others
+        if taken == placed:
+            break
+    # Lines of an earlier search beyond this one's are stale.
+    for k in range(len(lines) + 1, MAX_HEART_LINES + 1):
+        stale = os.path.join(SCENARIO, "level%d_hearts%d.script" % (scene, k))
+        if os.path.exists(stale):
+            os.remove(stale)
+    figures["heartLines"] = len(lines)
+    figures["pinkHeartsTaken"] = taken
+    figures["pinkHeartsPlaced"] = placed
     return figures
 
 

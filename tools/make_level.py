@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes levels 2 to 9 (scene indices 2..9): assets/scenes/level<N>.json, the scripts that
-steer each as a time trial
-(tests/scenario/level<N>_timetrial.script), the figures the scenario
+steer each as a time trial (tests/scenario/level<N>_timetrial.script) and along the line it is
+designed round (tests/scenario/level<N>_line.script), the figures the scenario
 test checks (tests/scenario/levels_expect.json) and the scene index
 (assets/scenes/index.json). Level 1 and the shared templates come from make_level1.py,
 whose building blocks and run simulation this file reuses.
@@ -116,6 +116,9 @@ START_CALM = 3.0           # seconds from the start to the first pattern
 END_CALM = 2.5             # seconds from the last pattern to the finish line
 SHOWCASE = 2.5             # seconds of calm after the new idea, shown alone
 PINK_HEARTS = 36
+ACROSS_LANES_AFTER = 14.0  # units past a volley's meeting place to the heart between its lanes
+ACROSS_LANES_REACH = 60.0  # degrees from the finishing line to that heart, at most
+EDGE_HEART_SWERVE = 16.0   # degrees from the finishing line to a heart at a ring's edge, at most
 TORPEDO_SPEED = 5.0
 TORPEDO_LIFE = 6.0
 LAUNCH_AHEAD = 50.0        # a volley leaves this far ahead of its trigger volume
@@ -127,6 +130,10 @@ VILLAIN_HIGH = 2.2         # units from the axis, on the side away from the char
 VILLAIN_EYE = 1.0          # its ray origins' distance from its centre
 VILLAIN_SIGHT = 0.25       # the length of its rays
 MINE_MARGIN = 30.0
+MINE_FLIGHT = 0.75         # seconds from the throw to the landing (the mine's own figure)
+MARK_SIZE = 2.2            # across a landing mark, units: wider than the mine it announces
+MARK_LIFT = 0.06           # off the wall, so the tube never hides it
+MARK_COLOUR = [1.0, 0.3, 0.1, 1.0]
 CANNON_AHEAD = 60.0
 CANNON_SPEED = 5.0
 CANNON_TURN = 60.0
@@ -429,6 +436,34 @@ def pattern_gates(cfg, segment, paths, length, rng):
     return out
 
 
+def edge_heart_angle(gate, main):
+    """Inside a ring's opening towards a wall's edge, taken by brushing the wall: a short swerve
+    from the finishing line, on the side it is turning to (so a runner reaches it by turning a
+    little early, not by fighting the turn), else towards the nearer edge."""
+    z, low, high = gate
+    line = L1.unwrap_into(gate, main.angle_at(z))
+    inset = L1.EDGE_MARGIN + 4.0
+    turning = wrap(main.angle_at(z + 3.0) - main.angle_at(z - 3.0))
+    if abs(turning) > 1.0:
+        upwards = turning > 0
+    else:
+        upwards = high - line < line - low
+    if upwards:
+        return min(high - inset, line + EDGE_HEART_SWERVE)
+    return max(low + inset, line - EDGE_HEART_SWERVE)
+
+
+def across_lanes_angle(volley, main):
+    """Between two neighbouring lanes of a volley, the pair nearest the finishing line, just past
+    where the volley meets the runner: taken by crossing one lane right behind its torpedo. None
+    when every pair lies further off than a runner swerves in that time."""
+    line = main.angle_at(volley["meet_z"] + ACROSS_LANES_AFTER)
+    lanes = volley["lanes"]
+    middles = [wrap(a + wrap(b - a) / 2) for a, b in zip(lanes, lanes[1:]) if abs(wrap(b - a)) < 90.0]
+    near = [m for m in middles if abs(wrap(m - line)) <= ACROSS_LANES_REACH]
+    return min(near, key=lambda m: abs(wrap(m - line))) if near else None
+
+
 def heart_places(layout, main, gate_list, hazards):
     """Pink hearts: runs of them along the finishing line in the calm and between the rings,
     one on the line beside the black heart, some at the edge of a ring's opening and some
@@ -445,22 +480,31 @@ def heart_places(layout, main, gate_list, hazards):
                 places.append((zz, main.angle_at(zz)))
         z += layout["length"] / (PINK_HEARTS / 3.5)
     for gate in gate_list[2::5]:
-        z, low, high = gate
-        # Inside the opening, just clear of the wall's edge: taken by brushing the wall.
-        places.append((z, (low if gate_list.index(gate) % 2 else high) +
-                       (1 if gate_list.index(gate) % 2 else -1) * (L1.EDGE_MARGIN + 4.0)))
+        places.append((gate[0], edge_heart_angle(gate, main)))
     # The black heart's price: the hearts on the line beside it are left behind.
     places += [(layout["black_z"] + d, main.angle_at(layout["black_z"] + d)) for d in (-5.25, -1.75, 1.75, 5.25)]
     for h in hazards:
         if h["kind"] == "volley" and len(h["lanes"]) >= 2:
-            a, b = h["lanes"][0], h["lanes"][1]
-            middle = wrap(a + wrap(b - a) / 2)
-            places.append((h["meet_z"] + 6.0, middle))
+            angle = across_lanes_angle(h, main)
+            if angle is not None:
+                places.append((h["meet_z"] + ACROSS_LANES_AFTER, angle))
     places.sort()
     return places
 
 
 # ---- the scene -------------------------------------------------------------------------
+
+
+def landing_mark(angle):
+    """A glowing disc on the tube's wall under a mine's target, shown from the throw's wind-up to
+    the landing: flat on the wall, so the runner reads it as the spot, not as the mine."""
+    out = on_wall(angle, 0.0, TUNNEL_RADIUS - MARK_LIFT)
+    at = on_wall(angle, 0.0)
+    return obj("Mark", [
+        {"type": "MeshRenderer", "mesh": "cylinder", "color": MARK_COLOUR, "emission": 0.8},
+        {"type": "Animator", "states": [{"name": "Beat", "motion": "pulse", "speed": 3.0, "amount": 1.0}]},
+    ], position=[out[0] - at[0], out[1] - at[1], 0.0], rotation=[0, 0, wrap(angle)],
+        scale=[MARK_SIZE, 0.04, MARK_SIZE], active=False)
 
 
 def hazard_objects(index, hazards, look):
@@ -484,7 +528,10 @@ def hazard_objects(index, hazards, look):
             points = []
             for j, (z, a) in enumerate(h["targets"], start=1):
                 p = on_wall(a, z)
-                points.append(obj("Target %d" % j, position=[p[0], p[1], p[2] - zt]))
+                points.append(obj("Target %d" % j, [
+                    {"type": "LandingMark", "launcher": ref("Hazards/%s#MinaSpawn" % name),
+                     "mark": ref("Hazards/%s/Target %d/Mark" % (name, j)), "flightSeconds": MINE_FLIGHT},
+                ], [landing_mark(a)], position=[p[0], p[1], p[2] - zt]))
             trigger.append({"type": "MinaSpawn", "theTag": "Mine",
                             "objsMinas": [ref("Hazards/%s/Target %d" % (name, j)) for j in range(1, len(points) + 1)]})
             out.append(obj(name, trigger, points, position=[0, 0, zt]))
@@ -775,6 +822,12 @@ def sound_level(index, cfg):
     sys.exit("level %d: no layout passes the checks: %s" % (index, "; ".join("%s (%d)" % r for r in reasons.items())))
 
 
+def finishing_script(presses, continue_time, about):
+    """A script's lines: the presses, then Continue on the end screen and quit."""
+    lines = L1.script_lines(presses, about + ["Written by tools/make_level.py; do not edit."])
+    return lines + ["%.2f press ContinueButton" % continue_time, "%.2f quit" % (continue_time + 1.0)]
+
+
 def build(index):
     cfg = LEVELS[index]
     built = sound_level(index, cfg)
@@ -787,12 +840,14 @@ def build(index):
     trial_finish_frame = trial.frame_at(length - 1.0)
     trial_start_frame = trial.frame_at(built["ring"]["gate_z"] - 1.5)
     trial_continue = round(NOW[trial_finish_frame] + 3.5, 2)
-    trial_lines = L1.script_lines(built["trial_presses"], [
+    trial_lines = finishing_script(built["trial_presses"], trial_continue, [
         "Level %d of chapter %d (scene %d) as a time trial: the detour after the first checkpoint" % (
             in_chapter, chapter, index),
-        "through the clock ring, then round every wall and hazard to the finish.",
-        "Written by tools/make_level.py; do not edit."])
-    trial_lines += ["%.2f press ContinueButton" % trial_continue, "%.2f quit" % (trial_continue + 1.0)]
+        "through the clock ring, then round every wall and hazard to the finish."])
+    main_lines = finishing_script(built["main_presses"], continue_time, [
+        "Level %d of chapter %d (scene %d) along the line it is designed round: every ring opens" % (
+            in_chapter, chapter, index),
+        "about it and every hazard is aimed beside it; the pink hearts of the calm lie on it."])
 
     scene = level_scene(index, built)
     gate_list, hazards = built["gates"], built["hazards"]
@@ -811,7 +866,7 @@ def build(index):
         "cannons": sum(1 for h in hazards if h["kind"] == "cannon"),
         "patterns": [s["name"] for s in level["segments"]],
     }
-    return scene, trial_lines, figures
+    return scene, trial_lines, main_lines, figures
 
 
 def index_file():
@@ -828,11 +883,13 @@ def main():
     for index in sorted(LEVELS):
         if only and index not in only:
             continue
-        scene, trial_lines, figures = build(index)
+        scene, trial_lines, main_lines, figures = build(index)
         files[os.path.join("assets", "scenes", "level%d.json" % index)] = json_text(scene, ascii_only=False)
         # The scripts that prove a level can be finished come from `heartrun solve` on the
-        # game itself (tools/level_report.py --solve), not from this file's simulation.
+        # game itself (tools/level_report.py --solve), not from this file's simulation; the
+        # designed line is kept to show that the hearts laid on it can be taken.
         files[os.path.join("tests", "scenario", "level%d_timetrial.script" % index)] = "\n".join(trial_lines) + "\n"
+        files[os.path.join("tests", "scenario", "level%d_line.script" % index)] = "\n".join(main_lines) + "\n"
         expect[str(index)] = figures
         if not check:
             print("level %d: %.1f s, %d gates, %d hearts, %d volleys, %d missiles, %d mine throws, %d cannons" % (

@@ -1,5 +1,6 @@
 #include "app/Registrations.h"
 #include "hazards/Explosion.h"
+#include "hazards/LandingMark.h"
 #include "hazards/MinaSpawn.h"
 #include "hazards/Mine.h"
 #include "hazards/Missile.h"
@@ -44,6 +45,10 @@ void RegisterHazardTypes(TypeRegistry& registry) {
     registry.Component<MinaSpawn>("MinaSpawn")
         .Field("theTag", &MinaSpawn::theTag)
         .Field("objsMinas", &MinaSpawn::objsMinas);
+    registry.Component<LandingMark>("LandingMark")
+        .Field("launcher", &LandingMark::launcher)
+        .Field("mark", &LandingMark::mark)
+        .Field("flightSeconds", &LandingMark::flightSeconds);
 
     registry.Component<VillainCannon>("VillainCannon")
         .Field("cannon", &VillainCannon::cannon)

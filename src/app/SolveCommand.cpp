@@ -1,5 +1,6 @@
 #include "app/SolveCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -16,15 +17,18 @@
 #include "app/SolveFork.h"
 #include "app/SolveSearch.h"
 #include "level/LevelTable.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 
 namespace {
 
 constexpr const char* Accepted =
     "accepted: --scene N (a level), --goal finish|hearts|black-heart, --out FILE, --report FILE, --script "
     "FILE, "
-    "--horizon S (0.5 to 5), --seed N, --assets DIR, --data-dir DIR";
+    "--besides FILE (again for more), --horizon S (0.5 to 5), --seed N, --assets DIR, --data-dir DIR";
 
 // After the finish the end screen needs this long before Continue can be pressed.
 constexpr double ContinueAfterFinish = 3.5;
@@ -36,6 +40,7 @@ struct SolveOptions {
     std::string outFile;
     std::string reportFile;
     std::string scriptFile;
+    std::vector<std::string> besidesFiles;  // lines whose pink hearts count as taken
     double horizonSeconds = 2.0;
     std::uint64_t seed = 1;
 };
@@ -66,7 +71,7 @@ Parsed ParseSolve(const std::vector<std::string>& args) {
         }
         const bool known = flag == "--scene" || flag == "--goal" || flag == "--out" || flag == "--report" ||
                            flag == "--script" || flag == "--horizon" || flag == "--seed" ||
-                           flag == "--assets" || flag == "--data-dir";
+                           flag == "--assets" || flag == "--data-dir" || flag == "--besides";
         if (!known)
             return fail("solve: unknown option \"" + args[i] + "\"");
         if (!inline_) {
@@ -106,6 +111,8 @@ Parsed ParseSolve(const std::vector<std::string>& args) {
             options.reportFile = value;
         } else if (flag == "--script") {
             options.scriptFile = value;
+        } else if (flag == "--besides") {
+            options.besidesFiles.push_back(value);
         } else if (flag == "--assets") {
             options.run.assetsDir = value;
         } else if (flag == "--data-dir") {
@@ -179,6 +186,67 @@ std::optional<std::vector<Side>> LineOfScript(SolveRun& run, const Script& scrip
     return line;
 }
 
+// The pink hearts a script takes on its way to the finish, read from the game as it plays it.
+std::optional<std::vector<std::string>> HeartsOfScript(SolveRun& run, const Script& script) {
+    const std::optional<std::string> names = RunInCopy([&]() {
+        ScriptPlayer player(script, run.GetEngine());
+        while (!run.Over() && run.Now() < 600.0) {
+            player.BeforeFrame(run.Now() + 1.0 / SolveRun::Fps);
+            run.Advance();
+        }
+        if (!run.Tally().finished || run.Tally().dead)
+            return std::string();
+        std::string text = "+";  // a finished line that takes no heart is not a failure
+        for (const std::string& name : run.HeartsTaken())
+            text += name + "\n";
+        return text;
+    });
+    if (!names || names->empty())
+        return std::nullopt;
+    std::vector<std::string> taken;
+    std::istringstream in(names->substr(1));
+    for (std::string name; std::getline(in, name);)
+        taken.push_back(name);
+    return taken;
+}
+
+// Every pink heart the level places, by name.
+std::vector<std::string> PlacedHearts(SolveRun& run) {
+    std::vector<SceneObject*> found;
+    run.GetEngine().ActiveScene().FindAllWithTag("PinkHeart", found);
+    std::vector<std::string> names;
+    for (const SceneObject* heart : found)
+        names.push_back(heart->Name());
+    return names;
+}
+
+// Reads the lines given with --besides and counts their hearts as taken; false after telling why.
+bool CountHeartsOfOtherLines(SolveRun& run, const SolveOptions& options, std::vector<std::string>& taken,
+                             std::ostream& err) {
+    for (const std::string& file : options.besidesFiles) {
+        Result<Script> script = ReadScriptFile(file);
+        if (!script) {
+            err << "heartrun: " << script.Error() << "\n";
+            return false;
+        }
+        std::optional<std::vector<std::string>> hearts = HeartsOfScript(run, *script);
+        if (!hearts) {
+            err << "heartrun: " << file << ": the script does not reach the finish alive\n";
+            return false;
+        }
+        taken.insert(taken.end(), hearts->begin(), hearts->end());
+    }
+    run.CountAsTakenBefore(taken);
+    return true;
+}
+
+// How many of the level's pink hearts the lines besides take; a finishing line dies nowhere, so
+// it takes each of its own fresh hearts once.
+std::size_t HeartsTakenBefore(const std::vector<std::string>& placed, const SolveRun& run) {
+    return static_cast<std::size_t>(std::count_if(
+        placed.begin(), placed.end(), [&](const std::string& name) { return run.TakenBefore(name); }));
+}
+
 std::string FreshDataFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "heartrun-solve-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
@@ -227,6 +295,10 @@ int RunSolve(const std::vector<std::string>& args, std::ostream& out, std::ostre
             1,
             static_cast<int>(std::lround(options.horizonSeconds * SolveRun::Fps / SolveRun::DecisionFrames)));
         const std::string name = "scene " + std::to_string(options.run.scene);
+        const std::vector<std::string> placed = PlacedHearts(run);
+        std::vector<std::string> takenBefore;
+        if (!CountHeartsOfOtherLines(run, options, takenBefore, err))
+            return 2;
         SolveSearch search(run, budget, name);
         const auto began = std::chrono::steady_clock::now();
         std::vector<Side> finishing;
@@ -256,6 +328,13 @@ int RunSolve(const std::vector<std::string>& args, std::ostream& out, std::ostre
                     << (line.tally.blackHeart ? " and the black heart" : ", without the black heart") << "; "
                     << line.presses.size() << " presses, " << search.Runs() << " runs, " << TimeText(wall)
                     << " s\n";
+                if (!options.besidesFiles.empty()) {
+                    out << name << ": " << line.tally.freshHearts
+                        << " of them not taken by the lines besides; "
+                        << "together they take "
+                        << HeartsTakenBefore(placed, run) + static_cast<std::size_t>(line.tally.freshHearts)
+                        << " of " << placed.size() << " pink hearts\n";
+                }
                 finishing = line.decisions;
                 if (!options.outFile.empty()) {
                     if (const Status written = WriteText(options.outFile, ScriptText(options, line));

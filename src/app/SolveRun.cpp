@@ -1,5 +1,6 @@
 #include "app/SolveRun.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/GameSession.h"
@@ -46,6 +47,25 @@ void SolveRun::Decide(Side side) {
         Advance();
 }
 
+void SolveRun::CountAsTakenBefore(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    takenBefore = std::move(names);
+}
+
+bool SolveRun::TakenBefore(std::string_view name) const {
+    return std::binary_search(takenBefore.begin(), takenBefore.end(), name);
+}
+
+std::vector<std::string> SolveRun::HeartsTaken() const {
+    std::vector<std::string> names;
+    for (const RunEvent& event : EventLog::All()) {
+        if (event.kind == "heart")
+            names.push_back(event.detail);
+    }
+    return names;
+}
+
 void SolveRun::Advance() {
     session->GetEngine().Frame(FrameSeconds);
     ++frames;
@@ -55,6 +75,10 @@ RunTally SolveRun::Tally() const {
     RunTally tally;
     tally.dead = EventLog::Count("death") > 0;
     tally.hearts = EventLog::Count("heart");
+    for (const RunEvent& event : EventLog::All()) {
+        if (event.kind == "heart" && !TakenBefore(event.detail))
+            ++tally.freshHearts;
+    }
     tally.blackHeart = EventLog::Count("black_heart") > 0;
     for (const RunEvent& event : EventLog::All()) {
         if (event.kind == "finish") {

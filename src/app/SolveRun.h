@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/RunOptions.h"
@@ -26,6 +27,7 @@ struct RunTally {
     bool dead = false;
     bool finished = false;
     int hearts = 0;
+    int freshHearts = 0;  // those not among the hearts counted as taken before
     bool blackHeart = false;
     double finishTime = 0.0;
 };
@@ -53,6 +55,12 @@ public:
     void Advance();
 
     [[nodiscard]] RunTally Tally() const;
+    // Pink hearts (by name) that other lines take already: a search for hearts aims at the
+    // rest, so that a few lines together take every heart that can be reached.
+    void CountAsTakenBefore(std::vector<std::string> names);
+    [[nodiscard]] bool TakenBefore(std::string_view name) const;
+    // The names of the pink hearts taken so far in this run.
+    [[nodiscard]] std::vector<std::string> HeartsTaken() const;
     [[nodiscard]] bool Over() const;
     [[nodiscard]] Side Held() const;
     [[nodiscard]] std::uint64_t Frames() const { return frames; }
@@ -74,4 +82,5 @@ private:
     std::unique_ptr<GameSession> session;
     std::uint64_t frames = 0;
     std::vector<Press> presses;
+    std::vector<std::string> takenBefore;  // sorted
 };

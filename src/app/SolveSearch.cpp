@@ -44,8 +44,8 @@ std::string Encode(bool finished, const RunTally& tally, std::int64_t runs, cons
                    const std::vector<Press>& presses) {
     std::ostringstream out;
     out.precision(17);
-    out << finished << ' ' << tally.dead << ' ' << tally.hearts << ' ' << tally.blackHeart << ' '
-        << tally.finishTime << ' ' << runs << '\n';
+    out << finished << ' ' << tally.dead << ' ' << tally.hearts << ' ' << tally.freshHearts << ' '
+        << tally.blackHeart << ' ' << tally.finishTime << ' ' << runs << '\n';
     for (const Side side : line)
         out << Letter(side);
     out << '\n';
@@ -57,7 +57,8 @@ std::string Encode(bool finished, const RunTally& tally, std::int64_t runs, cons
 bool Decode(const std::string& text, bool& finished, RunTally& tally, std::int64_t& runs,
             std::vector<Side>& line, std::vector<Press>& presses) {
     std::istringstream in(text);
-    if (!(in >> finished >> tally.dead >> tally.hearts >> tally.blackHeart >> tally.finishTime >> runs))
+    if (!(in >> finished >> tally.dead >> tally.hearts >> tally.freshHearts >> tally.blackHeart >>
+          tally.finishTime >> runs))
         return false;
     tally.finished = finished;
     std::string letters;
@@ -253,7 +254,7 @@ int SolveSearch::Score(SolveGoal goal, const RunTally& tally) {
         case SolveGoal::Finish:
             return 0;
         case SolveGoal::Hearts:
-            return tally.hearts;
+            return tally.freshHearts;
         case SolveGoal::BlackHeart:
             return tally.hearts + (tally.blackHeart ? BlackHeartWorth : 0);
     }
@@ -282,6 +283,8 @@ std::optional<float> SolveSearch::TargetAngle(SolveGoal goal) const {
         std::vector<SceneObject*> found;
         scene.FindAllWithTag(tag, found);
         for (const SceneObject* object : found) {
+            if (run.TakenBefore(object->Name()))
+                continue;
             const float z = object->Position().z;
             if (z > depth + 0.5f && z < depth + TargetWindow && (best == nullptr || z < best->Position().z))
                 best = object;

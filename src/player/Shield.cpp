@@ -1,5 +1,7 @@
 #include "player/Shield.h"
 
+#include <algorithm>
+
 #include "hazards/IHitPlayer.h"
 #include "level/UIManager.h"
 #include "platform/audio/SoundSource.h"
@@ -25,7 +27,10 @@ Collider* WallCollider(const SceneObject& wall) {
 }
 }  // namespace
 
+constexpr std::size_t WallsInAWindow = 16;  // room kept so a window never allocates
+
 void Shield::OnCreate() {
+    passedWalls.reserve(WallsInAWindow);
     if (player != nullptr)
         playerCapsule = player->GetComponent<CapsuleCollider>();
     if (playerCapsule == nullptr)
@@ -51,9 +56,7 @@ void Shield::SphereCast() {
     if (struck == nullptr)
         return;
     if (struck->CompareTag("Muralla")) {
-        Collider* wall = WallCollider(*struck);
-        if (wall != nullptr && playerCapsule != nullptr)
-            Physics::IgnoreContacts(*playerCapsule, *wall, true);
+        LetThrough(*struck);
     } else if (struck->GetComponent<IHitPlayer>() != nullptr) {
         struck->SetActive(false);
     } else {
@@ -82,9 +85,26 @@ Routine Shield::DoThing(ObjectHandle struck) {
     c_R = false;
     if (shieldSource != nullptr)
         shieldSource->Stop();
-    SceneObject* wall = struck.Get();
-    if (wall == nullptr || playerCapsule == nullptr)
-        co_return;
-    if (Collider* collider = WallCollider(*wall))
-        Physics::IgnoreContacts(*playerCapsule, *collider, false);
+    StopLettingThrough();
+}
+
+void Shield::LetThrough(SceneObject& wall) {
+    Collider* collider = WallCollider(wall);
+    if (collider == nullptr || playerCapsule == nullptr)
+        return;
+    Physics::IgnoreContacts(*playerCapsule, *collider, true);
+    const ObjectHandle handle = wall.Handle();
+    if (std::find(passedWalls.begin(), passedWalls.end(), handle) == passedWalls.end())
+        passedWalls.push_back(handle);
+}
+
+void Shield::StopLettingThrough() {
+    for (const ObjectHandle& handle : passedWalls) {
+        SceneObject* wall = handle.Get();
+        if (wall == nullptr || playerCapsule == nullptr)
+            continue;
+        if (Collider* collider = WallCollider(*wall))
+            Physics::IgnoreContacts(*playerCapsule, *collider, false);
+    }
+    passedWalls.clear();
 }

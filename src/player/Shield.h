@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
 
@@ -9,7 +11,8 @@ class SoundSource;
 
 // While shields are held, looks ahead along world +Z every frame: a wall struck lets the
 // character pass through it, any other hazard struck is switched off. The first such hit
-// spends a shield and opens a short window in which further hits cost nothing.
+// spends a shield and opens a short window in which further hits cost nothing; when it ends,
+// every wall it let through stops the character again.
 class Shield final : public Behaviour {
 public:
     float radius = 0.5f;
@@ -24,6 +27,11 @@ public:
 private:
     void SphereCast();
     Routine DoThing(ObjectHandle struck);
+    void LetThrough(SceneObject& wall);
+    void StopLettingThrough();
 
     CapsuleCollider* playerCapsule = nullptr;
+    // Walls let through since the window opened: a wall struck later in the window would
+    // otherwise stay passable for the rest of the level.
+    std::vector<ObjectHandle> passedWalls;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "hazards/HazardRig.h"
+#include "hazards/LandingMark.h"
 #include "hazards/MinaSpawn.h"
 #include "hazards/Mine.h"
 #include "platform/anim/Animator.h"
@@ -318,3 +319,30 @@ TEST(MinaSpawn, ThrowsThatCannotHappenAreSkipped) {
 }
 
 }  // namespace
+
+// The runner sees where each mine will come down from the moment the villain winds up until
+// the mine is there; then the mine itself shows the spot.
+TEST(LandingMark, ShowsFromTheWindUpUntilTheMineIsDownAndAgainAtTheNextThrow) {
+    ThrowRig rig(4, {glm::vec3(3.0f, 0.0f, 20.0f)});
+    SceneObject& mark = rig.scene.Add("Mark", rig.targets[0]);
+    mark.SetActive(false);
+    auto& landing = rig.targets[0]->Attach<LandingMark>();
+    landing.launcher = rig.launcher;
+    landing.mark = &mark;
+    rig.scene.Awaken(*rig.targets[0]);
+    rig.scene.Run(0.5, Step);
+    EXPECT_FALSE(mark.IsActive()) << "nothing thrown yet";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        rig.launcher->OnTriggerShooter();
+        rig.scene.Run(0.1, Step);
+        EXPECT_TRUE(mark.IsActive()) << "the villain winds up";
+        rig.scene.Run(1.5, Step);
+        ASSERT_EQ(rig.ActiveMines(), round + 1);
+        EXPECT_NE(rig.mines[static_cast<std::size_t>(round)].root->Position(), rig.targets[0]->Position());
+        EXPECT_TRUE(mark.IsActive()) << "the mine is in the air";
+        rig.scene.Run(0.6, Step);
+        EXPECT_EQ(rig.mines[static_cast<std::size_t>(round)].root->Position(), rig.targets[0]->Position());
+        EXPECT_FALSE(mark.IsActive()) << "the mine is down";
+    }
+}

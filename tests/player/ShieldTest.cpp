@@ -164,7 +164,9 @@ TEST(Shield, AWallIsPassedDuringTheWindowAndCountsAgainAfterIt) {
     EXPECT_EQ(rig.counter->contacts, 1) << "still inside when the window ends: the wall counts again";
 }
 
-TEST(Shield, ASecondWallInTheWindowStaysPassableAfterIt) {
+// A wall let through late in the window is a wall again when the window ends, like the one that
+// opened it: no wall stays passable for the rest of the level.
+TEST(Shield, EveryWallLetThroughInTheWindowStopsTheCharacterAgainAfterIt) {
     ShieldRig rig(2);
     SceneObject& first = rig.AddWall(glm::vec3(0.0f, 0.0f, 5.0f), "First");
     rig.Run(Step);
@@ -181,7 +183,7 @@ TEST(Shield, ASecondWallInTheWindowStaysPassableAfterIt) {
     second.SetActive(true);
     first.SetActive(true);
     EXPECT_FALSE(rig.Ignored(first)) << "the hit that opened the window is restored";
-    EXPECT_TRUE(rig.Ignored(second)) << "later hits are not";
+    EXPECT_FALSE(rig.Ignored(second)) << "and so is the later one";
 }
 
 TEST(Shield, AWallWithoutBoxOrMeshStillCostsAShield) {

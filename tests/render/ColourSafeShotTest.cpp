@@ -271,12 +271,12 @@ struct Moment {
     bool hasBlackHeart;
 };
 
-// Every chapter; level 8 has no moment in its solved run with hearts and hazards on screen
-// together.
+// Every chapter; levels 2 and 8 have no moment in their solved runs with hearts and hazards on
+// screen together.
 const Moment Moments[] = {
-    {1, 11.0, false, false}, {1, 23.5, false, true}, {2, 9.0, true, false},  {2, 41.5, false, true},
-    {3, 30.0, true, false},  {4, 55.5, true, false}, {4, 42.5, false, true}, {5, 55.5, true, false},
-    {6, 68.5, true, false},  {7, 52.5, true, false}, {7, 42.5, false, true}, {8, 33.5, false, false},
+    {1, 11.0, false, false}, {1, 23.5, false, true}, {2, 10.5, false, false}, {2, 41.5, false, true},
+    {3, 33.0, true, false},  {4, 55.5, true, false}, {4, 42.5, false, true},  {5, 55.5, true, false},
+    {6, 68.5, true, false},  {7, 52.5, true, false}, {7, 42.5, false, true},  {8, 33.5, false, false},
     {9, 48.5, true, false},
 };
 

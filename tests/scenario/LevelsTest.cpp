@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -188,6 +190,45 @@ TEST_F(LevelsScenario, EachLevelsTimeTrialScriptRecordsItsTimeInThatLevelsFields
             EXPECT_EQ(store[field], field == row.timeTrial) << field;
         EXPECT_NEAR(store[row.time].get<double>(), figures["trialTime"].get<double>(), 0.1);
         EXPECT_EQ(store[row.complete], true);
+    }
+}
+
+// Hearts off the safe line must still be there to be taken: every pink heart a level places is
+// taken by one of its committed lines (the solver's, the generator's designed line, the time
+// trial), and each of those lines reaches the finish unharmed.
+TEST_F(LevelsScenario, EveryPinkHeartOfEachLevelIsTakenByOneOfItsCommittedLines) {
+    const std::regex lineName(R"(level(\d+)_(solved|line|timetrial|hearts\d*|finish)\.script)");
+    for (int scene = 1; scene <= 9; ++scene) {
+        const std::string file = "level" + std::to_string(scene) + ".json";
+        SCOPED_TRACE(file);
+        std::set<std::string> placed;
+        Walk(ParseJsonOrFail(ReadWholeFile(Source + "/assets/scenes/" + file), file)["objects"], "",
+             [&](const std::string& /*path*/, const Json& object) {
+                 if (object.value("template", std::string()) == "PinkHeart")
+                     placed.insert(object["name"].get<std::string>());
+             });
+        std::set<std::string> taken;
+        int lines = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(Source + "/tests/scenario")) {
+            const std::string name = entry.path().filename().string();
+            std::smatch match;
+            if (!std::regex_match(name, match, lineName) || std::stoi(match[1]) != scene)
+                continue;
+            SCOPED_TRACE(name);
+            ++lines;
+            const Json report = Play(scene, name);
+            EXPECT_TRUE(Events(report, "death").empty());
+            EXPECT_EQ(Events(report, "finish").size(), 1u);
+            for (const Json& heart : Events(report, "heart"))
+                taken.insert(heart["detail"].get<std::string>());
+        }
+        EXPECT_GE(lines, 3);
+        std::vector<std::string> missed;
+        std::set_difference(placed.begin(), placed.end(), taken.begin(), taken.end(),
+                            std::back_inserter(missed));
+        EXPECT_TRUE(missed.empty()) << missed.size() << " of " << placed.size()
+                                    << " pink hearts taken by no line, "
+                                    << "the first " << missed.front();
     }
 }
 
