@@ -9,6 +9,7 @@
 
 namespace {
 constexpr float TwoPi = 2.0f * glm::pi<float>();
+constexpr std::size_t ParameterRoom = 8;
 
 float Clamp01(float v) {
     return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
@@ -19,8 +20,16 @@ float SwallowSeconds(const AnimatorState& s) {
 }
 }  // namespace
 
+// Room made before the first activation, which can come in the middle of play (a mark shown,
+// a hazard woken) and must not allocate then.
+void Animator::OnLoad() {
+    parameters.reserve(ParameterRoom);
+    boolHeld.reserve(states.size());
+}
+
+// An animator made in code may never have been loaded.
 void Animator::OnCreate() {
-    parameters.reserve(8);
+    OnLoad();
 }
 
 void Animator::OnEnable() {

@@ -35,6 +35,7 @@ class Animator : public Component {
 public:
     std::vector<AnimatorState> states;  // the first is where it starts
 
+    void OnLoad() override;
     void OnCreate() override;
     void OnEnable() override;
     void OnFrame() override;
