@@ -98,10 +98,10 @@ LEVELS = {
     5: {"seed": 505, "new": "mine field", "calm": 6.0, "half_gap": (54.0, 48.0), "spacing": 1.25, "lanes": [4, 5], "rest": 0.5,
         "sections": [["slalom", "double gate"], ["missile chase", "mine field", "double gate"],
                      ["funnel", "torpedo lanes", "full turn"], ["slalom", "mine field", "spiral", "double gate"]]},
-    6: {"seed": 606, "new": "full turn", "calm": 5.5, "half_gap": (44.0, 38.0), "spacing": 1.0, "lanes": [4, 5], "rest": 0.25,
+    6: {"seed": 606, "new": "full turn", "calm": 5.5, "half_gap": (42.0, 36.0), "spacing": 1.0, "lanes": [4, 5], "rest": 0.25,
         "sections": [["slalom", "double gate"], ["mine field", "spiral", "full turn"],
-                     ["missile chase", "double gate", "full turn"], ["torpedo lanes", "slalom", "mine field", "full turn"]]},
-    7: {"seed": 707, "new": "cannon duel", "calm": 5.0, "half_gap": (48.0, 42.0), "spacing": 1.05, "lanes": [4, 5, 6], "rest": 0.25,
+                     ["missile chase", "slalom", "double gate"], ["torpedo lanes", "slalom", "mine field", "full turn"]]},
+    7: {"seed": 707, "new": "cannon duel", "calm": 5.0, "half_gap": (43.0, 37.0), "spacing": 0.95, "lanes": [4, 5, 6], "rest": 0.25,
         "sections": [["slalom", "spiral"], ["mine field", "double gate", "cannon duel"],
                      ["funnel", "missile chase", "full turn"], ["swallow lanes", "slalom", "cannon duel", "double gate"]]},
     8: {"seed": 808, "new": "double gate", "calm": 5.0, "half_gap": (50.0, 44.0), "spacing": 1.0, "lanes": [4, 5, 6], "rest": 0.25,
@@ -118,6 +118,8 @@ SHOWCASE = 2.5             # seconds of calm after the new idea, shown alone
 PINK_HEARTS = 36
 ACROSS_LANES_AFTER = 14.0  # units past a volley's meeting place to the heart between its lanes
 ACROSS_LANES_REACH = 60.0  # degrees from the finishing line to that heart, at most
+STEADY_REACH = 8.0         # units each side of a ring-edge heart where the line must not turn back
+STEADY_SWEEP = 4.0         # degrees of sweep that count as no turn
 EDGE_HEART_SWERVE = 16.0   # degrees from the finishing line to a heart at a ring's edge, at most
 TORPEDO_SPEED = 5.0
 TORPEDO_LIFE = 6.0
@@ -139,6 +141,8 @@ CANNON_SPEED = 5.0
 CANNON_TURN = 60.0
 CANNON_SHOTS = 4
 CANNON_RATE = 0.5
+CANNON_SIZE = 2.4
+CANNON_COLOUR = [1.0, 0.38, 0.16, 1.0]
 
 
 # ---- the path --------------------------------------------------------------------------
@@ -436,6 +440,14 @@ def pattern_gates(cfg, segment, paths, length, rng):
     return out
 
 
+def line_steady_at(main, z):
+    """Whether the finishing line keeps turning one way (or hardly turns) near z: at the turn of
+    a slalom a swerve beyond the line is a swerve against the next ring."""
+    before = wrap(main.angle_at(z) - main.angle_at(z - STEADY_REACH))
+    after = wrap(main.angle_at(z + STEADY_REACH) - main.angle_at(z))
+    return before * after >= 0 or max(abs(before), abs(after)) < STEADY_SWEEP
+
+
 def edge_heart_angle(gate, main):
     """Inside a ring's opening towards a wall's edge, taken by brushing the wall: a short swerve
     from the finishing line, on the side it is turning to (so a runner reaches it by turning a
@@ -479,8 +491,10 @@ def heart_places(layout, main, gate_list, hazards):
             if all(abs(zz - b) > 5 for b in blocked) and all(not (lo - 2 < zz < hi + 2) for lo, hi in flying):
                 places.append((zz, main.angle_at(zz)))
         z += layout["length"] / (PINK_HEARTS / 3.5)
-    for gate in gate_list[2::5]:
-        places.append((gate[0], edge_heart_angle(gate, main)))
+    for first in range(2, len(gate_list), 5):
+        steady = [g for g in gate_list[first:first + 5] if line_steady_at(main, g[0])]
+        if steady:
+            places.append((steady[0][0], edge_heart_angle(steady[0], main)))
     # The black heart's price: the hearts on the line beside it are left behind.
     places += [(layout["black_z"] + d, main.angle_at(layout["black_z"] + d)) for d in (-5.25, -1.75, 1.75, 5.25)]
     for h in hazards:
@@ -543,13 +557,16 @@ def hazard_objects(index, hazards, look):
                             "fireRate": CANNON_RATE})
             out.append(obj(name, trigger, position=[0, 0, zt], tag="Cañon"))
             zc = zt + CANNON_AHEAD
-            out.append(obj("Cannon %d" % n, [{"type": "MeshRenderer", "mesh": "cannon", "color": look["wall"]},
+            # Coloured as a hazard and lit from within, large enough to read as the thing that
+            # fires from the moment it comes into sight.
+            out.append(obj("Cannon %d" % n, [{"type": "MeshRenderer", "mesh": "cannon", "color": CANNON_COLOUR,
+                                              "emission": 0.45},
                                              {"type": "SoundSource", "clip": "music/cannon_charge.json",
                                               "spatial": True},
                                              {"type": "CannonChargeWarning", "sound": ref("Hazards/Cannon %d#SoundSource" % n),
                                               "cannon": ref("Hazards/%s#VillainCannon" % name)}],
                            active=False, position=on_wall(h["start"], zc), rotation=[0, 180, -wrap(h["start"])],
-                           scale=[1.6, 1.6, 1.6]))
+                           scale=[CANNON_SIZE] * 3))
             out.append(obj("Cannon Axis %d" % n, position=[0, 0, zc]))
     return obj("Hazards", children=out)
 

@@ -164,8 +164,9 @@ public:
     }
 
     void RunTo(double seconds) {
+        // Fed as the game's own loop feeds it, so the run is the one the script was made on.
         for (; frames * FrameSeconds < seconds; ++frames) {
-            player->BeforeFrame(frames * FrameSeconds);
+            player->BeforeFrame(engine.RunSeconds() + FrameSeconds);
             engine.Frame(FrameSeconds);
         }
     }
@@ -276,7 +277,7 @@ struct Moment {
 const Moment Moments[] = {
     {1, 11.0, false, false}, {1, 23.5, false, true}, {2, 10.5, false, false}, {2, 41.5, false, true},
     {3, 33.0, true, false},  {4, 55.5, true, false}, {4, 42.5, false, true},  {5, 55.5, true, false},
-    {6, 68.5, true, false},  {7, 52.5, true, false}, {7, 42.5, false, true},  {8, 33.5, false, false},
+    {6, 77.5, true, false},  {7, 52.5, true, false}, {7, 42.5, false, true},  {8, 33.5, false, false},
     {9, 48.5, true, false},
 };
 
