@@ -20,8 +20,10 @@ import argparse
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -72,11 +74,31 @@ def solve_line(heartrun, scene, goal, script, besides=(), horizon=None):
     return done.stdout
 
 
+def hearts_of(heartrun, scene, script):
+    """The names of the pink hearts a script takes, from a headless run's report."""
+    with tempfile.TemporaryDirectory() as folder:
+        report = os.path.join(folder, "report.json")
+        subprocess.run([heartrun, "--headless", "--scene", str(scene), "--script", script, "--data-dir", folder,
+                        "--report", report], check=True, capture_output=True)
+        with open(report) as f:
+            events = json.load(f)["events"]
+    return {e["detail"] for e in events if e["kind"] == "heart"}
+
+
 def solve(heartrun, scene):
     figures = {"scene": scene}
+    spares = []  # finished lines that missed the black heart: they may still take other hearts
     for goal, name in (("finish", "solved"), ("black-heart", "hearts")):
         script = os.path.join(SCENARIO, "level%d_%s.script" % (scene, name))
-        out = solve_line(heartrun, scene, goal, script)
+        for attempt, horizon in enumerate(RETRY_HORIZONS):
+            out = solve_line(heartrun, scene, goal, script, horizon=horizon)
+            # Another look-ahead steers another way: tried until the line takes the black heart.
+            if goal != "black-heart" or "and the black heart" in out:
+                break
+            if attempt + 1 < len(RETRY_HORIZONS):
+                spare = "%s.spare%d" % (script, attempt)
+                shutil.copyfile(script, spare)
+                spares.append(spare)
         found = re.search(r"the finish at ([0-9.]+) s with (\d+) hearts", out)
         figures[name + "FinishTime"] = round(float(found.group(1)), 3)
         figures[name + "Hearts"] = int(found.group(2))
@@ -86,6 +108,18 @@ def solve(heartrun, scene):
     # generator's designed line and its time trial.
     others = [os.path.join(SCENARIO, "level%d_%s.script" % (scene, kind)) for kind in ("solved", "line", "timetrial")]
     others = [path for path in others if os.path.exists(path)]
+    taken_before = set()
+    for path in lines + others:
+        taken_before |= hearts_of(heartrun, scene, path)
+    for spare in spares:
+        fresh_hearts = hearts_of(heartrun, scene, spare) - taken_before
+        if fresh_hearts and len(lines) < MAX_HEART_LINES:
+            kept = os.path.join(SCENARIO, "level%d_hearts%d.script" % (scene, len(lines) + 1))
+            os.replace(spare, kept)
+            lines.append(kept)
+            taken_before |= fresh_hearts
+        else:
+            os.remove(spare)
     besides = lines + others
     taken, placed = None, None
     horizons = list(RETRY_HORIZONS)

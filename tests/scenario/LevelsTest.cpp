@@ -146,9 +146,9 @@ TEST_F(LevelsScenario, EachLevelsHeartsLineTakesTheHeartsAndTheBlackHeartTheSolv
         EXPECT_EQ(finish[0]["detail"], std::to_string(hearts));
         EXPECT_GE(hearts, figures["solvedHearts"].get<int>())
             << "the hearts line takes at least the finish line's";
-        // Where the search could not reach the black heart, solved.json says so and the line
-        // must not take it by accident either.
+        // The hidden heart is on a detour, never out of reach: the hearts line takes it.
         const bool blackHeart = figures["heartsBlackHeart"].get<bool>();
+        EXPECT_TRUE(blackHeart) << "solved.json: the search found no line to the black heart";
         const std::vector<Json> black = Events(report, "black_heart");
         ASSERT_EQ(black.size(), blackHeart ? 1u : 0u);
         if (blackHeart) {
