@@ -9,7 +9,8 @@ whose building blocks and run simulation this file reuses.
 Each level is a tube like level 1 built from named patterns (PATTERNS: slalom, spiral,
 double gate, funnel, full turn, torpedo and swallow lanes, missile chase, mine field, cannon
 duel), each with a difficulty: the level's new idea shown alone first, then one checkpoint
-section after another, each after a calm stretch and with its patterns easiest first. One
+section after another, each after a calm stretch and mostly easiest first (from level 6 a
+harder pattern sometimes opens a section: a sorted order tried there made worse levels). One
 scripted finishing line is steered through the patterns; rings of wall open round it and
 hazards are aimed beside it. The time-trial line leaves it after the first checkpoint for the
 ring on the other side of the tube, where no wall stands, so no gap has to fit it. The layout
@@ -80,8 +81,8 @@ PATTERNS = {
 CALM_HOLDS = [60, 90, 120]
 
 # Per level: seeds of its layout; its new idea, shown first alone with no walls; its four
-# checkpoint sections as lists of patterns (easiest first, so the tension rises within each
-# section, the headline pattern last); the calm after each checkpoint (s); the level's own
+# checkpoint sections as lists of patterns (mostly easiest first, so the tension rises within
+# each section, the headline pattern last); the calm after each checkpoint (s); the level's own
 # wall gap (degrees each side of the line) narrowing over the level and a factor on the
 # patterns' ring spacing; the torpedoes a volley may
 # hold; the gap between patterns (s).
