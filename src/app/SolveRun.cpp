@@ -80,6 +80,7 @@ RunTally SolveRun::Tally() const {
             ++tally.freshHearts;
     }
     tally.blackHeart = EventLog::Count("black_heart") > 0;
+    tally.tookTrial = EventLog::Count("timetrial") > 0;
     for (const RunEvent& event : EventLog::All()) {
         if (event.kind == "finish") {
             tally.finished = true;

@@ -157,7 +157,7 @@ SolveSearch::Ahead SolveSearch::RollOut(SolveGoal goal, int depth) {
         for (int i = 0; i < depth && !run.Over(); ++i)
             run.Decide(Preferred(goal));
         const RunTally tally = run.Tally();
-        return AheadText(Ahead{!tally.dead, Score(goal, tally)});
+        return AheadText(Ahead{!tally.Lost(), Score(goal, tally)});
     });
     ++runs;
     return AheadOf(answer);
@@ -212,7 +212,7 @@ SolveSearch::Attempt SolveSearch::TryLine(SolveGoal goal, const std::vector<Side
             ReportProgress(goal);
         }
         const RunTally tally = run.Tally();
-        return Encode(tally.finished && !tally.dead, tally, runs, line, run.Presses());
+        return Encode(tally.finished && !tally.Lost(), tally, runs, line, run.Presses());
     });
     ++runs;
     Attempt attempt;
@@ -231,7 +231,7 @@ SolveSearch::Attempt SolveSearch::TryLine(SolveGoal goal, const std::vector<Side
 
 SolveSearch::Ahead SolveSearch::AheadFromHere(SolveGoal goal, int depth, bool rollOutFirst) {
     const RunTally tally = run.Tally();
-    if (tally.dead)
+    if (tally.Lost())
         return Ahead{};
     if (depth <= 0 || run.Over())
         return Ahead{true, Score(goal, tally)};

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/Commands.h"
+#include "support/TestFolder.h"
 
 // The difficulty of levels 1 and 9 measured by `heartrun solve` along their committed finishing
 // lines: a first level must leave most decisions free, the last must force many.
@@ -99,4 +101,41 @@ TEST(SolveCommand, RefusesABadCommandLineSayingWhatIsAccepted) {
         EXPECT_NE(output.find(c.says), std::string::npos) << output;
         EXPECT_NE(output.find("accepted:"), std::string::npos) << output;
     }
+}
+
+// The time-trial ring switches the checkpoints off, so a line through it is no finishing line:
+// with a ring across the whole tube soon after the start, the search finds none (and says so)
+// rather than a line that takes the trial by the way.
+TEST(SolveCommand, KeepsNoLineThatPassesThroughTheTimeTrialRing) {
+    namespace fs = std::filesystem;
+    const std::string root = FreshTestFolder("heartrun-solve-trial");
+    const fs::path scenes = fs::path(root) / "assets" / "scenes";
+    fs::create_directories(scenes);
+    for (const auto& entry : fs::directory_iterator(Source + "/assets")) {
+        if (entry.path().filename() != "scenes")
+            fs::create_directory_symlink(entry.path(), fs::path(root) / "assets" / entry.path().filename());
+    }
+    fs::copy_file(Source + "/assets/scenes/index.json", scenes / "index.json");
+    Json level = ParseJsonOrFail(ReadWholeFile(Source + "/assets/scenes/level1.json"), "level1.json");
+    bool moved = false;
+    for (Json& object : level["objects"]) {
+        if (object.value("name", std::string()) != "Time Trial Gate")
+            continue;
+        object["position"] = Json::array({0.0, 0.0, 40.0});
+        for (Json& component : object["components"]) {
+            if (component["type"] == "BoxCollider")
+                component["size"] = Json::array({14.0, 14.0, 1.0});
+        }
+        moved = true;
+    }
+    ASSERT_TRUE(moved) << "level 1 has its time-trial ring";
+    std::ofstream(scenes / "level1.json") << level.dump();
+
+    std::string output;
+    const int code = RunCommand(Quoted(Binary) + " solve --scene 1 --goal finish --assets " +
+                                    Quoted(root + "/assets") + " --data-dir " + Quoted(root),
+                                &output);
+    EXPECT_EQ(code, 1) << output;
+    EXPECT_NE(output.find("nothing found"), std::string::npos) << output;
+    fs::remove_all(root);
 }
