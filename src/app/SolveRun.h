@@ -31,10 +31,6 @@ struct RunTally {
     bool blackHeart = false;
     bool tookTrial = false;  // the time-trial ring was entered: the checkpoints are off
     double finishTime = 0.0;
-
-    // A line the search may keep dies nowhere and never switches the checkpoints off by
-    // passing through the time-trial ring on its way.
-    [[nodiscard]] bool Lost() const { return dead || tookTrial; }
 };
 
 // One live level in this process, advanced a steering decision at a time. The game is

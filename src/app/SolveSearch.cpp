@@ -137,7 +137,10 @@ SolveLine SolveSearch::Find(SolveGoal goal) {
 }
 
 bool SolveSearch::SurvivesAfter(Side side, int depth) {
-    return LookAhead(SolveGoal::Finish, side, depth, true).survived;
+    keepCheckpoints = false;
+    const bool survived = LookAhead(SolveGoal::Finish, side, depth, true).survived;
+    keepCheckpoints = true;
+    return survived;
 }
 
 SolveSearch::Ahead SolveSearch::LookAhead(SolveGoal goal, Side side, int depth, bool rollOutFirst) {
@@ -157,7 +160,7 @@ SolveSearch::Ahead SolveSearch::RollOut(SolveGoal goal, int depth) {
         for (int i = 0; i < depth && !run.Over(); ++i)
             run.Decide(Preferred(goal));
         const RunTally tally = run.Tally();
-        return AheadText(Ahead{!tally.Lost(), Score(goal, tally)});
+        return AheadText(Ahead{!Lost(tally), Score(goal, tally)});
     });
     ++runs;
     return AheadOf(answer);
@@ -212,7 +215,7 @@ SolveSearch::Attempt SolveSearch::TryLine(SolveGoal goal, const std::vector<Side
             ReportProgress(goal);
         }
         const RunTally tally = run.Tally();
-        return Encode(tally.finished && !tally.Lost(), tally, runs, line, run.Presses());
+        return Encode(tally.finished && !Lost(tally), tally, runs, line, run.Presses());
     });
     ++runs;
     Attempt attempt;
@@ -231,7 +234,7 @@ SolveSearch::Attempt SolveSearch::TryLine(SolveGoal goal, const std::vector<Side
 
 SolveSearch::Ahead SolveSearch::AheadFromHere(SolveGoal goal, int depth, bool rollOutFirst) {
     const RunTally tally = run.Tally();
-    if (tally.Lost())
+    if (Lost(tally))
         return Ahead{};
     if (depth <= 0 || run.Over())
         return Ahead{true, Score(goal, tally)};

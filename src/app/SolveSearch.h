@@ -67,6 +67,12 @@ private:
     [[nodiscard]] std::string AheadText(const Ahead& ahead) const;
     [[nodiscard]] Ahead AheadOf(const std::optional<std::string>& answer);
     [[nodiscard]] static int Score(SolveGoal goal, const RunTally& tally);
+    // A line the search keeps dies nowhere and never switches the checkpoints off by passing
+    // through the time-trial ring; for a player (and the difficulty measure) only a death ends
+    // a run.
+    [[nodiscard]] bool Lost(const RunTally& tally) const {
+        return tally.dead || (keepCheckpoints && tally.tookTrial);
+    }
     [[nodiscard]] Side Preferred(SolveGoal goal) const;
     [[nodiscard]] std::optional<float> TargetAngle(SolveGoal goal) const;
     void ReportProgress(SolveGoal goal);
@@ -76,6 +82,7 @@ private:
     std::string progressName;
     std::int64_t runs = 0;
     double lastProgress = 0.0;
+    bool keepCheckpoints = true;
 };
 
 [[nodiscard]] const char* GoalName(SolveGoal goal);
