@@ -139,3 +139,28 @@ TEST(SolveCommand, KeepsNoLineThatPassesThroughTheTimeTrialRing) {
     EXPECT_NE(output.find("nothing found"), std::string::npos) << output;
     fs::remove_all(root);
 }
+
+// A line given with --besides must be read and must finish: its hearts count as taken.
+TEST(SolveCommand, RefusesALineBesidesThatCannotBeReadOrDoesNotFinishNamingIt) {
+    const std::string root = FreshTestFolder("heartrun-solve-besides");
+    const std::string quits = root + "/quits.script";
+    std::ofstream(quits) << "1.0 quit\n";
+    struct Case {
+        std::string file;
+        const char* says;
+    };
+    const Case cases[] = {
+        {root + "/missing.script", "missing.script"},
+        {quits, "does not reach the finish alive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string output;
+        const int code = RunCommand("{ " + Quoted(Binary) + " solve --scene 1 --besides " + Quoted(c.file) +
+                                        " --data-dir " + Quoted(root) + " 2>&1; }",
+                                    &output);
+        EXPECT_EQ(code, 2);
+        EXPECT_NE(output.find(c.says), std::string::npos) << output;
+    }
+    std::filesystem::remove_all(root);
+}
