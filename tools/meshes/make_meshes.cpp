@@ -127,14 +127,16 @@ void BuildMissile(MeshBuilder& b) {
 }
 
 void BuildMine(MeshBuilder& b) {
-    const glm::vec3 dark(0.22f, 0.2f, 0.26f);
-    b.Sphere({0, 0, 0}, glm::vec3(0.4f), dark, 16, 10);
+    // A light body the scene's tint colours through (a dark one stays a dark speck on the
+    // darker tunnels whatever the tint), with dark spikes against it.
+    const glm::vec3 body(0.8f, 0.78f, 0.76f);
+    b.Sphere({0, 0, 0}, glm::vec3(0.4f), body, 16, 10);
     const glm::vec3 dirs[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (const glm::vec3& d : dirs) {
         const int axis = std::abs(d.x) > 0.5f ? 0 : std::abs(d.y) > 0.5f ? 1 : 2;
         const float s = d[axis];
         b.Cylinder({0, 0, 0}, axis, s > 0 ? 0.08f : 0.0f, s > 0 ? 0.0f : 0.08f, s > 0 ? 0.35f : -0.55f,
-                   s > 0 ? 0.55f : -0.35f, {0.6f, 0.6f, 0.65f}, 8);
+                   s > 0 ? 0.55f : -0.35f, {0.32f, 0.3f, 0.32f}, 8);
     }
     b.Sphere({0, 0.28f, 0.28f}, glm::vec3(0.08f), {1.0f, 0.15f, 0.15f}, 8, 6);
 }
