@@ -101,7 +101,7 @@ LEVELS = {
                      ["funnel", "torpedo lanes", "full turn"], ["slalom", "mine field", "spiral", "double gate"]]},
     6: {"seed": 606, "new": "full turn", "calm": 5.5, "half_gap": (42.0, 36.0), "spacing": 1.0, "lanes": [4, 5], "rest": 0.25,
         "sections": [["slalom", "double gate"], ["mine field", "spiral", "full turn"],
-                     ["missile chase", "slalom", "double gate"], ["torpedo lanes", "slalom", "mine field", "full turn"]]},
+                     ["missile chase", "slalom", "double gate"], ["torpedo lanes", "slalom", "mine field", "double gate"]]},
     7: {"seed": 707, "new": "cannon duel", "calm": 5.0, "half_gap": (43.0, 37.0), "spacing": 0.95, "lanes": [4, 5, 6], "rest": 0.25,
         "sections": [["slalom", "spiral"], ["mine field", "double gate", "cannon duel"],
                      ["funnel", "missile chase", "full turn"], ["swallow lanes", "slalom", "cannon duel", "double gate"]]},
