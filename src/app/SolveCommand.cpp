@@ -159,11 +159,18 @@ Status WriteText(const std::string& path, const std::string& text) {
     return Status::Ok();
 }
 
-// The decisions a script makes, read from the game as it plays the script.
-std::optional<std::vector<Side>> LineOfScript(SolveRun& run, const Script& script) {
-    const std::optional<std::string> letters = RunInCopy([&]() {
+// What a script does on its way to the finish, read from the game as it plays the script in a
+// copy of the run: the side held at each decision and the pink hearts taken.
+struct ScriptedLine {
+    std::vector<Side> decisions;
+    std::vector<std::string> hearts;
+};
+
+std::optional<ScriptedLine> PlayScript(SolveRun& run, const Script& script) {
+    // The first line holds the decisions' letters, each further line a heart's name.
+    const std::optional<std::string> played = RunInCopy([&]() {
         ScriptPlayer player(script, run.GetEngine());
-        std::string line;
+        std::string letters;
         auto frame = [&]() {
             player.BeforeFrame(run.Now() + 1.0 / SolveRun::Fps);
             run.Advance();
@@ -172,42 +179,28 @@ std::optional<std::vector<Side>> LineOfScript(SolveRun& run, const Script& scrip
             frame();
         while (!run.Over() && run.Now() < 600.0) {
             frame();
-            line += run.Held() == Side::Left ? 'L' : 'R';
+            letters += run.Held() == Side::Left ? 'L' : 'R';
             for (int i = 1; i < SolveRun::DecisionFrames && !run.Over(); ++i)
                 frame();
         }
-        return run.Tally().finished && !run.Tally().dead ? line : std::string();
-    });
-    if (!letters || letters->empty())
-        return std::nullopt;
-    std::vector<Side> line;
-    for (const char letter : *letters)
-        line.push_back(letter == 'L' ? Side::Left : Side::Right);
-    return line;
-}
-
-// The pink hearts a script takes on its way to the finish, read from the game as it plays it.
-std::optional<std::vector<std::string>> HeartsOfScript(SolveRun& run, const Script& script) {
-    const std::optional<std::string> names = RunInCopy([&]() {
-        ScriptPlayer player(script, run.GetEngine());
-        while (!run.Over() && run.Now() < 600.0) {
-            player.BeforeFrame(run.Now() + 1.0 / SolveRun::Fps);
-            run.Advance();
-        }
         if (!run.Tally().finished || run.Tally().dead)
             return std::string();
-        std::string text = "+";  // a finished line that takes no heart is not a failure
+        std::string text = letters + "\n";
         for (const std::string& name : run.HeartsTaken())
             text += name + "\n";
         return text;
     });
-    if (!names || names->empty())
+    if (!played || played->empty())
         return std::nullopt;
-    std::vector<std::string> taken;
-    std::istringstream in(names->substr(1));
+    ScriptedLine line;
+    std::istringstream in(*played);
+    std::string letters;
+    std::getline(in, letters);
+    for (const char letter : letters)
+        line.decisions.push_back(letter == 'L' ? Side::Left : Side::Right);
     for (std::string name; std::getline(in, name);)
-        taken.push_back(name);
-    return taken;
+        line.hearts.push_back(name);
+    return line;
 }
 
 // Every pink heart the level places, by name.
@@ -229,12 +222,12 @@ bool CountHeartsOfOtherLines(SolveRun& run, const SolveOptions& options, std::ve
             err << "heartrun: " << script.Error() << "\n";
             return false;
         }
-        std::optional<std::vector<std::string>> hearts = HeartsOfScript(run, *script);
-        if (!hearts) {
+        const std::optional<ScriptedLine> line = PlayScript(run, *script);
+        if (!line) {
             err << "heartrun: " << file << ": the script does not reach the finish alive\n";
             return false;
         }
-        taken.insert(taken.end(), hearts->begin(), hearts->end());
+        taken.insert(taken.end(), line->hearts.begin(), line->hearts.end());
     }
     run.CountAsTakenBefore(taken);
     return true;
@@ -304,12 +297,12 @@ int RunSolve(const std::vector<std::string>& args, std::ostream& out, std::ostre
         std::vector<Side> finishing;
         bool found = true;
         if (!options.scriptFile.empty()) {
-            std::optional<std::vector<Side>> line = LineOfScript(run, *script);
+            const std::optional<ScriptedLine> line = PlayScript(run, *script);
             if (!line) {
                 err << "heartrun: " << options.scriptFile << ": the script does not reach the finish alive\n";
                 return 1;
             }
-            finishing = *line;
+            finishing = line->decisions;
             run.PlayToFirstDecision();
             out << name << ": " << options.scriptFile << " steers " << finishing.size()
                 << " decisions to the finish\n";
