@@ -1,33 +1,25 @@
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "app/Registrations.h"
 #include "app/Script.h"
 #include "audio/MixRecorder.h"
 #include "hazards/VillainCannon.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/App.h"
 #include "platform/core/EventLog.h"
-#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/Assets.h"
 #include "platform/render/LiveList.h"
-#include "platform/scene/SceneLoader.h"
-#include "platform/scene/TypeRegistry.h"
-#include "progress/GData.h"
-#include "support/TestFolder.h"
+#include "support/GameInProcess.h"
 
 // Level 7 (every kind of hazard: volleys, missiles, mines and the cannon) played by its
 // finishing script, with the mixer rendered offscreen for the whole run, results screen
 // and the change back to the menu included.
 namespace {
 
-const std::string Source = HEARTRUN_SOURCE_DIR;
 constexpr double Frame = 1.0 / 60.0;
 
 // A hazard "reaches" the runner when it comes closest; one flight of a pooled projectile.
@@ -94,21 +86,12 @@ void FollowHazards(Engine& engine, std::vector<Flight>& flights,
 
 LevelRun PlayLevel7() {
     LevelRun run;
-    const std::string data = FreshTestFolder("heartrun-level-sound");
-    App::SetDataFolder(data);
-    App::ClearQuitRequest();
-    GData::ResetStore();
-    EventLog::Clear();
-    AssetRoot::SetRoot(Source + "/assets");
-    TypeRegistry registry;
-    RegisterAllTypes(registry);
-    SceneLoader loader(registry, Source + "/assets");
-    Engine engine;
-    engine.SetSceneSource(&loader);
+    GameInProcess game("heartrun-level-sound");
+    Engine& engine = game.engine;
     MixRecorder recorder;
     engine.AddOutput(recorder);
-    EXPECT_TRUE(engine.LoadSceneNow(7).IsOk());
-    const Result<Script> script = ReadScriptFile(Source + "/tests/scenario/level7_solved.script");
+    EXPECT_TRUE(game.Load(7).IsOk());
+    const Result<Script> script = ReadScriptFile(game.source + "/tests/scenario/level7_solved.script");
     EXPECT_TRUE(script.IsOk()) << script.Error();
     ScriptPlayer player(*script, engine);
     std::map<const SceneObject*, std::size_t> open;
@@ -135,7 +118,6 @@ LevelRun PlayLevel7() {
     run.firstNow = recorder.firstNow;
     for (const Mixer::Mark& mark : run.marks)
         run.clipNames[mark.clip] = mark.clip->path;
-    std::filesystem::remove_all(data);
     return run;
 }
 

@@ -1,27 +1,18 @@
 #include <cmath>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "app/Registrations.h"
-#include "level/RunState.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundSource.h"
-#include "platform/core/App.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/Assets.h"
-#include "platform/scene/SceneLoader.h"
-#include "platform/scene/TypeRegistry.h"
-#include "support/TestFolder.h"
+#include "support/GameInProcess.h"
 
 // Level 1 paused by its button and resumed: the game's sound holds while the countdown runs,
 // and each number ticks over the paused game so the player hears play is about to go on.
 namespace {
 
-const std::string Source = HEARTRUN_SOURCE_DIR;
 constexpr double Frame = 1.0 / 60.0;
 constexpr std::size_t SamplesPerFrame = Mixer::Rate / 60;
 
@@ -35,17 +26,9 @@ float Rms(const std::vector<float>& samples) {
 }  // namespace
 
 TEST(ResumeCount, EachNumberTicksOverThePausedGameWhileTheRestHolds) {
-    const std::string data = FreshTestFolder("heartrun-resume-count");
-    App::SetDataFolder(data);
-    ResetRunState();
-    Log::SetEchoToStderr(false);
-    AssetRoot::SetRoot(Source + "/assets");
-    TypeRegistry registry;
-    RegisterAllTypes(registry);
-    SceneLoader loader(registry, Source + "/assets");
-    Engine engine;
-    engine.SetSceneSource(&loader);
-    ASSERT_TRUE(engine.LoadSceneNow(1).IsOk());
+    GameInProcess game("heartrun-resume-count");
+    Engine& engine = game.engine;
+    ASSERT_TRUE(game.Load(1).IsOk());
     Mixer mixer;
     std::vector<float> block(SamplesPerFrame);
     auto frames = [&](int count, std::vector<float>* heard) {
@@ -82,7 +65,4 @@ TEST(ResumeCount, EachNumberTicksOverThePausedGameWhileTheRestHolds) {
                                      paused.end());
     EXPECT_LT(Rms(settled), 1e-4f);
     EXPECT_GT(Rms(counting), 0.01f);
-    Log::SetEchoToStderr(true);
-    App::SetDataFolder("");
-    std::filesystem::remove_all(data);
 }

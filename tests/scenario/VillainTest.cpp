@@ -1,19 +1,13 @@
 #include <algorithm>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
-#include "app/Registrations.h"
 #include "app/Script.h"
-#include "level/RunState.h"
 #include "platform/core/App.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/Assets.h"
-#include "platform/scene/SceneLoader.h"
-#include "platform/scene/TypeRegistry.h"
-#include "support/TestFolder.h"
+#include "support/GameInProcess.h"
 
 // The villain throws the mines, so where it flies decides where they come from: in every level
 // that has one it must keep its place ahead of the runner for the whole run. A villain whose
@@ -21,7 +15,6 @@
 // its mines from behind the runner.
 namespace {
 
-const std::string Source = HEARTRUN_SOURCE_DIR;
 constexpr double Frame = 1.0 / 60.0;
 constexpr double SettleSeconds = 2.0;  // from rest at the start to its place ahead
 constexpr float LeastLead = 24.0f;     // units ahead of the runner along the axis
@@ -36,19 +29,10 @@ struct Lead {
 
 Lead FollowTheVillain(int level) {
     Lead lead;
-    const std::string data = FreshTestFolder("heartrun-villain");
-    App::SetDataFolder(data);
-    App::ClearQuitRequest();
-    ResetRunState();
-    EventLog::Clear();
-    AssetRoot::SetRoot(Source + "/assets");
-    TypeRegistry registry;
-    RegisterAllTypes(registry);
-    SceneLoader loader(registry, Source + "/assets");
-    Engine engine;
-    engine.SetSceneSource(&loader);
-    EXPECT_TRUE(engine.LoadSceneNow(level).IsOk());
-    const std::string path = Source + "/tests/scenario/level" + std::to_string(level) + "_solved.script";
+    GameInProcess game("heartrun-villain");
+    Engine& engine = game.engine;
+    EXPECT_TRUE(game.Load(level).IsOk());
+    const std::string path = game.source + "/tests/scenario/level" + std::to_string(level) + "_solved.script";
     const Result<Script> script = ReadScriptFile(path);
     EXPECT_TRUE(script.IsOk()) << script.Error();
     if (!script.IsOk())
@@ -69,7 +53,6 @@ Lead FollowTheVillain(int level) {
         lead.most = std::max(lead.most, ahead);
     }
     lead.finished = EventLog::Count("finish") == 1;
-    std::filesystem::remove_all(data);
     return lead;
 }
 
