@@ -1,9 +1,6 @@
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -16,6 +13,7 @@
 #include "progress/GData.h"
 #include "support/Commands.h"
 #include "support/TestFolder.h"
+#include "support/TimedScript.h"
 
 // The road of a player from a first start: the menu, level 1 to its end, back to the menu, the
 // shop, and a restart of the program. The level part replays level 1's own finishing script,
@@ -27,27 +25,10 @@ using Json = nlohmann::json;
 const std::string Source = HEARTRUN_SOURCE_DIR;
 const std::string Binary = HEARTRUN_BINARY;
 
-struct TimedLine {
-    double time = 0.0;
-    std::string action;
-};
-
-// The actions of a script file, without comments and without its quit.
+// The actions of a script file, without its quit.
 std::vector<TimedLine> ActionsOf(const std::string& path) {
-    std::vector<TimedLine> actions;
-    std::istringstream in(ReadWholeFile(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::string body = line.substr(0, line.find('#'));
-        std::istringstream words(body);
-        TimedLine action;
-        if (!(words >> action.time))
-            continue;
-        std::getline(words >> std::ws, action.action);
-        if (action.action.rfind("quit", 0) == 0)
-            continue;
-        actions.push_back(action);
-    }
+    std::vector<TimedLine> actions = ReadTimedLines(path);
+    std::erase_if(actions, [](const TimedLine& line) { return line.action.rfind("quit", 0) == 0; });
     return actions;
 }
 
@@ -71,14 +52,7 @@ protected:
     // Runs the program headless from the menu with these script lines; the report comes back.
     Json Play(const std::string& name, const std::vector<TimedLine>& lines) {
         const std::string script = data + "/" + name + ".script";
-        {
-            std::ofstream out(script);
-            char time[32];
-            for (const TimedLine& line : lines) {
-                std::snprintf(time, sizeof time, "%.4f", line.time);
-                out << time << " " << line.action << "\n";
-            }
-        }
+        WriteTimedLines(script, lines, 4);
         const std::string report = data + "/" + name + ".report.json";
         const std::string command = Quoted(Binary) + " --headless --scene 0 --script " + Quoted(script) +
                                     " --data-dir " + Quoted(data) + " --assets " +

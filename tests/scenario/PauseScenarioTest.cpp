@@ -1,9 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +9,7 @@
 
 #include "support/Commands.h"
 #include "support/TestFolder.h"
+#include "support/TimedScript.h"
 
 // Level 1's finish script played straight and with a pause in the middle: game time stands
 // still while paused, so once the script's later lines move by the pause's length every event
@@ -24,32 +23,12 @@ const std::string Binary = HEARTRUN_BINARY;
 constexpr double CountdownSeconds = 3.0;
 constexpr int Fps = 60;
 
-struct Line {
-    double time = 0.0;
-    std::string action;
-};
-
-std::vector<Line> ScriptLines(const std::string& path) {
-    std::vector<Line> lines;
-    std::istringstream text(ReadWholeFile(path));
-    for (std::string raw; std::getline(text, raw);) {
-        if (raw.empty() || raw[0] == '#')
-            continue;
-        std::istringstream words(raw);
-        Line line;
-        words >> line.time;
-        std::getline(words >> std::ws, line.action);
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // The script with a pause opened by `open` at `at` and resumed by `resume` `hold` seconds
 // later; every line after `at` moves by the time the game stood still.
-std::vector<Line> WithPause(const std::vector<Line>& lines, double at, const std::string& open, double shift,
-                            double hold, const std::string& resume) {
-    std::vector<Line> paused;
-    for (const Line& line : lines) {
+std::vector<TimedLine> WithPause(const std::vector<TimedLine>& lines, double at, const std::string& open,
+                                 double shift, double hold, const std::string& resume) {
+    std::vector<TimedLine> paused;
+    for (const TimedLine& line : lines) {
         if (line.time > at)
             paused.push_back({line.time + shift, line.action});
         else
@@ -65,15 +44,9 @@ protected:
     void SetUp() override { data = FreshTestFolder("heartrun-pause"); }
     void TearDown() override { std::filesystem::remove_all(data); }
 
-    Json Play(const std::string& name, const std::vector<Line>& lines) {
+    Json Play(const std::string& name, const std::vector<TimedLine>& lines) {
         const std::string script = data + "/" + name + ".script";
-        std::ofstream out(script);
-        char time[32];
-        for (const Line& line : lines) {
-            std::snprintf(time, sizeof time, "%.6f", line.time);
-            out << time << " " << line.action << "\n";
-        }
-        out.close();
+        WriteTimedLines(script, lines, 6);
         std::filesystem::remove(data + "/Saved.data");
         const std::string report = data + "/" + name + ".report.json";
         const std::string command = Quoted(Binary) + " --headless --scene 1 --script " + Quoted(script) +
@@ -119,7 +92,7 @@ protected:
 };
 
 TEST_F(PauseScenario, APausedRunGivesTheEventsOfTheRunNeverPaused) {
-    const std::vector<Line> finish = ScriptLines(Source + "/tests/scenario/level1_finish.script");
+    const std::vector<TimedLine> finish = ReadTimedLines(Source + "/tests/scenario/level1_finish.script");
     ASSERT_GT(finish.size(), 10u);
     const Json straight = Play("straight", finish);
     ASSERT_GT(straight["events"].size(), 20u);
@@ -158,7 +131,7 @@ TEST_F(PauseScenario, APausedRunGivesTheEventsOfTheRunNeverPaused) {
 }
 
 TEST_F(PauseScenario, NoPauseOpensDuringTheFadesOrOverTheEndScreen) {
-    const std::vector<Line> finish = ScriptLines(Source + "/tests/scenario/level1_finish.script");
+    const std::vector<TimedLine> finish = ReadTimedLines(Source + "/tests/scenario/level1_finish.script");
     const Json straight = Play("straight", finish);
     double finishTime = -1.0;
     for (const Json& event : straight["events"]) {
@@ -171,7 +144,7 @@ TEST_F(PauseScenario, NoPauseOpensDuringTheFadesOrOverTheEndScreen) {
     const double at[] = {0.1, 0.9, finishTime + 0.5, finishTime + 2.5};
     for (const double t : at) {
         SCOPED_TRACE(testing::Message() << "pause asked at " << t << " s");
-        std::vector<Line> lines = finish;
+        std::vector<TimedLine> lines = finish;
         lines.push_back({t, "press PauseButton"});
         lines.push_back({t + 0.02, "key P"});
         lines.push_back({t + 0.04, "key Escape"});
@@ -183,13 +156,13 @@ TEST_F(PauseScenario, NoPauseOpensDuringTheFadesOrOverTheEndScreen) {
 }
 
 TEST_F(PauseScenario, RestartGoesBackToTheLastCheckpointAndMenuSavesThenLeaves) {
-    const std::vector<Line> finish = ScriptLines(Source + "/tests/scenario/level1_finish.script");
-    std::vector<Line> early;
-    for (const Line& line : finish) {
+    const std::vector<TimedLine> finish = ReadTimedLines(Source + "/tests/scenario/level1_finish.script");
+    std::vector<TimedLine> early;
+    for (const TimedLine& line : finish) {
         if (line.time < 13.5)
             early.push_back(line);
     }
-    std::vector<Line> restart = early;
+    std::vector<TimedLine> restart = early;
     restart.push_back({13.5, "press PauseButton"});
     restart.push_back({14.5, "press RestartButton"});
     restart.push_back({31.0, "quit"});
@@ -214,7 +187,7 @@ TEST_F(PauseScenario, RestartGoesBackToTheLastCheckpointAndMenuSavesThenLeaves) 
     EXPECT_EQ(restarted["final"]["pinkHearts"], 8)
         << "the hearts since the checkpoint are given back; the straight run then takes one";
 
-    std::vector<Line> menu = early;
+    std::vector<TimedLine> menu = early;
     menu.push_back({13.5, "key Escape"});
     menu.push_back({14.5, "press PauseMenuButton"});
     menu.push_back({15.5, "quit"});
@@ -237,7 +210,7 @@ TEST_F(PauseScenario, RestartGoesBackToTheLastCheckpointAndMenuSavesThenLeaves) 
 TEST_F(PauseScenario, ThePauseKeyLeavesTheSettingsBeforeItResumes) {
     struct Case {
         const char* name;
-        std::vector<Line> keys;
+        std::vector<TimedLine> keys;
         bool resumed;
     };
     const std::vector<Case> cases = {
@@ -246,7 +219,7 @@ TEST_F(PauseScenario, ThePauseKeyLeavesTheSettingsBeforeItResumes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Line> lines = {{3.0, "press PauseButton"}, {3.5, "press PauseSettingsButton"}};
+        std::vector<TimedLine> lines = {{3.0, "press PauseButton"}, {3.5, "press PauseSettingsButton"}};
         lines.insert(lines.end(), c.keys.begin(), c.keys.end());
         lines.push_back({9.0, "quit"});
         const Json report = Play("settings", lines);
