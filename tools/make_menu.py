@@ -13,6 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_writer import (call, chapter_levels, chapter_of, chapters, check_requested, json_text,  # noqa: E402
                           level_in_chapter, ref, write_or_check)
 from settings_screen import settings_screen  # noqa: E402
+from ui_writer import WHITE, fill, image, obj, rect, right, text  # noqa: E402
 
 # Palette
 PINK = [1.0, 0.45, 0.65, 1.0]
@@ -25,7 +26,6 @@ GREEN = [0.35, 0.8, 0.5, 1.0]
 GREY = [0.72, 0.7, 0.76, 1.0]
 DARK_TEXT = [0.25, 0.15, 0.3, 1.0]
 SOFT_TEXT = [0.45, 0.35, 0.5, 1.0]
-WHITE = [1.0, 1.0, 1.0, 1.0]
 CARD = [1.0, 1.0, 1.0, 0.95]
 GHOST = [0.25, 0.15, 0.3, 0.12]
 NO_SHADOW = [0, 0, 0, 0]
@@ -51,58 +51,6 @@ TIPS = [
 
 
 # ---- building blocks -------------------------------------------------------------------
-
-def obj(name, components=None, children=None, active=True):
-    o = {"name": name}
-    if not active:
-        o["active"] = False
-    o["components"] = components or []
-    if children:
-        o["children"] = children
-    return o
-
-
-def rect(anchor=(0.5, 0.5), size=(100, 100), position=(0, 0), pivot=(0.5, 0.5), anchor_max=None):
-    return {
-        "type": "RectTransform",
-        "anchorMin": list(anchor),
-        "anchorMax": list(anchor_max if anchor_max is not None else anchor),
-        "pivot": list(pivot),
-        "position": list(position),
-        "size": list(size),
-    }
-
-
-def fill(inset=0):
-    return rect(anchor=(0, 0), anchor_max=(1, 1), size=(-2 * inset, -2 * inset))
-
-
-def image(color, shape="rect", corner=0, outline=None, outline_width=0, preserve=False):
-    c = {"type": "Image", "color": color, "shape": shape}
-    if corner:
-        c["cornerRadius"] = corner
-    if outline is not None:
-        c["outlineColor"] = outline
-        c["outlineWidth"] = outline_width
-    if preserve:
-        c["preserveAspect"] = True
-    return c
-
-
-def label(text, size=32, color=WHITE, align=0, valign=0, wrap=False, shadow=None):
-    c = {"type": "TextLabel", "text": text, "fontSize": size, "color": color, "align": align}
-    if valign:
-        c["verticalAlign"] = valign
-    if wrap:
-        c["wrap"] = True
-    if shadow is not None:
-        c["shadowColor"] = shadow
-    return c
-
-
-def text(name, value, r, size=32, color=WHITE, align=0, valign=0, wrap=False, shadow=None, active=True):
-    return obj(name, [r, label(value, size, color, align, valign, wrap, shadow)], active=active)
-
 
 def screen(name):
     """A binding that shows one screen of the menu and hides the others."""
@@ -203,10 +151,6 @@ def row_texts(prefix, title, subtitle, left=28, title_size=40):
         text(prefix + "Subtitle", subtitle, rect((0, 0.5), (300, 34), position=(left, 24), pivot=(0, 0.5)), 26,
              SOFT_TEXT, align=-1, shadow=NO_SHADOW),
     ]
-
-
-def right(size, x=-24):
-    return rect((1, 0.5), size, position=(x, 0), pivot=(1, 0.5))
 
 
 def chapter_row(c):

@@ -9,10 +9,10 @@ screen it came from).
 """
 
 from scene_writer import call, ref
+from ui_writer import WHITE, fill, image, obj, rect, right, text
 
 NAME = "SettingsScreen"
 
-WHITE = [1.0, 1.0, 1.0, 1.0]
 CARD = [1.0, 1.0, 1.0, 0.95]
 DARK_TEXT = [0.25, 0.15, 0.3, 1.0]
 STEP = [0.45, 0.75, 1.0, 1.0]
@@ -36,66 +36,30 @@ ROW_PITCH = 0.13
 ROW_HEIGHT = 0.115
 
 
-def _obj(name, components, children=None, active=True):
-    o = {"name": name}
-    if not active:
-        o["active"] = False
-    o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def _rect(anchor, size, position=(0, 0), pivot=(0.5, 0.5), anchor_max=None):
-    return {"type": "RectTransform", "anchorMin": list(anchor),
-            "anchorMax": list(anchor_max if anchor_max is not None else anchor),
-            "pivot": list(pivot), "position": list(position), "size": list(size)}
-
-
-def _fill():
-    return _rect((0, 0), (0, 0), anchor_max=(1, 1))
-
-
-def _image(color, corner=0, shape="rect"):
-    c = {"type": "Image", "color": color, "shape": shape}
-    if corner:
-        c["cornerRadius"] = corner
-    return c
-
-
-def _label(text, size, color, align=0, shadow=NO_SHADOW):
-    return {"type": "TextLabel", "text": text, "fontSize": size, "color": color, "align": align,
-            "shadowColor": shadow}
-
-
 def _text(name, value, r, size, color=DARK_TEXT, align=0, shadow=NO_SHADOW):
-    return _obj(name, [r, _label(value, size, color, align, shadow)])
+    return text(name, value, r, size, color, align, shadow=shadow)
 
 
 def _button(name, caption, r, color, bindings, caption_size=40, children=None):
-    kids = [_text(name + "Caption", caption, _fill(), caption_size, WHITE)] if caption else []
-    return _obj(name, [r, _image(color, corner=r["size"][1] / 2), {"type": "Button", "onPress": bindings}],
-                kids + (children or []))
-
-
-def _right(size, x=-24):
-    return _rect((1, 0.5), size, position=(x, 0), pivot=(1, 0.5))
+    kids = [_text(name + "Caption", caption, fill(), caption_size, WHITE)] if caption else []
+    return obj(name, [r, image(color, corner=r["size"][1] / 2), {"type": "Button", "onPress": bindings}],
+               kids + (children or []))
 
 
 def _switch_look(name, on):
     """An on/off pill with its knob at one end."""
-    return _obj(name, [_fill(), _image(GREEN if on else GREY, corner=26)], [
-        _obj(name + "Knob", [_rect((1, 0.5) if on else (0, 0.5), (40, 40), position=(-26, 0) if on else (26, 0)),
-                             _image(WHITE, shape="circle")]),
+    return obj(name, [fill(), image(GREEN if on else GREY, corner=26)], [
+        obj(name + "Knob", [rect((1, 0.5) if on else (0, 0.5), (40, 40), position=(-26, 0) if on else (26, 0)),
+                             image(WHITE, shape="circle")]),
         _text(name + "Text", "ON" if on else "OFF",
-              _rect((0, 0), (70, 52), position=(12 if on else 56, 0), pivot=(0, 0)), 24, WHITE, align=-1),
+              rect((0, 0), (70, 52), position=(12 if on else 56, 0), pivot=(0, 0)), 24, WHITE, align=-1),
     ], active=not on)
 
 
 def _row(key, title, i, controls):
     top = ROW_TOP + ROW_PITCH * i
-    return _obj(key + "Row", [_rect((0.04, top), (0, 0), anchor_max=(0.96, top + ROW_HEIGHT)), _image(CARD, corner=24)], [
-        _text(key + "Title", title, _rect((0, 0.5), (330, 50), position=(28, 0), pivot=(0, 0.5)), 32, align=-1),
+    return obj(key + "Row", [rect((0.04, top), (0, 0), anchor_max=(0.96, top + ROW_HEIGHT)), image(CARD, corner=24)], [
+        _text(key + "Title", title, rect((0, 0.5), (330, 50), position=(28, 0), pivot=(0, 0.5)), 32, align=-1),
     ] + controls)
 
 
@@ -105,7 +69,7 @@ def settings_screen(path, back_bindings, click=None, active=False, backdrop=None
     `backdrop`, a colour, fills the screen behind the rows: over a level the screens below it
     (the pause screen, the HUD) would show between them."""
     first = [click] if click is not None else []
-    backdrop_image = [_image(backdrop)] if backdrop is not None else []
+    backdrop_image = [image(backdrop)] if backdrop is not None else []
     behaviour = path + "#SettingsScreen"
 
     def press(operation):
@@ -113,13 +77,13 @@ def settings_screen(path, back_bindings, click=None, active=False, backdrop=None
 
     def volume_controls(key):
         return [
-            _button(key + "DownButton", "\u2013", _right((80, 64), x=-236), STEP, press(key + "Down"), caption_size=44),
-            _text(key + "Value", "100 %", _right((132, 50), x=-104), 32),
-            _button(key + "UpButton", "+", _right((80, 64)), STEP, press(key + "Up"), caption_size=44),
+            _button(key + "DownButton", "\u2013", right((80, 64), x=-236), STEP, press(key + "Down"), caption_size=44),
+            _text(key + "Value", "100 %", right((132, 50), x=-104), 32),
+            _button(key + "UpButton", "+", right((80, 64)), STEP, press(key + "Up"), caption_size=44),
         ]
 
     def switch_control(key, operation):
-        return [_obj(key + "Button", [_right((112, 52)), {"type": "Button", "onPress": press(operation)}], [
+        return [obj(key + "Button", [right((112, 52)), {"type": "Button", "onPress": press(operation)}], [
             _switch_look(key + "On", True),
             _switch_look(key + "Off", False),
         ])]
@@ -137,7 +101,7 @@ def settings_screen(path, back_bindings, click=None, active=False, backdrop=None
         base = "%s/%sRow/%sButton/%s" % (path, key, key, key)
         return {"on": ref(base + "On"), "off": ref(base + "Off")}
 
-    return _obj(NAME, [_fill()] + backdrop_image + [{
+    return obj(NAME, [fill()] + backdrop_image + [{
         "type": "SettingsScreen",
         "musicValue": ref(path + "/MusicRow/MusicValue#TextLabel"),
         "effectsValue": ref(path + "/EffectsRow/EffectsValue#TextLabel"),
@@ -146,8 +110,8 @@ def settings_screen(path, back_bindings, click=None, active=False, backdrop=None
         "colourSafe": look("ColourSafe"),
         "vibration": look("Vibration"),
     }], [
-        _text("SettingsTitle", "Settings", _rect((0.5, 0.1), (620, 70)), 50, WHITE, shadow=[0.3, 0.05, 0.2, 0.5]),
+        _text("SettingsTitle", "Settings", rect((0.5, 0.1), (620, 70)), 50, WHITE, shadow=[0.3, 0.05, 0.2, 0.5]),
     ] + [_row(key, title, i, controls[key]) for i, (key, title) in enumerate(ROWS)] + [
-        _button("SettingsBackButton", "< BACK", _rect((0, 0), (200, 64), position=(28, 24), pivot=(0, 0)), BACK,
+        _button("SettingsBackButton", "< BACK", rect((0, 0), (200, 64), position=(28, 24), pivot=(0, 0)), BACK,
                 first + back_bindings, caption_size=30),
     ], active=active)
