@@ -1,32 +1,14 @@
 // Leaving the page pauses the game, as a phone player expects: a hidden page, a lost focus
 // or the back/forward cache saves and stops game time, and a tap goes on. Also the frame
 // rate at each pixel ratio, with the drawing size the game chose.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { serve } from './serve.mjs';
+import { join } from 'node:path';
 import { openBrowser } from './browser.mjs';
 import { measureFrameRate } from './frameRate.mjs';
+import { patience, serveBuildForTests } from './webBuild.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const repo = resolve(here, '..', '..');
-const build = resolve(process.env.HEARTRUN_WEB_BUILD || join(repo, 'build-web'));
-const patience = { timeout: 60_000 };
-
-let server;
-
-before(async () => {
-  for (const file of ['index.html', 'heartrun.js', 'heartrun.wasm', 'heartrun.data']) {
-    assert.ok(existsSync(join(build, file)), `${join(build, file)} is missing: run make web first`);
-  }
-  server = await serve(build);
-});
-
-after(async () => {
-  await server?.close();
-});
+const server = serveBuildForTests();
 
 async function start(page, query = '') {
   await page.goto(server.url + query);

@@ -1,37 +1,22 @@
 // The web build as a phone player and a games portal meet it: installable (manifest, icons,
 // an offline worker), quick to a first frame, gentle with the device (wake lock, vibration,
 // fullscreen) and plain about what went wrong.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { serve } from './serve.mjs';
 import { openBrowser } from './browser.mjs';
 import { decodePng, distinctColours } from './png.mjs';
+import { build, patience, repo, serveBuildForTests } from './webBuild.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const repo = resolve(here, '..', '..');
-const build = resolve(process.env.HEARTRUN_WEB_BUILD || join(repo, 'build-web'));
-const patience = { timeout: 60_000 };
 const MaxGzippedBytes = 1.5 * 1024 * 1024;
 
-let server;
-
-before(async () => {
-  for (const file of ['index.html', 'heartrun.js', 'heartrun.wasm', 'heartrun.data', 'sw.js', 'manifest.webmanifest']) {
-    assert.ok(existsSync(join(build, file)), `${join(build, file)} is missing: run make web first`);
-  }
-  server = await serve(build);
-});
-
-after(async () => {
-  await server?.close();
-});
+const server = serveBuildForTests(['sw.js', 'manifest.webmanifest']);
 
 // The files of heartrun.data as its loader in heartrun.js lists them: [{filename, start, end}].
 function packageFiles() {

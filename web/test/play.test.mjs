@@ -1,32 +1,15 @@
 // Plays the web build in headless Chromium with touch, as a player on a phone would: the
 // page loads and draws the menu, taps move through the menu and into a level, touches steer,
 // saves reach IndexedDB and the next visit reads them back.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, statSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { serve } from './serve.mjs';
+import { join } from 'node:path';
 import { openBrowser } from './browser.mjs';
 import { decodePng, differingFraction, distinctColours } from './png.mjs';
+import { build, patience, repo, serveBuildForTests } from './webBuild.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const repo = resolve(here, '..', '..');
-const build = resolve(process.env.HEARTRUN_WEB_BUILD || join(repo, 'build-web'));
-const patience = { timeout: 60_000 };
-
-let server;
-
-before(async () => {
-  for (const file of ['index.html', 'heartrun.js', 'heartrun.wasm', 'heartrun.data']) {
-    assert.ok(existsSync(join(build, file)), `${join(build, file)} is missing: run make web first`);
-  }
-  server = await serve(build);
-});
-
-after(async () => {
-  await server?.close();
-});
+const server = serveBuildForTests();
 
 // Opens the game and waits for its first frames; fails with the page's own words if it
 // reports an error instead.
