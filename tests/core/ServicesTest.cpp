@@ -14,8 +14,8 @@ namespace {
 class TempFolder {
 public:
     TempFolder() {
-        char pattern[] = "/tmp/heartrun-test-XXXXXX";
-        path = mkdtemp(pattern);
+        std::string pattern = testing::TempDir() + "heartrun-test-XXXXXX";
+        path = mkdtemp(pattern.data());
     }
     ~TempFolder() { std::filesystem::remove_all(path); }
     std::string path;

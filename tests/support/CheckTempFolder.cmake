@@ -1,0 +1,13 @@
+# STEP=prepare empties FOLDER for a suite run; STEP=check fails when the run left anything in it.
+if(STEP STREQUAL "prepare")
+    file(REMOVE_RECURSE ${FOLDER})
+    file(MAKE_DIRECTORY ${FOLDER})
+    return()
+endif()
+file(GLOB leftovers RELATIVE ${FOLDER} ${FOLDER}/*)
+list(LENGTH leftovers count)
+if(count GREATER 0)
+    list(JOIN leftovers "\n  " names)
+    message(FATAL_ERROR "the tests left ${count} entries in ${FOLDER}:\n  ${names}")
+endif()
+message(STATUS "nothing left in ${FOLDER}")
