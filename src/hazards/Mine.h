@@ -9,11 +9,12 @@ class ParticleEffect;
 // `velocidadMina` seconds whatever the distance, rests there and disappears.
 class Mine final : public Projectile {
 public:
-    SceneObject* minita = nullptr;
-    ParticleEffect* particulas = nullptr;
-    float velocidadMina = 0.75f;  // seconds to reach the target, not a speed
-    ObjectHandle posObjetivo;     // kept across throws until a launcher sets a new one
+    SceneObject* minita = nullptr;         // the visible model ("little mine")
+    ParticleEffect* particulas = nullptr;  // the explosion's particles
+    float velocidadMina = 0.75f;           // seconds to reach the target, not a speed
+    ObjectHandle posObjetivo;              // kept across throws until a launcher sets a new one
 
+    // Gives the mine its landing point ("set target").
     void SetearObjetivo(SceneObject* objetivo);
     void OnHitThePlayer() override;
 

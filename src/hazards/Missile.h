@@ -11,9 +11,9 @@ class Missile final : public Projectile {
 public:
     float speed = 5.0f;
     float minDistance = 10.0f;
-    SceneObject* misilito = nullptr;
+    SceneObject* misilito = nullptr;  // the visible model ("little missile")
     ParticleEffect* particle = nullptr;
-    RoutineHandle autodestruccion;
+    RoutineHandle autodestruccion;  // the self-destruction two seconds after launch
 
     void OnHitThePlayer() override;
 

@@ -9,10 +9,10 @@ class SceneObject;
 // seconds. A hit on the player explodes it (type 0) or swallows the player (type 1).
 class Torpedo final : public Projectile {
 public:
-    int tipoDeTorpedo = 0;
+    int tipoDeTorpedo = 0;  // what a hit does: 0 explodes, 1 swallows, any other flies on
     float speed = 5.0f;
     float rotSpeed = 50.0f;
-    SceneObject* torpedito = nullptr;
+    SceneObject* torpedito = nullptr;  // the visible model ("little torpedo")
     ParticleEffect* particle = nullptr;
 
     void OnHitThePlayer() override;

@@ -14,7 +14,8 @@
 
 class ObjectTemplate;
 
-// The level's projectile pool: copies each projectile template a fixed number of times on
+// The level's projectile pool (torpedoes, missiles, mines and cannon shots alike, despite
+// its name): copies each projectile template a fixed number of times on
 // its first frame and hands the copies out in strict rotation, never creating or
 // destroying anything afterwards.
 class TorpedoPooler final : public Behaviour {
@@ -51,7 +52,7 @@ public:
     static inline TorpedoPooler* Instance = nullptr;
 
     std::vector<Pool> pools;
-    std::map<std::string, Ring, std::less<>> poolDictionary;
+    std::map<std::string, Ring, std::less<>> poolDictionary;  // each pool's ring, by tag
 
     void OnCreate() override;
     void OnFirstFrame() override;

@@ -15,14 +15,14 @@ class SceneObject;
 class VillainCannon final : public Behaviour, public IShootObstacle {
 public:
     SceneObject* cannon = nullptr;
-    float canonSpeed = 5.0f;
-    float rotSpeed = 60.0f;
-    SceneObject* eje = nullptr;
+    float canonSpeed = 5.0f;     // backing-away speed, units per second
+    float rotSpeed = 60.0f;      // circling speed about `eje`, degrees per second
+    SceneObject* eje = nullptr;  // the axis circled ("axis"): its position and forward
     glm::vec3 originalPos{0.0f};
     glm::vec3 originalRot{0.0f};
     int shotsFired = 4;     // shots to fire per sequence
     float fireRate = 0.5f;  // seconds between shots
-    std::string theTag;
+    std::string theTag;     // the pool the shots come from
     bool isActive = false;
     bool hasActivated = false;
     RoutineHandle movement;
@@ -38,6 +38,7 @@ public:
 
 private:
     void StartCanon();
+    // Stops the sequence at once ("forced stop").
     void StopForzado();
     Routine Moving();
     Routine Shooting();

@@ -11,7 +11,7 @@ class SceneObject;
 class VillainMove final : public Behaviour {
 public:
     std::vector<SceneObject*> origins = std::vector<SceneObject*>(4, nullptr);
-    SceneObject* centro = nullptr;
+    SceneObject* centro = nullptr;  // where the villain goes back to when no wall is seen ("centre")
     bool isRunning = false;
     float rayDist = 0.0f;
     float movSpeed = 0.0f;
@@ -21,5 +21,6 @@ public:
 
 private:
     Routine WhileRayCasting();
+    // Steers towards `bruh`, the object whose position is the goal.
     void MoveTo(SceneObject* bruh);
 };

@@ -15,5 +15,6 @@ public:
     void OnTriggerContact(Collider& other) override;
 
 private:
+    // What crossing does: the respawn point, the heart count, the sound.
     void CheckPointStuff();
 };

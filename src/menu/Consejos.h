@@ -7,11 +7,11 @@
 
 class TextLabel;
 
-// Shows one tip, drawn at random, each time its object is shown.
+// The loading screen's tips ("advice"): shows one tip, drawn at random, each time its object is shown.
 class Consejos final : public Behaviour {
 public:
-    std::vector<std::string> consejos;
-    TextLabel* consejoText = nullptr;
+    std::vector<std::string> consejos;  // the tips to draw from
+    TextLabel* consejoText = nullptr;   // the label that shows the one drawn
 
     void OnCreate() override;
     void OnEnable() override;

@@ -20,12 +20,16 @@ public:
     void OnDisable() override;
 
     void TakeHeart();
+    // Starts the pull towards the magnet at `mForce` units per second.
     void TriggerMagneto(float mForce, SceneObject* player);
     void SetOriginalTransform();
+    // Back where it was placed; the spelling is the name scenes bind.
     void ResetPostion();
 
 private:
+    // The pick-up: sound, particles, vanish.
     Routine PlayerTake();
+    // The pull towards the magnet ("magnet attraction").
     Routine AtraccionMagneto(float force, ObjectHandle target);
 
     bool reportedNoSound = false;  // a missing pick-up sound is logged once, not at every pick-up

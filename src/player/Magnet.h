@@ -7,7 +7,7 @@
 class Magnet final : public Behaviour {
 public:
     float magnetForce = 0.0f;  // pull speed, units per second
-    bool devMagnet = false;
+    bool devMagnet = false;    // pulls even when the player has not switched the magnet on
 
     void OnTriggerContact(Collider& other) override;
 };

@@ -12,7 +12,7 @@ public:
 
     void OnFirstFrame() override;
 
-    // One physics step of forward movement.
+    // One physics step of forward movement ("move ahead").
     void MoveAh();
     void ResetSpeed();
 };

@@ -17,7 +17,7 @@ class Shield final : public Behaviour {
 public:
     float radius = 0.5f;
     SceneObject* player = nullptr;
-    bool c_R = false;  // a shield window is running
+    bool c_R = false;  // a shield window is running: hits cost nothing until it ends
     SceneObject* shieldPs = nullptr;
     SoundSource* shieldSource = nullptr;
 
@@ -26,6 +26,7 @@ public:
 
 private:
     void SphereCast();
+    // The shield window opened by a spent shield.
     Routine DoThing(ObjectHandle struck);
     void LetThrough(SceneObject& wall);
     void StopLettingThrough();

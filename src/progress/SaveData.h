@@ -7,10 +7,13 @@
 
 // The save record: one member per stored value, in the order the file holds them.
 // Zero-initialised; a record read from a file is filled from the stream alone.
+// Per level N of a chapter (no suffix: chapter 1; 2, 3: chapters 2 and 3): bNh its black
+// heart, levelNC completed, levelNTHC every pink heart taken, levelNTLC its time trial
+// finished, levelNTC its best trial time in seconds.
 struct SaveData {
-    std::int32_t blackH = 0;
-    bool level1T = false;
-    std::int32_t corazonesTotal = 0;
+    std::int32_t blackH = 0;          // no store field has it; always written as 0
+    bool level1T = false;             // level 1's tutorial is done
+    std::int32_t corazonesTotal = 0;  // the banked pink hearts
     bool canBoost = false;
     bool canUseMagnet = false;
     bool permaMagnet = false;
