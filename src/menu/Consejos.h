@@ -7,7 +7,8 @@
 
 class TextLabel;
 
-// The loading screen's tips ("advice"): shows one tip, drawn at random, each time its object is shown.
+// The loading screen's tips ("advice"): shows one tip, drawn at random, each time its object is
+// shown.
 class Consejos final : public Behaviour {
 public:
     std::vector<std::string> consejos;  // the tips to draw from

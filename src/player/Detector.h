@@ -5,8 +5,8 @@
 class MoveAhead;
 class RotateAxisZ;
 
-// The steering input: turns touches on either half of the display and the keys A and D into two latched
-// steering flags, published once per frame for the lateral movement.
+// The steering input: turns touches on either half of the display and the keys A and D into two
+// latched steering flags, published once per frame for the lateral movement.
 class Detector final : public Behaviour {
 public:
     bool izquierda = false;  // the left side is chosen

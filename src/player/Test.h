@@ -4,8 +4,9 @@
 
 class Camera;
 
-// A debug camera dolly: moves a camera along its own viewing axis while a mouse button is held: forwards with
-// the primary button, backwards with the secondary one, a fixed distance per frame.
+// A debug camera dolly: moves a camera along its own viewing axis while a mouse button is held:
+// forwards with the primary button, backwards with the secondary one, a fixed distance per
+// frame.
 class Test final : public Behaviour {
 public:
     Camera* camara = nullptr;  // the camera moved

@@ -5,8 +5,9 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
 
-// The time-trial ring ("stopwatch"), not the timer: touched by the character, it switches the level to
-// time-trial mode (timer shown, `contador` hidden, checkpoints off) and removes itself.
+// The time-trial ring ("stopwatch"), not the timer: touched by the character, it switches the
+// level to time-trial mode (timer shown, `contador` hidden, checkpoints off) and removes
+// itself.
 class Cronometro final : public Behaviour {
 public:
     std::vector<SceneObject*> checkpoints;
