@@ -6,8 +6,8 @@
 
 class SceneObject;
 
-// One chapter of the level select, not a level: its three level button sets and its secret-
-// level marker.
+// One chapter of the level select, not a level: its three level button sets and its
+// secret-level marker.
 struct Level {
     std::vector<Botones> level;
     SceneObject* secretLevel = nullptr;
