@@ -203,6 +203,12 @@ def one_shot(tempo, beats, instruments, tracks, peak=0.8):
     return {"tempo": tempo, "beats": beats, "loop": False, "peak": peak, "instruments": instruments, "tracks": tracks}
 
 
+# Harmless sounds (jingles) peak well under the warnings, which must be the loudest things in
+# play; the warnings keep out of the bass and drums' octaves, where the music is loudest.
+JINGLE_PEAK = 0.25
+WARNING_PEAK = 0.9
+
+
 def finish_jingle():
     # A rising major fanfare that lands on a held chord.
     bright = {"wave": "square", "gain": 0.25, "attack": 0.005, "decay": 0.1, "sustain": 0.6, "release": 0.25,
@@ -211,7 +217,7 @@ def finish_jingle():
     lead = [[0, 72, 0.45], [0.5, 76, 0.45], [1, 79, 0.45], [1.5, 84, 2.5]]
     chord = [[1.5, 72, 2.5, 0.7], [1.5, 76, 2.5, 0.7], [1.5, 79, 2.5, 0.7], [0, 48, 1.4], [1.5, 36, 2.5]]
     return one_shot(150, 4, {"bright": bright, "low": low},
-                    [{"instrument": "bright", "notes": lead}, {"instrument": "low", "notes": chord}])
+                    [{"instrument": "bright", "notes": lead}, {"instrument": "low", "notes": chord}], JINGLE_PEAK)
 
 
 def black_heart_jingle():
@@ -223,54 +229,65 @@ def black_heart_jingle():
     bells = [[0, 81, 0.5], [0.5, 77, 0.5], [1, 74, 0.5], [1.5, 80, 0.5], [2, 86, 2]]
     low = [[0, 50, 3.5], [0, 53, 3.5], [2, 56, 1.5, 0.8]]
     return one_shot(120, 4, {"bell": bell, "swell": swell},
-                    [{"instrument": "bell", "notes": bells}, {"instrument": "swell", "notes": low}])
+                    [{"instrument": "bell", "notes": bells}, {"instrument": "swell", "notes": low}], JINGLE_PEAK)
 
 
 def missile_lock():
     # One beep a quarter second, looped while the missile homes; the game raises its pitch.
-    beep = {"wave": "square", "gain": 0.3, "attack": 0.002, "decay": 0.05, "sustain": 0.5, "release": 0.02,
+    # High (1.2 to 2.8 kHz as the pitch rises), over every lead line.
+    beep = {"wave": "square", "gain": 0.3, "attack": 0.002, "decay": 0.05, "sustain": 0.6, "release": 0.02,
             "duty": 0.5, "cutoff": 5000}
-    return {"tempo": 240, "beats": 1, "loop": True, "peak": 0.6, "instruments": {"beep": beep},
-            "tracks": [{"instrument": "beep", "notes": [[0, 86, 0.3]]}]}
+    return {"tempo": 240, "beats": 1, "loop": True, "peak": WARNING_PEAK, "instruments": {"beep": beep},
+            "tracks": [{"instrument": "beep", "notes": [[0, 91, 0.4]]}]}
 
 
 def mine_flight():
     # A falling whistle over the mine's three-quarter-second flight.
     whistle = {"wave": "sine", "gain": 0.4, "attack": 0.02, "decay": 0.1, "sustain": 0.8, "release": 0.05,
                "slide": -14, "slideSeconds": 0.7, "vibrato": 0.3}
-    return one_shot(120, 1.4, {"whistle": whistle}, [{"instrument": "whistle", "notes": [[0, 93, 1.4]]}], 0.55)
+    return one_shot(120, 1.4, {"whistle": whistle}, [{"instrument": "whistle", "notes": [[0, 93, 1.4]]}],
+                    WARNING_PEAK * 0.9)
 
 
 def mine_land():
     thud = {"wave": "sine", "gain": 1.0, "attack": 0.001, "decay": 0.18, "sustain": 0.0, "release": 0.03,
             "slide": -18, "slideSeconds": 0.1}
-    clank = {"wave": "noise", "gain": 0.25, "attack": 0.001, "decay": 0.08, "sustain": 0.0, "release": 0.02,
-             "cutoff": 2500}
-    return one_shot(120, 0.5, {"thud": thud, "clank": clank},
+    # The clank carries it: the thud alone would sit on the kick drum.
+    clank = {"wave": "noise", "gain": 0.7, "attack": 0.001, "decay": 0.12, "sustain": 0.1, "release": 0.05,
+             "cutoff": 4000}
+    ring = {"wave": "square", "gain": 0.25, "attack": 0.001, "decay": 0.2, "sustain": 0.0, "release": 0.05,
+            "duty": 0.5, "cutoff": 4000}
+    return one_shot(120, 0.5, {"thud": dict(thud, gain=0.3), "clank": clank, "ring": ring},
                     [{"instrument": "thud", "notes": [[0, 45, 0.4]]},
-                     {"instrument": "clank", "notes": [[0, 60, 0.2]]}], 0.75)
+                     {"instrument": "clank", "notes": [[0, 60, 0.25]]},
+                     {"instrument": "ring", "notes": [[0, 93, 0.3]]}], WARNING_PEAK)
 
 
 def cannon_charge():
-    # A whine that climbs over the half second before each shot.
-    whine = {"wave": "saw", "gain": 0.3, "attack": 0.05, "decay": 0.1, "sustain": 0.9, "release": 0.04,
-             "slide": 19, "slideSeconds": 0.45, "cutoff": 2500}
-    hum = {"wave": "square", "gain": 0.15, "attack": 0.05, "decay": 0.1, "sustain": 0.8, "release": 0.04,
-           "slide": 12, "slideSeconds": 0.45, "cutoff": 800}
-    return one_shot(120, 0.9, {"whine": whine, "hum": hum},
-                    [{"instrument": "whine", "notes": [[0, 64, 0.9]]},
-                     {"instrument": "hum", "notes": [[0, 40, 0.9]]}], 0.6)
+    # A whine that climbs over the half second before each shot, from 660 Hz up to 2 kHz:
+    # above the bass line, with a buzz an octave over it.
+    whine = {"wave": "saw", "gain": 0.3, "attack": 0.02, "decay": 0.1, "sustain": 0.9, "release": 0.04,
+             "slide": 19, "slideSeconds": 0.45, "cutoff": 4000}
+    buzz = {"wave": "square", "gain": 0.12, "attack": 0.02, "decay": 0.1, "sustain": 0.8, "release": 0.04,
+            "slide": 19, "slideSeconds": 0.45, "cutoff": 5000, "duty": 0.5}
+    return one_shot(120, 0.9, {"whine": whine, "buzz": buzz},
+                    [{"instrument": "whine", "notes": [[0, 76, 0.9]]},
+                     {"instrument": "buzz", "notes": [[0, 88, 0.9]]}], WARNING_PEAK)
 
 
 def torpedo_launch():
-    # A thump and a rushing hiss as a volley leaves its tubes.
-    thump = {"wave": "sine", "gain": 0.8, "attack": 0.001, "decay": 0.2, "sustain": 0.0, "release": 0.03,
+    # A falling zap and a rushing hiss as a volley leaves its tubes, both over the bass line;
+    # a light thump gives it weight.
+    zap = {"wave": "square", "gain": 0.35, "attack": 0.002, "decay": 0.25, "sustain": 0.2, "release": 0.05,
+           "slide": -7, "slideSeconds": 0.3, "duty": 0.5, "cutoff": 6000}
+    thump = {"wave": "sine", "gain": 0.3, "attack": 0.001, "decay": 0.2, "sustain": 0.0, "release": 0.03,
              "slide": -12, "slideSeconds": 0.15}
-    hiss = {"wave": "noise", "gain": 0.3, "attack": 0.03, "decay": 0.4, "sustain": 0.0, "release": 0.1,
-            "cutoff": 1500}
-    return one_shot(120, 1.0, {"thump": thump, "hiss": hiss},
-                    [{"instrument": "thump", "notes": [[0, 52, 0.5]]},
-                     {"instrument": "hiss", "notes": [[0, 60, 0.8]]}], 0.7)
+    hiss = {"wave": "noise", "gain": 0.4, "attack": 0.02, "decay": 0.4, "sustain": 0.0, "release": 0.1,
+            "cutoff": 6000}
+    return one_shot(120, 1.0, {"zap": zap, "thump": thump, "hiss": hiss},
+                    [{"instrument": "zap", "notes": [[0, 98, 0.4]]},
+                     {"instrument": "thump", "notes": [[0, 64, 0.3]]},
+                     {"instrument": "hiss", "notes": [[0, 60, 0.8]]}], WARNING_PEAK)
 
 
 def count_beep():

@@ -80,10 +80,15 @@ def mix(length, *parts):
     return out
 
 
-def write(folder, name, samples):
+# The harmless sounds (a heart, a checkpoint, the shield, the kiss) peak well under the
+# warnings, which must be the loudest things in play.
+HARMLESS_PEAK = 0.22
+
+
+def write(folder, name, samples, loudest=0.9):
     path = os.path.join(folder, name)
     peak = max(1e-6, max(abs(v) for v in samples))
-    gain = min(1.0, 0.9 / peak)
+    gain = min(1.0, loudest / peak)
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
@@ -100,12 +105,12 @@ def main():
     write(folder, "pickup.wav", mix(0.32,
         (0.00, tone(note(84), 0.08, 0.5, "triangle", 10)),
         (0.06, tone(note(88), 0.08, 0.5, "triangle", 10)),
-        (0.12, tone(note(91), 0.20, 0.5, "triangle", 8))))
+        (0.12, tone(note(91), 0.20, 0.5, "triangle", 8))), HARMLESS_PEAK)
     write(folder, "checkpoint.wav", mix(0.7,
         (0.00, tone(note(79), 0.35, 0.45, "sine", 4)),
         (0.00, tone(note(91), 0.35, 0.15, "sine", 6)),
         (0.18, tone(note(86), 0.5, 0.45, "sine", 4)),
-        (0.18, tone(note(98), 0.5, 0.15, "sine", 6))))
+        (0.18, tone(note(98), 0.5, 0.15, "sine", 6))), HARMLESS_PEAK)
     write(folder, "crash.wav", mix(0.55,
         (0.0, noise(0.5, 0.7, 1, 7.0, 0.6)),
         (0.0, sweep(160, 45, 0.45, 0.8))))
@@ -116,12 +121,12 @@ def main():
     write(folder, "shield.wav", mix(0.6,
         (0.0, sweep(300, 1200, 0.6, 0.35)),
         (0.0, sweep(450, 1800, 0.6, 0.2, "triangle")),
-        (0.0, tone(note(96), 0.6, 0.06, "sine", 0, 0.05))))
+        (0.0, tone(note(96), 0.6, 0.06, "sine", 0, 0.05))), HARMLESS_PEAK)
     write(folder, "kiss.wav", mix(0.45,
         (0.0, sweep(900, 400, 0.12, 0.4)),
         (0.0, noise(0.1, 0.25, 4, 20.0, 0.2)),
         (0.14, tone(note(81), 0.3, 0.3, "sine", 5, 0.02)),
-        (0.14, tone(note(88), 0.3, 0.2, "sine", 5, 0.02))))
+        (0.14, tone(note(88), 0.3, 0.2, "sine", 5, 0.02))), HARMLESS_PEAK)
     write(folder, "click.wav", mix(0.06, (0.0, tone(note(96), 0.05, 0.5, "triangle", 60))))
     # Music, jingles and warnings are scores: see tools/make_music.py.
 

@@ -11,7 +11,8 @@ namespace {
 constexpr const char* Accepted =
     "accepted: --scene N, --data-dir DIR, --assets DIR, --window WxH, --fullscreen, --stats, --max-fps N, "
     "--debug-draw, --seed N, --version, --help, --check-scenes, --levels, --headless, --script FILE, "
-    "--seconds S, --fps F, --report FILE, --screenshot FILE.png; or: save show [--data-dir DIR] [FILE]";
+    "--seconds S, --fps F, --report FILE, --screenshot FILE.png, --audio-out FILE.wav; or: save show "
+    "[--data-dir DIR] [FILE]";
 
 bool ParseInt(const std::string& text, long long low, long long high, long long& out) {
     if (text.empty())
@@ -161,6 +162,12 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
             if (!value.ends_with(".png"))
                 return Fail("--screenshot needs a file name ending in .png");
             options.screenshotFile = value;
+        } else if (flag == "--audio-out") {
+            if (!takeValue() || !value.ends_with(".wav") || value.size() <= 4)
+                return Fail("--audio-out needs a file name ending in .wav");
+            options.audioOutFile = value;
+            headlessOnly = true;
+            headlessFlag = "--audio-out";
         } else if (flag.starts_with("-")) {
             return Fail("unknown option " + args[i] + "; " + Accepted);
         } else {
@@ -200,9 +207,11 @@ std::string UsageText() {
            "           [--stats] [--max-fps N] [--debug-draw] [--seed N]\n"
            "      play, from the main menu unless --scene says otherwise\n"
            "  heartrun --headless --scene N --script FILE [--seconds S] [--fps F] [--report FILE]\n"
+           "           [--audio-out FILE.wav]\n"
            "      play by script without a window or sound, F frames a second of game time (60);\n"
            "      stops at the script's quit, after S seconds, or when the game quits; the report\n"
-           "      is JSON (- for standard output)\n"
+           "      is JSON (- for standard output); --audio-out writes the mix as it would sound\n"
+           "      (16-bit mono PCM at 22050 Hz, the first hour at most)\n"
            "  heartrun --screenshot FILE.png [the options of --headless]\n"
            "      the same run, rendered offscreen; the last frame is written to FILE.png\n"
            "  heartrun --check-scenes [--assets DIR]\n"

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "app/DeviceSettings.h"
 #include "app/GameReport.h"
 #include "app/Registrations.h"
 #include "app/ReportWriter.h"
 #include "app/Script.h"
+#include "platform/audio/MixCapture.h"
 #include "platform/core/App.h"
 #include "platform/core/DebugDraw.h"
 #include "platform/core/Engine.h"
@@ -68,6 +70,11 @@ RunSummary RunScriptedFrames(Engine& engine, const Script& script, const RunOpti
     const double start = engine.Now();
     // The script and the time limit follow the run's frames: game time stands still in a pause.
     const double runStart = engine.RunSeconds();
+    std::optional<MixCapture> capture;
+    if (!options.audioOutFile.empty()) {
+        capture.emplace(runStart);
+        engine.AddOutput(*capture);
+    }
     for (;;) {
         if (options.seconds > 0.0 && engine.RunSeconds() - runStart + TimeSlack >= options.seconds)
             break;
@@ -81,6 +88,11 @@ RunSummary RunScriptedFrames(Engine& engine, const Script& script, const RunOpti
         }
     }
     summary.seconds = engine.Now() - start;
+    if (capture) {
+        engine.RemoveOutput(*capture);
+        if (const Status written = capture->Write(options.audioOutFile); !written)
+            summary.audioProblem = written.Error();
+    }
     return summary;
 }
 
@@ -146,6 +158,10 @@ int RunHeadless(const RunOptions& options) {
             std::cerr << "heartrun: " << written.Error() << "\n";
             return 1;
         }
+    }
+    if (!summary.audioProblem.empty()) {
+        std::cerr << "heartrun: " << summary.audioProblem << "\n";
+        return 1;
     }
     return 0;
 }

@@ -41,11 +41,13 @@ struct RunSummary {
     int startScene = 0;
     double seconds = 0.0;
     std::uint64_t frames = 0;
-    bool quit = false;  // the script or the game quit (the quit notice went out)
+    bool quit = false;         // the script or the game quit (the quit notice went out)
+    std::string audioProblem;  // why the asked-for sound file could not be written
 };
 
 // Frames of 1/fps seconds with the script fed in, until its quit, the time limit or the game
-// quitting.
+// quitting; the mix recorded to options.audioOutFile when asked (it only listens: the run
+// and its report are the same without it).
 [[nodiscard]] RunSummary RunScriptedFrames(Engine& engine, const Script& script, const RunOptions& options);
 
 // The JSON report of a run.

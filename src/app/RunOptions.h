@@ -28,6 +28,7 @@ struct RunOptions {
     double fps = 60.0;
     std::string reportFile;  // "-": standard output; empty: no report
     std::string screenshotFile;
+    std::string audioOutFile;  // the mix as a WAV file; empty: none
 
     std::vector<std::string> saveShowArgs;  // the words after "save show"
 };

@@ -61,12 +61,15 @@ int TakeScreenshot(const RunOptions& options) {
     Engine& engine = session.GetEngine();
     return RunScreenshot(engine, MediaOptionsOf(options), options.screenshotFile, [&]() -> int {
         const RunSummary summary = RunScriptedFrames(engine, script, options);
+        if (!summary.audioProblem.empty())
+            std::cerr << "heartrun: " << summary.audioProblem << "\n";
+        const int sound = summary.audioProblem.empty() ? 0 : 1;
         if (options.reportFile.empty())
-            return 0;
+            return sound;
         const Status written = WriteReport(options.reportFile, ReportText(summary, engine));
         if (!written)
             std::cerr << "heartrun: " << written.Error() << "\n";
-        return written ? 0 : 1;
+        return written ? sound : 1;
     });
 }
 #else
@@ -84,17 +87,17 @@ int TakeScreenshot(const RunOptions&) {
 void WatchQuitSignals() {}
 #endif
 
-// A report that cannot be written is known before the run, not after all of it.
-Status CheckReportTarget(const std::string& target) {
+// A report or sound file that cannot be written is known before the run, not after all of it.
+Status CheckOutputTarget(const std::string& target, const std::string& what) {
     if (target.empty() || target == "-")
         return Status::Ok();
     const std::filesystem::path path(target);
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error))
-        return Status::Fail(target + ": cannot write the report: no folder " + folder.string());
+        return Status::Fail(target + ": cannot write the " + what + ": no folder " + folder.string());
     if (std::filesystem::is_directory(path, error))
-        return Status::Fail(target + ": cannot write the report: it is a folder");
+        return Status::Fail(target + ": cannot write the " + what + ": it is a folder");
     return Status::Ok();
 }
 
@@ -121,8 +124,12 @@ int main(int argc, char** argv) {
     }
     const RunOptions& options = *parsed;
     ApplyProgramOptions(options);
-    if (const Status report = CheckReportTarget(options.reportFile); !report) {
+    if (const Status report = CheckOutputTarget(options.reportFile, "report"); !report) {
         std::cerr << "heartrun: " << report.Error() << "\n";
+        return 1;
+    }
+    if (const Status sound = CheckOutputTarget(options.audioOutFile, "sound"); !sound) {
+        std::cerr << "heartrun: " << sound.Error() << "\n";
         return 1;
     }
     switch (options.mode) {

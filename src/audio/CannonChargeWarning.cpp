@@ -4,6 +4,11 @@
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Time.h"
 
+void CannonChargeWarning::OnCreate() {
+    if (sound != nullptr)
+        sound->ducksMusic = true;
+}
+
 void CannonChargeWarning::OnFrame() {
     if (cannon == nullptr || sound == nullptr)
         return;

@@ -5,13 +5,14 @@
 class SoundSource;
 class VillainCannon;
 
-// A charging whine that starts a little before each shot of the cannon.
+// A charging whine that starts a little before each shot of the cannon, over the music.
 class CannonChargeWarning final : public Behaviour {
 public:
     VillainCannon* cannon = nullptr;
     SoundSource* sound = nullptr;
     float leadSeconds = 0.4f;
 
+    void OnCreate() override;
     void OnFrame() override;
 
 private:

@@ -4,10 +4,12 @@
 
 class SoundSource;
 
-// Sounds when its pooled projectile is handed out, so a volley is heard as it leaves.
+// Sounds when its pooled projectile is handed out, so a volley is heard as it leaves, over
+// the music.
 class LaunchWarning final : public Behaviour {
 public:
     SoundSource* sound = nullptr;
 
+    void OnCreate() override;
     void OnEnable() override;
 };

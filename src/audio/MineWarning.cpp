@@ -10,6 +10,13 @@ namespace {
 constexpr float LandedDistance2 = 1e-4f;
 }
 
+void MineWarning::OnCreate() {
+    for (SoundSource* s : {flight, landing}) {
+        if (s != nullptr)
+            s->ducksMusic = true;
+    }
+}
+
 void MineWarning::OnEnable() {
     landed = false;
     if (flight != nullptr)

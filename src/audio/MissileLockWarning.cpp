@@ -7,6 +7,8 @@
 #include "platform/core/SceneObject.h"
 
 void MissileLockWarning::OnCreate() {
+    if (sound != nullptr)
+        sound->ducksMusic = true;
     if (SceneObject* player = SceneObject::FindWithTag("Player"))
         target = player->Handle();
 }
@@ -26,10 +28,13 @@ void MissileLockWarning::OnFrame() {
         sound->Stop();
         return;
     }
-    const float distance = glm::distance(Object().Position(), player->Position());
-    // Within this the missile flies straight on: the lock is over.
+    const glm::vec3 toPlayer = player->Position() - Object().Position();
+    const float distance = glm::length(toPlayer);
+    // Within this the missile flies straight on; it still threatens until it is past.
     if (distance <= missile->minDistance) {
-        sound->Stop();
+        sound->pitch = highPitch;
+        if (glm::dot(toPlayer, Object().Forward()) < 0.0f)
+            sound->Stop();
         return;
     }
     const float span = std::max(farDistance - missile->minDistance, 1e-3f);

@@ -7,7 +7,8 @@ class Missile;
 class SoundSource;
 
 // A beep that loops while the missile homes on the character, rising in pitch as it
-// closes in, and stops once the missile stops steering.
+// closes in, and goes on at its highest once the missile flies straight, until it has
+// passed the character or is gone. It lowers the music while it sounds.
 class MissileLockWarning final : public Behaviour {
 public:
     Missile* missile = nullptr;

@@ -38,6 +38,8 @@ TEST(CommandLine, ChoosesTheKindOfRun) {
         {{"--check-scenes"}, RunOptions::Mode::CheckScenes},
         {{"--screenshot", "a.png", "--seconds", "1"}, RunOptions::Mode::Screenshot},
         {{"--headless", "--seconds", "1"}, RunOptions::Mode::Headless},
+        {{"--headless", "--seconds", "1", "--audio-out", "run.wav"}, RunOptions::Mode::Headless},
+        {{"--screenshot", "a.png", "--seconds", "1", "--audio-out=run.wav"}, RunOptions::Mode::Screenshot},
         {{"save", "show", "x.data"}, RunOptions::Mode::SaveShow},
     };
     for (const Case& c : cases) {
@@ -47,6 +49,10 @@ TEST(CommandLine, ChoosesTheKindOfRun) {
         ASSERT_TRUE(parsed.IsOk()) << parsed.Error();
         EXPECT_EQ(parsed->mode, c.mode);
     }
+    EXPECT_EQ(ParseCommandLine({"--headless", "--seconds", "1", "--audio-out", "a/run.wav"})->audioOutFile,
+              "a/run.wav");
+    EXPECT_EQ(ParseCommandLine({"--headless", "--seconds", "1"})->audioOutFile, "")
+        << "no sound file unless asked";
     EXPECT_EQ(ParseCommandLine({})->maxFps, 60);
     EXPECT_EQ(ParseCommandLine({"--max-fps", "144"})->maxFps, 144);
     EXPECT_EQ(ParseCommandLine({"save", "show", "x.data"})->saveShowArgs,
@@ -78,6 +84,10 @@ TEST(CommandLine, SaysWhatIsAcceptedForABadWord) {
         {{"--headless"}, "a run without a window needs an end"},
         {{"--screenshot", "a.jpg"}, "--screenshot needs a file name ending in .png"},
         {{"--headless", "--screenshot", "a.png", "--seconds", "1"}, "choose one"},
+        {{"--headless", "--seconds", "1", "--audio-out", "run.mp3"},
+         "--audio-out needs a file name ending in .wav"},
+        {{"--headless", "--seconds", "1", "--audio-out"}, "--audio-out needs a file name ending in .wav"},
+        {{"--audio-out", "run.wav", "--seconds", "1"}, "--audio-out belongs to a run without a window"},
         {{"save", "load"}, "accepted: save show [--data-dir DIR] [FILE]"},
         {{"--fullscreen=yes"}, "unknown option --fullscreen=yes"},
     };

@@ -30,6 +30,7 @@ struct Flight {
     double closestAt = 0.0;
     float closest = 1e9f;
     bool fromCannon = false;
+    double ended = 1e9;  // back in its pool
 };
 
 struct LevelRun {
@@ -59,7 +60,7 @@ void FollowHazards(Engine& engine, std::vector<Flight>& flights,
         for (const SceneObject* hazard : found) {
             auto at = open.find(hazard);
             if (at == open.end()) {
-                Flight flight{hazard, tag, engine.Now(), engine.Now(), 1e9f, false};
+                Flight flight{hazard, tag, engine.Now(), engine.Now(), 1e9f, false, 1e9};
                 // A shot of an active cannon starts where the cannon stands.
                 for (const SceneObject* trigger : cannons) {
                     const VillainCannon* cannon = trigger->GetComponent<VillainCannon>();
@@ -80,7 +81,12 @@ void FollowHazards(Engine& engine, std::vector<Flight>& flights,
     }
     // A projectile back in its pool ends its flight; its next launch is a new one.
     for (auto it = open.begin(); it != open.end();) {
-        it = it->first->IsActive() ? std::next(it) : open.erase(it);
+        if (it->first->IsActive()) {
+            ++it;
+            continue;
+        }
+        flights[it->second].ended = engine.Now();
+        it = open.erase(it);
     }
 }
 
@@ -134,7 +140,9 @@ std::vector<double> StartsOf(const LevelRun& run, const std::string& clip,
                              const SceneObject* owner = nullptr) {
     std::vector<double> times;
     for (const Mixer::Mark& mark : run.marks) {
-        if (mark.kind != Mixer::MarkKind::Start || run.clipNames.at(mark.clip) != clip)
+        // A source that joined the same clip's start in the same frame is heard through it.
+        const bool started = mark.kind == Mixer::MarkKind::Start || mark.kind == Mixer::MarkKind::Joined;
+        if (!started || run.clipNames.at(mark.clip) != clip)
             continue;
         const auto found = run.owners.find(mark.source);
         if (owner == nullptr || (found != run.owners.end() && found->second == owner))
@@ -213,7 +221,7 @@ TEST(LevelSound, NoClipBoundaryClicks) {
     constexpr std::size_t Around = 16;
     int boundaries = 0;
     for (const Mixer::Mark& mark : run.marks) {
-        if (mark.kind == Mixer::MarkKind::Release)
+        if (mark.kind == Mixer::MarkKind::Release || mark.kind == Mixer::MarkKind::Joined)
             continue;
         const std::size_t at = static_cast<std::size_t>(mark.frame);
         if (at < Around + 1 || at + Around + 1 >= run.samples.size())
@@ -229,4 +237,44 @@ TEST(LevelSound, NoClipBoundaryClicks) {
         ++boundaries;
     }
     EXPECT_GT(boundaries, 50);
+}
+
+// The lock beep goes on while the missile flies straight at the end of its homing: it stops
+// only once the missile has passed the runner, or is gone.
+TEST(LevelSound, TheMissileWarningLastsUntilTheMissileHasPassedOrIsGone) {
+    const LevelRun& run = TheRun();
+    int missiles = 0;
+    for (const Flight& flight : run.flights) {
+        if (flight.tag != "Missile" || flight.launched > run.finishAt)
+            continue;
+        SCOPED_TRACE(testing::Message() << "missile launched at " << flight.launched << ", closest at "
+                                        << flight.closestAt << ", gone at " << flight.ended);
+        const SoundSource* lock = nullptr;
+        double startedAt = -1.0;
+        for (const Mixer::Mark& mark : run.marks) {
+            const auto owner = run.owners.find(mark.source);
+            const double t = TimeOf(run, mark.frame);
+            if (mark.kind == Mixer::MarkKind::Start && owner != run.owners.end() &&
+                owner->second == flight.object && run.clipNames.at(mark.clip) == "music/missile_lock.json" &&
+                t >= flight.launched - Frame && t <= flight.closestAt) {
+                lock = mark.source;
+                startedAt = t;
+                break;
+            }
+        }
+        ASSERT_NE(lock, nullptr) << "no lock beep for this missile";
+        double stoppedAt = 1e9;
+        for (const Mixer::Mark& mark : run.marks) {
+            const double t = TimeOf(run, mark.frame);
+            if (mark.source == lock && mark.kind != Mixer::MarkKind::Start && t > startedAt) {
+                stoppedAt = t;
+                break;
+            }
+        }
+        const double passedOrGone = std::min(flight.closestAt, flight.ended);
+        EXPECT_GE(stoppedAt, passedOrGone - 2 * Frame);
+        EXPECT_LE(stoppedAt, flight.ended + 0.1) << "and not after it is gone";
+        ++missiles;
+    }
+    EXPECT_GE(missiles, 2);
 }

@@ -266,8 +266,9 @@ TEST_F(MixerTest, APauseHoldsEveryVoiceWhereItIsAndResumeGoesOnFromThere) {
         Render(mixer, 3000, out);
     }
     ASSERT_EQ(paused.size(), straight.size());
-    // Past the fades the two agree sample for sample: no sound was skipped or repeated.
-    for (std::size_t i = 3000 + 2 * Mixer::FadeFrames; i < paused.size(); i += 97)
+    // Past the fades (and the limiter's look-ahead, by which all output lags) the two agree
+    // sample for sample: no sound was skipped or repeated.
+    for (std::size_t i = 3000 + 2 * Mixer::FadeFrames + Mixer::LookaheadFrames; i < paused.size(); i += 97)
         EXPECT_EQ(paused[i], straight[i]) << "sample " << i;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/audio/ClipBank.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -49,7 +50,51 @@ std::vector<float> Resample(const std::vector<float>& in, int from, int to) {
     return out;
 }
 
+void MeasureLoudness(Clip& clip) {
+    const std::vector<float>& s = clip.samples;
+    clip.blockEnergy.clear();
+    for (std::size_t from = 0; from < s.size(); from += Clip::BlockFrames) {
+        const std::size_t to = std::min(s.size(), from + Clip::BlockFrames);
+        double sum = 0.0;
+        for (std::size_t i = from; i < to; ++i)
+            sum += static_cast<double>(s[i]) * s[i];
+        clip.blockEnergy.push_back(static_cast<float>(sum / Clip::BlockFrames));
+    }
+}
+
 }  // namespace
+
+namespace {
+
+// Calls `use` with each block's energy over the look-ahead from `position`.
+template <typename Use>
+void EachBlockAhead(const Clip& clip, double position, float pitch, bool loop, Use use) {
+    const std::size_t count = clip.blockEnergy.size();
+    if (count == 0)
+        return;
+    const double span = LoudnessSeconds * Clip::BlockFrames * 20.0 * static_cast<double>(pitch);
+    const auto first = static_cast<std::size_t>(std::max(0.0, position) / Clip::BlockFrames);
+    const auto last = static_cast<std::size_t>((std::max(0.0, position) + span) / Clip::BlockFrames);
+    for (std::size_t b = first; b <= last; ++b) {
+        if (b >= count && !loop) {
+            use(0.0f);
+            continue;
+        }
+        use(clip.blockEnergy[b % count]);
+    }
+}
+
+}  // namespace
+
+float Clip::RmsAhead(double position, float pitch, bool loop) const {
+    double sum = 0.0;
+    int blocks = 0;
+    EachBlockAhead(*this, position, pitch, loop, [&](float e) {
+        sum += e;
+        ++blocks;
+    });
+    return blocks == 0 ? 0.0f : static_cast<float>(std::sqrt(sum / blocks));
+}
 
 bool IsScorePath(const std::string& assetPath) {
     return assetPath.size() > 5 && assetPath.compare(assetPath.size() - 5, 5, ".json") == 0;
@@ -76,6 +121,7 @@ const Clip& ClipBank::Get(const std::string& assetPath) {
         else
             Log::Error("audio", wav.Error());
     }
+    MeasureLoudness(*clip);
     const Clip& kept = *clip;
     clips.emplace(assetPath, std::move(clip));
     return kept;

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -28,14 +30,30 @@ public:
     static constexpr float NearDistance = 12.0f;
     // ...and this share of their gain lost when they are straight behind the camera.
     static constexpr float BehindLoss = 0.6f;
+    // No sample leaves the mixer louder than this (-1 dBFS): a limiter that looks this many
+    // frames ahead lowers the whole mix smoothly before a peak instead of clipping it.
+    static constexpr float Ceiling = 0.891f;
+    static constexpr int LookaheadFrames = 32;
+    // A sound that ducks the music is one that must be heard: distance and facing leave it
+    // at least this share of its gain.
+    static constexpr float CarryShare = 0.5f;
+    // Under a sound that ducks the music, the music sits at least this much below it.
+    // Across all bands: a warning written in bands of its own stands out further in them.
+    static constexpr float DuckMarginDb = 3.0f;
+    static constexpr float DuckAttackSeconds = 0.005f;
+    static constexpr float DuckReleaseSeconds = 0.3f;
 
-    enum class MarkKind { Start, Release, End };
-    // When a voice started, was told to fade out, or fell silent; for tests and diagnostics.
+    // Joined: a source whose clip started in the same frame as the same clip of another, and
+    // is heard through that voice.
+    enum class MarkKind { Start, Release, End, Joined };
+    // When a voice started, was told to fade out, or fell silent, counted in frames of the
+    // output (the limiter's look-ahead included); for tests and diagnostics.
     struct Mark {
         std::uint64_t frame = 0;
         MarkKind kind = MarkKind::Start;
         const Clip* clip = nullptr;
         const SoundSource* source = nullptr;
+        bool music = false;
     };
     static constexpr std::size_t MaxMarks = 8192;
 
@@ -60,6 +78,13 @@ public:
     [[nodiscard]] const std::vector<Mark>& Marks() const { return marks; }
     [[nodiscard]] ClipBank& Clips() { return bank; }
 
+    // What each clip added to the output, at the gain it was heard at (ducking and pause
+    // included, before the limiter), aligned with the output; all music in one stem. For
+    // measuring a mix; off by default, as it keeps every sample.
+    void KeepStems(bool keep) { keepStems = keep; }
+    [[nodiscard]] const std::map<std::string, std::vector<float>>& ClipStems() const { return clipStems; }
+    [[nodiscard]] const std::vector<float>& MusicStem() const { return musicStem; }
+
 private:
     enum class State { Off, Playing, Releasing };
     struct Voice {
@@ -71,12 +96,14 @@ private:
         bool loop = false;
         bool music = false;
         bool overPause = false;
+        bool ducksMusic = false;
         float gain = 0.0f;
         float targetGain = 0.0f;
         float gainStep = 0.0f;
         float envelope = 0.0f;
         float envelopeStep = 0.0f;
         std::uint64_t startedAt = 0;
+        std::uint64_t startedInFollow = 0;
     };
 
     void FollowSource(SoundSource& source);
@@ -85,6 +112,12 @@ private:
     void Release(Voice& voice, int frames);
     void Aim(Voice& voice, const SoundSource& source) const;
     void MixVoice(Voice& voice, std::span<float> out);
+    void MixInto(Voice& voice, std::span<float> out, std::span<const float> scale);
+    void RenderBlock(std::span<float> out);
+    [[nodiscard]] float DuckTarget() const;
+    // A voice of the same clip started in this Follow, or -1.
+    [[nodiscard]] int SameStartVoice(const SoundSource& source, const Clip& clip) const;
+    void Limit(std::span<float> out);
     void Note(MarkKind kind, const Voice& voice);
 
     std::uint64_t id;
@@ -93,6 +126,19 @@ private:
     std::array<bool, 2 * MaxVoices> seen{};
     std::vector<Mark> marks;
     std::vector<float> scratch;
+    std::vector<float> musicBus;
+    std::vector<float> duckGains;
+    std::vector<float> pauseGains;
+    std::vector<float> voiceScratch;
+    std::array<float, LookaheadFrames + 1> delayed{};  // the limiter's window, oldest first
+    std::array<float, LookaheadFrames + 1> needed{};
+    std::size_t windowAt = 0;
+    int sinceHot = LookaheadFrames + 1;  // frames since a sample in the window needed lowering
+    float limitGain = 1.0f;
+    float duckGain = 1.0f;
+    bool keepStems = false;
+    std::map<std::string, std::vector<float>> clipStems;
+    std::vector<float> musicStem;
     glm::vec3 listener{0.0f};
     glm::vec3 facing{0.0f, 0.0f, 1.0f};
     float musicVolume = 1.0f;
@@ -101,4 +147,5 @@ private:
     bool pausedByScene = false;
     float pauseGain = 1.0f;
     std::uint64_t rendered = 0;
+    std::uint64_t follows = 0;
 };

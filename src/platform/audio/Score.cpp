@@ -158,7 +158,8 @@ float WaveAt(Instrument::Wave wave, double phase, float duty, std::uint32_t& noi
         case Instrument::Wave::Triangle:
             return static_cast<float>(p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p);
         case Instrument::Wave::Square:
-            return p < duty ? 1.0f : -1.0f;
+            // Centred, so an uneven duty adds no offset to the mix.
+            return (p < duty ? 1.0f : -1.0f) + (1.0f - 2.0f * duty);
         case Instrument::Wave::Saw:
             return static_cast<float>(2.0 * p - 1.0);
         case Instrument::Wave::Noise:
@@ -267,6 +268,15 @@ std::vector<float> RenderScore(const Score& score, int rate) {
     std::vector<float> out(std::max<std::size_t>(frames, 1), 0.0f);
     for (std::size_t i = 0; i < score.notes.size(); ++i)
         RenderNote(score, score.notes[i], rate, i, out);
+    if (score.loop) {
+        // What is left of an offset is taken out whole, which keeps the seam as it was.
+        double sum = 0.0;
+        for (const float v : out)
+            sum += v;
+        const auto mean = static_cast<float>(sum / static_cast<double>(out.size()));
+        for (float& v : out)
+            v -= mean;
+    }
     float loudest = 0.0f;
     for (const float v : out)
         loudest = std::max(loudest, std::abs(v));

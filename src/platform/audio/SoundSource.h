@@ -20,6 +20,7 @@ public:
     bool isMusic = false;           // follows the music volume, and fades slowly in and out
     bool spatial = false;           // quieter with distance from the camera and behind it
     bool playsWhilePaused = false;  // an interface sound: heard over a paused game, which holds the rest
+    bool ducksMusic = false;        // lowers the music while it sounds, so it is heard over it
 
     ~SoundSource() override;
     void OnLoad() override;
@@ -44,6 +45,7 @@ public:
         const Clip* clip = nullptr;
         int voice = -1;
         unsigned heardPlays = 0;
+        bool shared = false;  // started in the same frame as the same clip: heard through that voice
     };
     [[nodiscard]] MixerLink& Link() { return link; }
 

@@ -44,6 +44,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
         .Field("isMusic", &SoundSource::isMusic)
         .Field("spatial", &SoundSource::spatial)
         .Field("playsWhilePaused", &SoundSource::playsWhilePaused)
+        .Field("ducksMusic", &SoundSource::ducksMusic)
         .Operation("Play", &SoundSource::Play)
         .Operation("Stop", &SoundSource::Stop);
     registry.Component<AudioMix>("AudioMix")
