@@ -252,12 +252,12 @@ def mine_flight():
 def mine_land():
     thud = {"wave": "sine", "gain": 1.0, "attack": 0.001, "decay": 0.18, "sustain": 0.0, "release": 0.03,
             "slide": -18, "slideSeconds": 0.1}
-    # The clank carries it: the thud alone would sit on the kick drum.
+    # The clank and the ring carry it: the thud, a touch of weight, would sit on the kick drum.
     clank = {"wave": "noise", "gain": 0.7, "attack": 0.001, "decay": 0.12, "sustain": 0.1, "release": 0.05,
              "cutoff": 4000}
     ring = {"wave": "square", "gain": 0.25, "attack": 0.001, "decay": 0.2, "sustain": 0.0, "release": 0.05,
             "duty": 0.5, "cutoff": 4000}
-    return one_shot(120, 0.5, {"thud": dict(thud, gain=0.3), "clank": clank, "ring": ring},
+    return one_shot(120, 0.5, {"thud": dict(thud, gain=0.1), "clank": clank, "ring": ring},
                     [{"instrument": "thud", "notes": [[0, 45, 0.4]]},
                      {"instrument": "clank", "notes": [[0, 60, 0.25]]},
                      {"instrument": "ring", "notes": [[0, 93, 0.3]]}], WARNING_PEAK)
@@ -280,7 +280,7 @@ def torpedo_launch():
     # a light thump gives it weight.
     zap = {"wave": "square", "gain": 0.35, "attack": 0.002, "decay": 0.25, "sustain": 0.2, "release": 0.05,
            "slide": -7, "slideSeconds": 0.3, "duty": 0.5, "cutoff": 6000}
-    thump = {"wave": "sine", "gain": 0.3, "attack": 0.001, "decay": 0.2, "sustain": 0.0, "release": 0.03,
+    thump = {"wave": "sine", "gain": 0.12, "attack": 0.001, "decay": 0.2, "sustain": 0.0, "release": 0.03,
              "slide": -12, "slideSeconds": 0.15}
     hiss = {"wave": "noise", "gain": 0.4, "attack": 0.02, "decay": 0.4, "sustain": 0.0, "release": 0.1,
             "cutoff": 6000}

@@ -8,6 +8,7 @@
 
 #include "audio/BandLevels.h"
 #include "platform/audio/AudioMix.h"
+#include "platform/audio/ClipBank.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/Score.h"
 #include "platform/audio/SoundSource.h"
@@ -300,4 +301,25 @@ TEST(MusicOffset, EveryLoopOfTheGameAndAnyDutyOfASquareWaveCentresOnZero) {
         ++loops;
     }
     EXPECT_GE(loops, 4);
+}
+
+// Each warning is heard in octaves of its own: its loudest band lies over the bass line and
+// the kick drum, and what it has in their octaves is little beside it.
+TEST(WarningClips, KeepOutOfTheBassAndDrumOctaves) {
+    const std::string previous = AssetRoot::Root();
+    AssetRoot::SetRoot(std::string(HEARTRUN_SOURCE_DIR) + "/assets");
+    ClipBank bank(Mixer::Rate);
+    for (const char* path : {"music/missile_lock.json", "music/cannon_charge.json",
+                             "music/torpedo_launch.json", "music/mine_flight.json", "music/mine_land.json"}) {
+        SCOPED_TRACE(path);
+        const Clip& clip = bank.Get(path);
+        const BandLevels bands = BandLevels::Of(clip.samples, 0, clip.samples.size());
+        const double loudest = bands.energy[bands.Loudest()];
+        std::printf("%s: loudest band %.0f Hz; 62.5-250 Hz %.1f dB under it\n", path,
+                    BandLevels::Centres[bands.Loudest()],
+                    -Decibels((bands.energy[0] + bands.energy[1] + bands.energy[2]) / loudest));
+        EXPECT_GE(BandLevels::Centres[bands.Loudest()], 1000.0f);
+        EXPECT_LT(bands.energy[0] + bands.energy[1] + bands.energy[2], loudest / 4.0);
+    }
+    AssetRoot::SetRoot(previous);
 }
