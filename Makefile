@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= debug
 
-.PHONY: deps configure build play test test-debug test-asan bench soak fuzz fuzz-short fuzz-run shots levels level-scripts web format format-check clean web-deps test-web
+.PHONY: deps configure build play test test-debug test-asan bench soak fuzz fuzz-short fuzz-run shots levels level-scripts web format format-check clean web-deps test-web web-modules serve-web bench-web
 
 deps:
 	@scripts/install-deps.sh
@@ -103,10 +103,23 @@ $(WEB_BUILD)/build.ninja: CMakeLists.txt | deps web-deps
 web: deps web-deps $(WEB_BUILD)/build.ninja
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
+# The web folder's npm packages: the server's static file handler and the browser tests' driver.
+web-modules:
+	cd web && { [ -f node_modules/playwright-core/package.json ] && [ -f node_modules/sirv/package.json ] || npm ci --no-audit --no-fund; }
+
+# Serves the web build as a host should (web/server.mjs): compressed copies, types, caching.
+SERVE_HOST ?= 127.0.0.1
+SERVE_PORT ?= 8000
+serve-web: web web-modules
+	node web/server.mjs $(WEB_BUILD) --host $(SERVE_HOST) --port $(SERVE_PORT)
+
 # Plays the web build in headless Chromium (playwright-core from npm, never its own browsers).
-test-web: web
-	cd web && { [ -f node_modules/playwright-core/package.json ] || npm ci --no-audit --no-fund; }
-	cd web && HEARTRUN_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) node --test --test-concurrency=1 test/play.test.mjs test/phone.test.mjs test/pause.test.mjs
+test-web: web web-modules
+	cd web && HEARTRUN_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) node --test --test-concurrency=1 test/play.test.mjs test/phone.test.mjs test/pause.test.mjs test/delivery.test.mjs
+
+# The first frame of a cold visit over a slow phone line (bench/web/firstFrame.mjs).
+bench-web: web web-modules
+	HEARTRUN_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) node bench/web/firstFrame.mjs
 
 format:
 	git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | xargs clang-format -i

@@ -64,9 +64,9 @@ set_property(TARGET heartrun APPEND PROPERTY LINK_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/platform/backend/web/heartrun-pre.js ${HEARTRUN_WEB_ASSETS} "${HEARTRUN_WEB_FONT}")
 set_target_properties(heartrun PROPERTIES SUFFIX ".js")
 
-# Our own page beside the program, its manifest and icons, and the offline worker, whose
-# cache is named after a hash of every file it keeps, so each build has its own.
-configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_BINARY_DIR}/index.html COPYONLY)
+# Our own page beside the program, its manifest and icons, and the offline worker;
+# web/prepare-site.mjs then renames the program's files after their contents, writes their
+# list into the page and the worker, and the brotli and gzip copies a server sends.
 configure_file(${PROJECT_SOURCE_DIR}/web/manifest.webmanifest ${PROJECT_BINARY_DIR}/manifest.webmanifest COPYONLY)
 set(HEARTRUN_WEB_ICONS icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png)
 list(TRANSFORM HEARTRUN_WEB_ICONS PREPEND "${PROJECT_BINARY_DIR}/icons/" OUTPUT_VARIABLE _icon_files)
@@ -74,15 +74,11 @@ add_custom_command(OUTPUT ${_icon_files}
     COMMAND "${HEARTRUN_DEBIAN_PYTHON}" "${PROJECT_SOURCE_DIR}/tools/make_web_icons.py" "${PROJECT_BINARY_DIR}/icons"
     DEPENDS "${PROJECT_SOURCE_DIR}/tools/make_web_icons.py"
     COMMENT "Drawing the app icons")
-set(HEARTRUN_WEB_CACHED index.html manifest.webmanifest heartrun.js heartrun.wasm heartrun.data)
-foreach(_icon IN LISTS HEARTRUN_WEB_ICONS)
-    list(APPEND HEARTRUN_WEB_CACHED "icons/${_icon}")
-endforeach()
-list(JOIN HEARTRUN_WEB_CACHED "," _cached)
-add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/sw.js"
-    COMMAND "${CMAKE_COMMAND}" "-DFOLDER=${PROJECT_BINARY_DIR}" "-DFILES=${_cached}"
-        "-DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js" -P "${PROJECT_SOURCE_DIR}/cmake/WriteServiceWorker.cmake"
-    DEPENDS heartrun ${_icon_files} "${PROJECT_BINARY_DIR}/index.html" "${PROJECT_BINARY_DIR}/manifest.webmanifest"
-        "${PROJECT_SOURCE_DIR}/web/sw.js" "${PROJECT_SOURCE_DIR}/cmake/WriteServiceWorker.cmake"
-    COMMENT "Writing the offline worker for this build" VERBATIM)
+find_program(HEARTRUN_NODE node REQUIRED)
+add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/sw.js" "${PROJECT_BINARY_DIR}/index.html"
+    COMMAND "${HEARTRUN_NODE}" "${PROJECT_SOURCE_DIR}/web/prepare-site.mjs" "${PROJECT_BINARY_DIR}"
+        "${PROJECT_SOURCE_DIR}/web/index.html" "${PROJECT_SOURCE_DIR}/web/sw.js"
+    DEPENDS heartrun ${_icon_files} "${PROJECT_BINARY_DIR}/manifest.webmanifest"
+        "${PROJECT_SOURCE_DIR}/web/index.html" "${PROJECT_SOURCE_DIR}/web/sw.js" "${PROJECT_SOURCE_DIR}/web/prepare-site.mjs"
+    COMMENT "Preparing the site: content names, the page's file list, the offline worker, compressed copies" VERBATIM)
 add_custom_target(heartrun_web_page ALL DEPENDS "${PROJECT_BINARY_DIR}/sw.js")

@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -30,14 +30,8 @@ function packageFiles() {
 function workerManifest(folder = build) {
   const worker = readFileSync(join(folder, 'sw.js'), 'utf8');
   const version = /const version = '([0-9a-f]+)'/.exec(worker)?.[1];
-  const files = [...worker.matchAll(/^ {2}'\.\/([^']+)',$/gm)].map((m) => m[1]);
+  const files = JSON.parse(/const files = (\[[^\]]*\]);/.exec(worker)[1]).map((file) => file.replace(/^\.\//, ''));
   return { version, files };
-}
-
-// The version a build of these files must carry: a change to any of them makes a new one.
-function expectedVersion(folder, files) {
-  const lines = files.map((file) => `${file}:${createHash('sha256').update(readFileSync(join(folder, file))).digest('hex')}\n`);
-  return createHash('sha256').update(lines.join('')).digest('hex').slice(0, 16);
 }
 
 async function waitRunning(page, frames = 10) {
@@ -47,13 +41,24 @@ async function waitRunning(page, frames = 10) {
   assert.equal(state.state, 'running', `the game did not start: ${state.detail}\n${state.log.join('\n')}`);
 }
 
+// The error screen as a player sees it: its heading, its words, the buttons shown, and the
+// technical detail (folded away until asked for).
 async function waitForError(page) {
   await page.waitForFunction(() => window.heartrun && heartrun.state === 'error', null, patience);
-  return page.evaluate(() => ({
-    detail: heartrun.detail,
-    shown: document.getElementById('status').classList.contains('hidden') ? '' : document.getElementById('status').innerText,
-    notice: document.getElementById('notice').classList.contains('hidden') ? '' : document.getElementById('notice').innerText,
-  }));
+  return page.evaluate(() => {
+    const shown = (element) => element.offsetParent !== null || getComputedStyle(element).position === 'fixed' && getComputedStyle(element).display !== 'none';
+    const screen = document.getElementById('failure');
+    return {
+      detail: heartrun.detail,
+      visible: shown(screen),
+      title: document.getElementById('failure-title').textContent,
+      words: document.getElementById('failure-what').innerText,
+      buttons: [...screen.querySelectorAll('button')].filter((button) => shown(button)).map((button) => button.textContent),
+      folded: !screen.querySelector('details').open,
+      technical: document.getElementById('failure-detail').textContent,
+      loading: shown(document.getElementById('status')),
+    };
+  });
 }
 
 // The worker controls the page and has every file of the build in its cache.
@@ -78,7 +83,7 @@ test('the package keeps its files under /assets and names nothing of the machine
   const files = packageFiles();
   for (const { filename } of files) assert.match(filename, /^\/assets\//, `${filename} is outside /assets`);
   assert.ok(files.some((f) => f.filename === '/assets/scenes/index.json'), 'the scene list is not packaged');
-  for (const file of ['heartrun.js', 'heartrun.wasm', 'heartrun.data', 'index.html', 'sw.js']) {
+  for (const file of ['heartrun.js', 'heartrun.wasm', 'heartrun.data', 'index.html', 'sw.js', ...workerManifest().files.filter((f) => f.startsWith('heartrun.'))]) {
     assert.equal(readFileSync(join(build, file)).includes(repo), false, `${file} holds the checkout's path ${repo}`);
   }
 
@@ -110,7 +115,7 @@ test('the package keeps its files under /assets and names nothing of the machine
 });
 
 test('the whole download is at most 1.5 MB gzipped', (t) => {
-  const files = ['index.html', 'heartrun.js', 'heartrun.wasm', 'heartrun.data', 'sw.js', ...workerManifest().files.filter((f) => f !== 'index.html' && !f.startsWith('heartrun.'))];
+  const files = ['sw.js', ...workerManifest().files];
   let total = 0;
   for (const file of files) {
     const gzipped = gzipSync(readFileSync(join(build, file)), { level: 9 }).length;
@@ -125,7 +130,9 @@ test('the manifest makes the game installable, with icons of the usual sizes', a
   const response = await fetch(server.url + 'manifest.webmanifest');
   assert.equal(response.headers.get('content-type'), 'application/manifest+json');
   const manifest = await response.json();
-  assert.equal(manifest.name, 'heartrun');
+  // The name the game shows on its title screen and loading screen.
+  assert.equal(manifest.name, 'HEART RUN');
+  assert.match(readFileSync(join(build, 'index.html'), 'utf8'), /<title>HEART RUN<\/title>[^]*class="name">HEART RUN</);
   assert.ok(manifest.short_name && manifest.short_name.length <= 12);
   assert.equal(manifest.display, 'fullscreen');
   assert.equal(manifest.orientation, 'portrait');
@@ -144,14 +151,22 @@ test('the manifest makes the game installable, with icons of the usual sizes', a
   assert.match(page, /<link rel="manifest" href="manifest.webmanifest">/);
 });
 
-test('the worker keeps this build, named by its contents, and a save never goes into its cache', () => {
+test('the worker keeps this build, its program files named by their contents, and a save never goes into its cache', () => {
   const { version, files } = workerManifest();
-  for (const file of ['index.html', 'heartrun.js', 'heartrun.wasm', 'heartrun.data', 'manifest.webmanifest']) {
+  const page = JSON.parse(/id="heartrun-build">([^<]*)</.exec(readFileSync(join(build, 'index.html'), 'utf8'))[1]);
+  assert.equal(page.version, version, 'the page and the worker name different builds');
+  for (const [role, plain] of [['js', 'heartrun.js'], ['wasm', 'heartrun.wasm'], ['data', 'heartrun.data']]) {
+    const bytes = readFileSync(join(build, plain));
+    const hash = createHash('sha256').update(bytes).digest('hex').slice(0, 12);
+    assert.equal(page.files[role].name, plain.replace('.', `.${hash}.`), `${plain} is not named by its contents`);
+    assert.equal(page.files[role].size, bytes.length);
+    assert.deepEqual(readFileSync(join(build, page.files[role].name)), bytes);
+  }
+  for (const file of ['index.html', 'manifest.webmanifest', ...Object.values(page.files).map((f) => f.name)]) {
     assert.ok(files.includes(file), `the worker does not keep ${file}`);
   }
   for (const file of files) assert.ok(existsSync(join(build, file)), `the worker lists a missing ${file}`);
-  assert.equal(files.some((file) => /save|\.data$/i.test(file) && file !== 'heartrun.data'), false, files.join(' '));
-  assert.equal(version, expectedVersion(build, files), 'the worker is not versioned by this build\'s files');
+  assert.equal(files.some((file) => /save/i.test(file) || (/\.data$/.test(file) && file !== page.files.data.name)), false, files.join(' '));
 });
 
 test('after one visit the game plays with no network at all, saves included', async () => {
@@ -163,8 +178,9 @@ test('after one visit the game plays with no network at all, saves included', as
     await waitRunning(page);
     const cached = await waitOffline(page);
     const { files } = workerManifest();
-    assert.deepEqual(Object.keys(cached.entries), [`heartrun-${cached.version}`]);
-    assert.deepEqual(cached.entries[`heartrun-${cached.version}`].sort(), files.map((f) => '/' + f).sort());
+    assert.equal(cached.version, workerManifest().version);
+    assert.deepEqual(Object.keys(cached.entries), ['heartrun-files']);
+    assert.deepEqual(cached.entries['heartrun-files'].sort(), files.map((f) => '/' + f).sort());
     // Leaving the page saves, as a closed tab does.
     await page.reload();
     await waitRunning(page, 5);
@@ -199,43 +215,6 @@ test('after one visit the game plays with no network at all, saves included', as
   }
 });
 
-test('a new build replaces the cached one on the next visit, without mixing their files', { timeout: 300_000 }, async () => {
-  const folder = mkdtempSync(join(tmpdir(), 'heartrun-build-'));
-  const copy = join(folder, 'site');
-  cpSync(build, copy, { recursive: true, filter: (path) => !/(_deps|CMakeFiles|\.a|\.ninja|CMakeCache\.txt|\.cmake)$/.test(path) });
-  const own = await serve(copy);
-  const browser = await openBrowser();
-  try {
-    const { page } = browser;
-    await page.goto(own.url);
-    await waitRunning(page);
-    const first = await waitOffline(page);
-
-    // The next build: its page differs, so its worker is a new one with a new cache.
-    const page2 = readFileSync(join(copy, 'index.html'), 'utf8').replace('<title>heartrun</title>', '<title>heartrun</title><meta name="heartrun-build" content="next">');
-    writeFileSync(join(copy, 'index.html'), page2);
-    const { files } = workerManifest(copy);
-    execFileSync('cmake', [`-DFOLDER=${copy}`, `-DFILES=${files.join(',')}`, `-DTEMPLATE=${join(repo, 'web', 'sw.js')}`,
-      '-P', join(repo, 'cmake', 'WriteServiceWorker.cmake')], { stdio: 'pipe' });
-    const next = workerManifest(copy).version;
-    assert.notEqual(next, first.version);
-
-    // The browser looks for a newer worker on a visit, in its own time (here about a minute).
-    await page.reload();
-    await page.waitForFunction((v) => heartrun.version === v, next, { timeout: 180_000 });
-    await page.reload();
-    await waitRunning(page);
-    const cached = await waitOffline(page);
-    assert.equal(cached.version, next);
-    assert.deepEqual(Object.keys(cached.entries), [`heartrun-${next}`], 'the old build\'s cache is still there');
-    assert.equal(await page.evaluate(() => document.querySelector('meta[name="heartrun-build"]')?.content), 'next');
-  } finally {
-    await browser.close();
-    await own.close();
-    rmSync(folder, { recursive: true, force: true });
-  }
-});
-
 // From the navigation to the first frame of the menu, as the page measures it.
 async function firstFrame(page, url) {
   await page.goto(url);
@@ -253,24 +232,29 @@ test('the menu draws its first frame quickly, with the program compiled while it
     // A generous bound, only to catch a start gone badly wrong.
     assert.ok(cold.ms < 15_000, `${cold.ms} ms to the first frame`);
 
-    // The loading bar walks through the steps in order and never goes back.
-    const order = ['downloading', 'preparing', 'saves', 'starting'];
+    // The loading bar counts the bytes received, never goes back, reaches the whole build,
+    // and only then says the game is starting.
     const seen = cold.steps.map((s) => s.step);
-    assert.deepEqual([...new Set(seen)], order.filter((step) => seen.includes(step)));
-    for (const step of ['downloading', 'saves', 'starting']) assert.ok(seen.includes(step), `no ${step} step: ${seen.join(' ')}`);
-    for (let i = 1; i < cold.steps.length; ++i) assert.ok(cold.steps[i].percent >= cold.steps[i - 1].percent, JSON.stringify(cold.steps));
+    assert.deepEqual([...new Set(seen)], ['downloading', 'starting'], seen.join(' '));
+    const downloads = cold.steps.filter((s) => s.step === 'downloading');
+    assert.ok(downloads.length >= 3, `the bar moved ${downloads.length} times`);
+    for (let i = 1; i < downloads.length; ++i) {
+      assert.ok(downloads[i].received > downloads[i - 1].received && downloads[i].percent > downloads[i - 1].percent, JSON.stringify(downloads));
+    }
+    assert.equal(downloads[0].received, 0);
+    assert.deepEqual([downloads.at(-1).percent, downloads.at(-1).received], [100, downloads.at(-1).total]);
     assert.equal(cold.steps.at(-1).percent, 100);
   } finally {
     await browser.close();
   }
 });
 
-test('a server that sends the program with a wrong type still starts the game', async () => {
+test('a server that sends the program with a wrong type still starts the game, compiling it as it arrives', async () => {
   const wrong = await serve(build, { types: { '.wasm': 'application/octet-stream' } });
   const browser = await openBrowser();
   try {
     const result = await firstFrame(browser.page, wrong.url);
-    assert.match(result.log, /falling back to ArrayBuffer/);
+    assert.equal(/falling back to ArrayBuffer/.test(result.log), false);
   } finally {
     await browser.close();
     await wrong.close();
@@ -382,12 +366,14 @@ const failures = [
   {
     name: 'a browser without WebGL2',
     kind: 'webgl',
+    title: 'No WebGL2',
     advice: /needs WebGL2.*up-to-date/s,
     prepare: (context) => context.addInitScript(() => { delete window.WebGL2RenderingContext; }),
   },
   {
     name: 'a browser that refuses a WebGL2 context',
     kind: 'webgl',
+    title: 'No WebGL2',
     advice: /needs WebGL2/,
     prepare: (context) => context.addInitScript(() => {
       const getContext = HTMLCanvasElement.prototype.getContext;
@@ -399,14 +385,36 @@ const failures = [
   {
     name: 'a package download that fails',
     kind: 'download',
+    title: 'Download failed',
     advice: /could not be downloaded.*connection.*reload/is,
-    prepare: (context) => context.route('**/heartrun.data', (route) => route.abort('internetdisconnected')),
+    technical: /heartrun\.[0-9a-f]{12}\.data/,
+    prepare: (context) => context.route('**/heartrun.*.data', (route) => route.abort('internetdisconnected')),
   },
   {
     name: 'a program that is not found',
     kind: 'download',
+    title: 'Download failed',
     advice: /could not be downloaded/,
-    prepare: (context) => context.route('**/heartrun.wasm', (route) => route.fulfill({ status: 404, body: '' })),
+    technical: /heartrun\.[0-9a-f]{12}\.wasm: HTTP 404/,
+    prepare: (context) => context.route('**/heartrun.*.wasm', (route) => route.fulfill({ status: 404, body: '' })),
+  },
+  {
+    name: 'a package cut short on the way',
+    kind: 'download',
+    title: 'Download failed',
+    advice: /could not be downloaded/,
+    technical: /heartrun\.[0-9a-f]{12}\.data: arrived incomplete/,
+    prepare: (context) => context.route('**/heartrun.*.data', async (route) => {
+      try {
+        const response = await route.fetch();
+        const body = await response.body();
+        // As decoded, and with no length that would tell the browser it is short.
+        const headers = Object.fromEntries(Object.entries(response.headers()).filter(([name]) => !['content-encoding', 'content-length'].includes(name)));
+        await route.fulfill({ status: 200, headers, body: body.subarray(0, body.length >> 1) });
+      } catch {
+        // The browser closed while this request was on its way (after the Reload).
+      }
+    }),
   },
 ];
 
@@ -418,7 +426,17 @@ for (const failure of failures) {
       await browser.page.goto(server.url);
       const shown = await waitForError(browser.page);
       assert.match(shown.detail, new RegExp(`^${failure.kind}: .+`));
-      assert.match(shown.shown, failure.advice);
+      assert.equal(shown.visible, true, 'no error screen');
+      assert.equal(shown.loading, false, 'the loading screen is still up');
+      assert.equal(shown.title, failure.title);
+      assert.match(shown.words, failure.advice);
+      assert.deepEqual(shown.buttons, ['Reload']);
+      assert.equal(shown.folded, true, 'the technical detail is not folded away');
+      if (failure.technical) assert.match(shown.technical, failure.technical);
+      // Reload starts the page again.
+      const before = await browser.page.evaluate(() => performance.timeOrigin);
+      await browser.page.click('#failure-reload');
+      await browser.page.waitForFunction((t) => performance.timeOrigin !== t, before, patience);
     } finally {
       await browser.close();
     }
@@ -442,8 +460,13 @@ test('a save that cannot be stored says so, and the game plays on', async () => 
     assert.ok(await page.evaluate(() => heartrun.press('MenuButton')));
     const shown = await waitForError(page);
     assert.match(shown.detail, /^saves: .*quota/);
-    assert.match(shown.notice, /progress cannot be kept.*storage.*private browsing/s);
-    // Only a note: the menu still runs and answers taps.
+    assert.equal(shown.title, 'Saves unavailable');
+    assert.match(shown.words, /progress cannot be kept.*storage.*private browsing/s);
+    assert.deepEqual(shown.buttons, ['Reload', 'Keep playing']);
+    assert.match(shown.technical, /quota/);
+    // The player may play on without saves: the menu still runs and answers taps.
+    await page.click('#failure-continue');
+    assert.equal((await waitForError(page)).visible, false);
     const frames = await page.evaluate(() => heartrun.frames());
     await page.waitForFunction((n) => heartrun.frames() > n + 10, frames, patience);
     await page.waitForFunction(() => heartrun.scene() === 0, null, patience);

@@ -53,6 +53,9 @@ EM_JS(int, heartrun_store_file_now, (const char* pathText, const char* folderTex
         const entry = { timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) };
         const transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
         transaction.objectStore(IDBFS.DB_STORE_NAME).put(entry, path);
+        // Sent to the browser now, not when this turn of the page's event loop ends: a tab
+        // closed right after the save keeps it.
+        if (transaction.commit) transaction.commit();
         status.pending += 1;
         transaction.oncomplete = function() {
             status.pending -= 1;
@@ -73,6 +76,25 @@ EM_JS(int, heartrun_store_file_now, (const char* pathText, const char* folderTex
 });
 // clang-format on
 
+// A browser may clear a site's storage when the device runs short unless the site may keep
+// it; the first save is when there is something to keep, so that is when the game asks.
+// heartrun.saves().persistent: not asked, asking, granted, refused or unsupported.
+// clang-format off
+EM_JS(void, heartrun_ask_to_keep_saves, (), {
+    const status = Module.heartrunSaves;
+    if (status.persistent !== 'not asked') return;
+    if (typeof navigator === 'undefined' || !navigator.storage || !navigator.storage.persist) {
+        status.persistent = 'unsupported';
+        return;
+    }
+    status.persistent = 'asking';
+    navigator.storage.persisted()
+        .then(function(already) { return already || navigator.storage.persist(); })
+        .then(function(granted) { status.persistent = granted ? 'granted' : 'refused'; },
+              function(error) { status.persistent = 'refused'; console.warn('heartrun: storage may be cleared: ' + error); });
+});
+// clang-format on
+
 bool InsideFolder(const std::string& path) {
     const std::string folder = std::string(WebSaves::Folder) + "/";
     return path.compare(0, folder.size(), folder) == 0;
@@ -86,6 +108,7 @@ bool DirectlyInsideFolder(const std::string& path) {
 void AfterReplace(const std::string& path) {
     if (!InsideFolder(path))
         return;
+    heartrun_ask_to_keep_saves();
     // A file in a subfolder needs the folder entries too, which only the folder sync writes.
     if (DirectlyInsideFolder(path) && heartrun_store_file_now(path.c_str(), WebSaves::Folder) == 1)
         return;

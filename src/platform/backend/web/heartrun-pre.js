@@ -5,7 +5,8 @@
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
     // pending: writes to IndexedDB under way; synced and failed: finished ones.
-    Module.heartrunSaves = { busy: false, again: false, pending: 0, synced: 0, failed: 0, loaded: false, lastError: '' };
+    Module.heartrunSaves = { busy: false, again: false, pending: 0, synced: 0, failed: 0, loaded: false, lastError: '',
+                             persistent: 'not asked' };
     var folder = '/heartrun';
     FS.mkdir(folder);
     FS.mount(IDBFS, {}, folder);
