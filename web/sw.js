@@ -8,6 +8,8 @@
 const version = '@HEARTRUN_BUILD_VERSION@';
 const files = @HEARTRUN_CACHED_FILES@;
 const cacheName = 'heartrun-files';
+// The newest page the network gave, for a successor worker of its build to keep.
+const seenName = 'heartrun-files-page';
 const scope = new URL(self.registration.scope);
 const page = new URL('index.html', scope).href;
 const kept = new Set(files.map((file) => new URL(file, scope).href));
@@ -25,8 +27,16 @@ self.addEventListener('install', (event) => {
     const url = new URL(file, scope).href;
     const copy = await cache.match(url);
     if (copy && hashed.test(url)) return;
-    // The page a first visit kept of itself, if it is this build's.
-    if (copy && url === page && (await copy.clone().text()).includes(`"version":"${version}"`)) return;
+    // The page a first visit kept of itself, or the last one the network gave, if it is this build's.
+    if (url === page) {
+      const seen = (await caches.has(seenName)) ? await caches.open(seenName).then((pages) => pages.match(page)) : null;
+      for (const candidate of [copy, seen]) {
+        if (candidate && (await candidate.clone().text()).includes(`"version":"${version}"`)) {
+          await cache.put(url, candidate);
+          return;
+        }
+      }
+    }
     const response = await fetch(url, { cache: hashed.test(url) ? 'default' : 'no-cache' });
     if (!response.ok) throw new Error(`${file}: HTTP ${response.status}`);
     await cache.put(url, response);
@@ -38,7 +48,7 @@ self.addEventListener('install', (event) => {
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     for (const name of await caches.keys()) {
-      if (name.startsWith('heartrun-') && name !== cacheName) await caches.delete(name);
+      if (name.startsWith('heartrun-') && name !== cacheName && name !== seenName) await caches.delete(name);
     }
     const cache = await caches.open(cacheName);
     for (const request of await cache.keys()) {
@@ -52,17 +62,24 @@ function fromCache(url) {
   return caches.open(cacheName).then((cache) => cache.match(url));
 }
 
-// The network's page, or the kept one when the network fails or is too slow. Asked as
-// index.html whatever the address, so the browser's cache holds it under the name this
-// worker's successor asks for (the address's options are for the page's script alone).
+// The network's page, or the kept one when it has not changed, when the network fails or
+// when it is too slow. Asked as index.html whatever the address (its options are for the
+// page's script alone), naming the kept copy's version of it, so an unchanged page costs a
+// "not modified".
 async function pageFirstFromNetwork() {
-  const network = fetch(page, { credentials: 'same-origin' });
+  const copy = await fromCache(page);
+  const tag = copy && copy.headers.get('etag');
+  const network = fetch(page, { credentials: 'same-origin', cache: 'no-store', headers: tag ? { 'If-None-Match': tag } : {} });
   const waited = new Promise((resolve) => setTimeout(resolve, PageWaitMs, null));
   const answer = await Promise.race([network.catch(() => null), waited]);
-  if (answer && answer.ok) return answer;
-  const copy = await fromCache(page);
+  if (answer && answer.status === 304 && copy) return copy;
+  if (answer && answer.ok) {
+    const seen = answer.clone();
+    caches.open(seenName).then((cache) => cache.put(page, seen)).catch(() => {});
+    return answer;
+  }
   if (copy) return copy;
-  return network;
+  return network.then((response) => (response.status === 304 ? fetch(page, { cache: 'no-store' }) : response));
 }
 
 self.addEventListener('fetch', (event) => {
