@@ -30,6 +30,7 @@ public:
     explicit ClipBank(int sampleRate) : rate(sampleRate) {}
     // `assetPath` is relative to the assets folder, e.g. "sounds/pickup.wav".
     [[nodiscard]] const Clip& Get(const std::string& assetPath);
+    [[nodiscard]] std::size_t Loaded() const { return clips.size(); }
 
 private:
     int rate;
