@@ -77,8 +77,9 @@ shots: build
 	        --data-dir build/shots/data --screenshot build/shots/scene$$n.png $(ARGS) || exit 1; \
 	done
 
-# The difficulty of every level, measured by the solver on the game along its committed line:
-# a table here and build/levels.json. `make level-scripts` searches every level again first and
+# The difficulty of every level, measured by the solver on the game along its committed line
+# and by simulated players of three profiles: tables here, build/levels.json, the players'
+# reports and a survival plot per chapter in build/levels/. `make level-scripts` searches every level again first and
 # rewrites the solver's scripts in tests/scenario (after a level changes).
 levels: deps build/release/build.ninja
 	cmake --build --preset release -j $(JOBS) --target heartrun

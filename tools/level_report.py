@@ -3,6 +3,13 @@
 its committed finishing line (tests/scenario/level<N>_solved.script), printed as a table and
 written to build/levels.json.
 
+Beside those figures it plays every level with simulated players of three profiles
+(`heartrun solve --players`: weak, novice and expert, first life only) and prints the share that
+finishes with its 95 % interval, the worst 5-s window's share of the deaths and the share of
+deaths by projectiles; their reports go to build/levels/players-<level>-<profile>.json and a
+survival plot per chapter to build/levels/chapter<N>.svg. --players W,N,E sets how many of each
+(60,20,20 by default; 0 skips a profile).
+
 --solve first searches every level again with `heartrun solve` and writes its scripts
 (level<N>_solved.script reaches the finish, level<N>_hearts.script takes the black heart and
 as many pink hearts as the search finds, level<N>_hearts2.script and on each aim at the pink
@@ -13,11 +20,13 @@ none more) and tests/scenario/solved.json, the figures the scenario tests check.
 The program is $HEARTRUN, else build/release/heartrun or build/debug/heartrun.
 --scenes 1,4 limits both to those levels (solved.json keeps the other levels' figures).
 
-Run from anywhere: python3 tools/level_report.py [--solve] [--scenes N,M] [--jobs N] [--out FILE]
+Run from anywhere: python3 tools/level_report.py [--solve] [--scenes N,M] [--jobs N] [--players W,N,E]
+[--out FILE]
 """
 
 import argparse
 import json
+import math
 import os
 import re
 import shutil
@@ -161,12 +170,94 @@ def measure(heartrun, scene, folder):
         return json.load(f)
 
 
+PROFILES = ("weak", "novice", "expert")
+CHAPTER_LEVELS = 3
+PROFILE_DASH = {"weak": "", "novice": "6,3", "expert": "2,3"}
+LEVEL_COLOUR = ("#c2185b", "#1565c0", "#2e7d32")
+
+
+def play(heartrun, scene, profile, players, jobs, folder):
+    out = os.path.join(folder, "players-%d-%s.json" % (scene, profile))
+    done = run([heartrun, "solve", "--scene", str(scene), "--players", str(players), "--profile", profile,
+                "--jobs", str(jobs), "--report", out])
+    if done.returncode != 0:
+        sys.exit("level_report: level %d: the %s players could not be played" % (scene, profile))
+    with open(out) as f:
+        return json.load(f)
+
+
+def survival_curve(report):
+    """(seconds from the runner's start, share still alive) at every death, from 1 down."""
+    players = report["players"]
+    deaths = sorted(o["seconds"] - 1.0 for o in report["outcomes"] if not o["finished"] and o["cause"])
+    end = max([o["seconds"] - 1.0 for o in report["outcomes"]] + [1.0])
+    points, alive = [(0.0, 1.0)], players
+    for t in deaths:
+        points.append((t, alive / players))
+        alive -= 1
+        points.append((t, alive / players))
+    points.append((end, alive / players))
+    return points
+
+
+def svg_plot(chapter, curves):
+    """Share of first lives still running against time, one line per level and profile."""
+    width, height, left, bottom, top, right = 640, 400, 50, 40, 30, 130
+    longest = max(max(t for t, _ in points) for _, _, points in curves)
+    longest = max(5.0, 5.0 * math.ceil(longest / 5.0))
+    def x(t):
+        return left + (width - left - right) * t / longest
+    def y(share):
+        return top + (height - top - bottom) * (1.0 - share)
+    parts = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" font-family="sans-serif" '
+             'font-size="11">' % (width, height),
+             '<rect width="100%" height="100%" fill="white"/>',
+             '<text x="%d" y="18" font-size="13">Chapter %d: first lives still running</text>' % (left, chapter)]
+    for k in range(0, 11, 2):
+        share = k / 10.0
+        parts.append('<line x1="%d" x2="%d" y1="%.1f" y2="%.1f" stroke="#ddd"/>' % (left, width - right, y(share),
+                                                                                  y(share)))
+        parts.append('<text x="%d" y="%.1f" text-anchor="end">%.1f</text>' % (left - 4, y(share) + 4, share))
+    for t in range(0, int(longest) + 1, 10):
+        parts.append('<text x="%.1f" y="%d" text-anchor="middle">%d s</text>' % (x(t), height - bottom + 15, t))
+    parts.append('<line x1="%d" x2="%d" y1="%.1f" y2="%.1f" stroke="black"/>' % (left, width - right, y(0), y(0)))
+    parts.append('<line x1="%d" x2="%d" y1="%.1f" y2="%.1f" stroke="black"/>' % (left, left, y(0), y(1)))
+    for i, (scene, profile, points) in enumerate(curves):
+        colour = LEVEL_COLOUR[(scene - 1) % len(LEVEL_COLOUR)]
+        path = " ".join("%.1f,%.1f" % (x(t), y(share)) for t, share in points)
+        parts.append('<polyline fill="none" stroke="%s" stroke-width="2" stroke-dasharray="%s" points="%s"/>' % (
+            colour, PROFILE_DASH[profile], path))
+        ly = top + 16 * i
+        parts.append('<line x1="%d" x2="%d" y1="%d" y2="%d" stroke="%s" stroke-width="2" stroke-dasharray="%s"/>'
+                     % (width - right + 10, width - right + 35, ly, ly, colour, PROFILE_DASH[profile]))
+        parts.append('<text x="%d" y="%d">level %d %s</text>' % (width - right + 40, ly + 4, scene, profile))
+    parts.append("</svg>")
+    return "\n".join(parts) + "\n"
+
+
+def players_table(reports):
+    print("simulated players, first life: finish share [95 % interval]; worst 5-s window's share of the deaths;"
+          " deaths by projectiles; through the time-trial ring")
+    for profile in PROFILES:
+        rows = [r for r in reports if r["profile"] == profile]
+        if not rows:
+            continue
+        print("%s (%d players)" % (profile, rows[0]["players"]))
+        for r in rows:
+            f = r["finished"]
+            projectiles = "%3.0f%%" % (100.0 * r["projectileDeaths"] / r["deaths"]) if r["deaths"] else "   -"
+            print("  level %d  %.2f [%.2f, %.2f]  spike %3.0f%%  projectiles %s  ring %d" % (
+                r["scene"], f["fraction"], f["low"], f["high"], 100.0 * r["worstWindowShare"], projectiles,
+                r["tookTrial"]))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--solve", action="store_true")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "levels.json"))
     parser.add_argument("--scenes", help="comma-separated scene indices; default every level")
+    parser.add_argument("--players", default="60,20,20", help="weak,novice,expert players per level")
     args = parser.parse_args()
     heartrun = program()
     levels = scenes(heartrun)
@@ -190,6 +281,12 @@ def main():
             with open(path, "w") as f:
                 f.write(json.dumps(figures, indent=1, sort_keys=True) + "\n")
         report = list(pool.map(lambda s: measure(heartrun, s, folder), levels))
+    counts = [int(n) for n in args.players.split(",")]
+    if len(counts) != len(PROFILES) or min(counts) < 0:
+        sys.exit("level_report: --players takes three counts, weak,novice,expert")
+    # The players run in parallel copies of their own: one level at a time keeps to --jobs.
+    players = [play(heartrun, scene, profile, count, args.jobs, folder)
+               for profile, count in zip(PROFILES, counts) if count > 0 for scene in levels]
     with open(args.out, "w") as f:
         f.write(json.dumps({"levels": report}, indent=1) + "\n")
     print(" ".join(title.rjust(len(fmt % 0) if "%%" not in fmt else 6) for _, title, fmt in COLUMNS))
@@ -199,6 +296,14 @@ def main():
             value = row[key] * 100 if fmt.endswith("%%") else row[key]
             cells.append(fmt % value)
         print(" ".join(cells))
+    players_table(players)
+    for chapter in sorted({(scene - 1) // CHAPTER_LEVELS + 1 for scene in levels}):
+        curves = [(r["scene"], r["profile"], survival_curve(r)) for r in players
+                  if (r["scene"] - 1) // CHAPTER_LEVELS + 1 == chapter]
+        path = os.path.join(folder, "chapter%d.svg" % chapter)
+        with open(path, "w") as f:
+            f.write(svg_plot(chapter, curves))
+        print("written: %s" % os.path.relpath(path, os.getcwd()))
     print("written: %s" % os.path.relpath(args.out, os.getcwd()))
 
 

@@ -15,6 +15,7 @@
 #include "app/Script.h"
 #include "app/SolveDifficulty.h"
 #include "app/SolveFork.h"
+#include "app/SolvePlayers.h"
 #include "app/SolveSearch.h"
 #include "level/LevelTable.h"
 #include "platform/core/Engine.h"
@@ -28,7 +29,8 @@ namespace {
 constexpr const char* Accepted =
     "accepted: --scene N (a level), --goal finish|hearts|black-heart, --out FILE, --report FILE, --script "
     "FILE, "
-    "--besides FILE (again for more), --horizon S (0.5 to 5), --seed N, --assets DIR, --data-dir DIR";
+    "--besides FILE (again for more), --horizon S (0.5 to 5), --seed N, --assets DIR, --data-dir DIR; or "
+    "--players N for simulated players";
 
 // After the finish the end screen needs this long before Continue can be pressed.
 constexpr double ContinueAfterFinish = 3.5;
@@ -254,6 +256,11 @@ int RunSolve(const std::vector<std::string>& args) {
 }
 
 int RunSolve(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    // Simulated players are their own mode of the command, with their own options.
+    for (const std::string& arg : args) {
+        if (arg == "--players" || arg.starts_with("--players="))
+            return RunSolvePlayers(args, out, err);
+    }
     Parsed parsed = ParseSolve(args);
     if (!parsed.ok) {
         err << "heartrun: " << parsed.error << "\n";

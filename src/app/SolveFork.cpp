@@ -1,9 +1,12 @@
 #include "app/SolveFork.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -66,4 +69,90 @@ std::optional<std::string> RunInCopy(const std::function<std::string()>& work) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return bytes;
+}
+
+namespace {
+
+struct Copy {
+    pid_t child = -1;
+    int fd = -1;
+    int index = 0;
+    std::string bytes;
+};
+
+bool Start(Copy& copy, int index, const std::function<std::string(int)>& work) {
+    int ends[2];
+    if (pipe(ends) != 0)
+        return false;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(ends[0]);
+        close(ends[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(ends[0]);
+        const bool sent = WriteAll(ends[1], work(index));
+        close(ends[1]);
+        _exit(sent ? 0 : 1);
+    }
+    close(ends[1]);
+    copy = Copy{child, ends[0], index, {}};
+    return true;
+}
+
+std::optional<std::string> Finish(Copy& copy) {
+    close(copy.fd);
+    int status = 0;
+    while (waitpid(copy.child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return std::move(copy.bytes);
+}
+
+}  // namespace
+
+bool RunInCopies(int count, int jobs, const std::function<std::string(int)>& work,
+                 const std::function<void(int, const std::optional<std::string>&)>& told) {
+    std::vector<Copy> running;
+    int next = 0;
+    bool started = true;
+    while (next < count || !running.empty()) {
+        while (started && next < count && static_cast<int>(running.size()) < std::max(1, jobs)) {
+            Copy copy;
+            if (!Start(copy, next, work)) {
+                started = false;
+                break;
+            }
+            running.push_back(std::move(copy));
+            ++next;
+        }
+        if (running.empty())
+            break;
+        std::vector<pollfd> watched;
+        for (const Copy& copy : running)
+            watched.push_back(pollfd{copy.fd, POLLIN, 0});
+        if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
+            return false;
+        for (std::size_t i = running.size(); i-- > 0;) {
+            if (watched[i].revents == 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = read(running[i].fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got > 0) {
+                running[i].bytes.append(buffer, static_cast<std::size_t>(got));
+                continue;
+            }
+            const int index = running[i].index;
+            const std::optional<std::string> bytes = Finish(running[i]);
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+            told(index, bytes);
+        }
+    }
+    return started;
 }

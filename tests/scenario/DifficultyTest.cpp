@@ -78,6 +78,69 @@ TEST_F(DifficultyScenario, LevelNineForcesAQuarterOfItsDecisions) {
     EXPECT_GE(difficulty["handOverDeathsPerSecond"].get<double>(), Level9LeastHandOverDeathsPerSecond);
 }
 
+// Simulated players see only what the screen shows and press with a human's reaction time and
+// timing error; a few of them per profile pin the ends of the curve (more play in `make levels`).
+class SimulatedPlayersScenario : public DifficultyScenario {
+protected:
+    Json Play(int scene, const char* profile, int players) {
+        const std::string report = data + "/players" + std::to_string(scene) + profile + ".json";
+        const std::string command = Quoted(Binary) + " solve --scene " + std::to_string(scene) +
+                                    " --players " + std::to_string(players) + " --profile " + profile +
+                                    " --jobs 4 --data-dir " + Quoted(data) + " --assets " +
+                                    Quoted(Source + "/assets") + " --report " + Quoted(report);
+        EXPECT_EQ(RunCommand(command), 0) << "reproduce with: " << command;
+        return ParseJsonOrFail(ReadWholeFile(report), "the players' report");
+    }
+};
+
+// The first level asks nothing of anyone: every weak player finishes it, none by way of the
+// time-trial ring, which lies off every natural line.
+TEST_F(SimulatedPlayersScenario, EveryWeakPlayerFinishesLevelOne) {
+    constexpr int Players = 12;
+    const Json report = Play(1, "weak", Players);
+    EXPECT_EQ(report["players"], Players);
+    EXPECT_EQ(report["finished"]["count"], Players) << report["causes"];
+    EXPECT_EQ(report["tookTrial"], 0);
+    ASSERT_EQ(report["sections"].size(), 4u) << "three checkpoints";
+    EXPECT_EQ(report["sections"][3]["survived"]["count"], Players);
+    EXPECT_EQ(report["outcomes"].size(), static_cast<std::size_t>(Players));
+}
+
+// An expert finishes even the last level, and through all of it: the hardest level stays
+// within reach of a quick, exact hand.
+TEST_F(SimulatedPlayersScenario, ExpertsFinishTheLastLevel) {
+    constexpr int Players = 8;
+    const Json report = Play(9, "expert", Players);
+    EXPECT_GE(report["finished"]["count"].get<int>(), Players - 1) << report["causes"];
+    EXPECT_EQ(report["tookTrial"], 0);
+}
+
+TEST(SolveCommand, RefusesABadCommandLineForSimulatedPlayers) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--players 5", "--scene N is needed"},
+        {"--scene 1 --players 0", "--players takes a whole number from 1"},
+        {"--scene 1 --players 2.5", "--players takes a whole number from 1"},
+        {"--scene 1 --players 5 --profile pro", "unknown profile \"pro\""},
+        {"--scene 1 --players 5 --jobs 0", "--jobs takes a whole number from 1"},
+        {"--scene 1 --players 5 --goal hearts", "unknown option \"--goal\" with --players"},
+        {"--scene 0 --players 5", "takes the scene index of a level"},
+        {"--scene 1 --players", "--players needs a value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string output;
+        const int code = RunCommand("{ " + Quoted(Binary) + " solve " + c.args + " 2>&1; }", &output);
+        EXPECT_EQ(code, 2);
+        EXPECT_NE(output.find(c.says), std::string::npos) << output;
+        EXPECT_NE(output.find("accepted:"), std::string::npos) << output;
+        EXPECT_NE(output.find("weak|novice|expert"), std::string::npos) << output;
+    }
+}
+
 TEST(SolveCommand, RefusesABadCommandLineSayingWhatIsAccepted) {
     struct Case {
         const char* args;
