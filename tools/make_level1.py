@@ -39,6 +39,12 @@ HEART_RADIUS = 0.7
 LEVEL_LENGTH = 800.0    # z of the finish line: 40 s at the base speed, a first level's length
 CHECKPOINTS_Z = [200.0, 400.0, 600.0]
 TUTORIAL_SECONDS = 4.0  # the overlay's shortest time: the 1 s fade-in and 3 s to read it
+# The gates before the first checkpoint stay away until the player has chosen both sides, so
+# the first wall that can kill a player who has not comes after the checkpoint's calm.
+TUTORIAL_SIGHT = 40.0       # a held gate comes back only this far ahead of the runner or more
+TUTORIAL_WALL_IN_VIEW = 60.0  # the wall step shows when a gate is this near: 3 s at the base speed
+TUTORIAL_HEARTS = 3
+CUE_SECONDS = 12.0          # the steering cue's first seconds in the other levels
 # Degrees each side of the path that a wall ring leaves open: the first gates leave more than
 # half the tube open, so one press (or none) finds the gap; later ones narrow a little.
 FIRST_GATES_HALF_GAP = 105.0
@@ -636,8 +642,16 @@ def level_scene(main, trial, gate_list, hearts):
         i += 1
     objects.append(obj("Tunnel", children=sections))
 
+    held = sum(1 for g in gate_list if g[0] < CHECKPOINTS_Z[0])
     objects.append(obj("Tutorial Guide", [
-        {"type": "TutorialDone", "canvas": ref("UI Manager/Tutorial"), "seconds": TUTORIAL_SECONDS},
+        {"type": "TutorialDone", "canvas": ref("UI Manager/Tutorial"), "seconds": TUTORIAL_SECONDS,
+         "steps": ref("Tutorial Guide#TutorialSteps")},
+        {"type": "TutorialSteps",
+         "steps": [ref("UI Manager/Tutorial/" + name) for name, _ in TUTORIAL_STEPS],
+         "arrows": ref("UI Manager/Tutorial/Arrows"),
+         "walls": [ref("Walls/Gate %d" % (i + 1)) for i in range(len(gate_list))],
+         "heldWalls": held, "sightDistance": TUTORIAL_SIGHT, "wallInView": TUTORIAL_WALL_IN_VIEW,
+         "heartsToTake": TUTORIAL_HEARTS, "rig": ref("Player"), "game": ref("GM#GameManager")},
     ]))
 
     objects.append(time_trial_gate(trial["gate_angle"], trial["gate_z"], len(CHECKPOINTS_Z)))
@@ -718,6 +732,54 @@ def pause_interface():
     return pause_button, screen, countdown
 
 
+# Each tutorial step's words: for a touch screen, for keys, and for a player who used both.
+TUTORIAL_STEPS = [
+    ("Steer", ("Touch the left and the right half of the screen: each sends the runner round "
+               "the tube the way its arrow turns.",
+               "Press A and D: each sends the runner round the tube the way its arrow turns "
+               "(A the left one, D the right one).",
+               "Touch the left and the right half, or press A and D: each sends the runner round "
+               "the tube the way its arrow turns.")),
+    ("Wall", ("A wall ahead! Touch a half of the screen to run round to its gap.",
+              "A wall ahead! Press A or D to run round to its gap.",
+              "A wall ahead! Touch a half or press A or D to run round to its gap.")),
+    ("Hearts", ("Run over the pink hearts to take them: the shop takes them as money.",) * 3),
+    ("Pause", ("To pause, touch the pause button at the top right.",
+               "To pause, press P or Escape.",
+               "To pause, touch the pause button at the top right or press P.")),
+]
+
+
+def tutorial_overlay():
+    """Level 1's tutorial: one panel a step near the bottom, below the runner, with its words for
+    each way of playing, and the two curved arrows that show which way round each half steers."""
+    def step(name, words):
+        texts = [obj(kind, [full(), label(text, 30, WHITE, wrap=True)], active=False)
+                 for kind, text in zip(("Touch", "Keys", "Both"), words)]
+        return obj(name, [rect((0.04, 1), (0.96, 1), (0, -24), (0, 150), pivot=(0.5, 1)),
+                          image([0, 0, 0, 0.55], radius=24, raycastTarget=False)], texts, active=False)
+
+    def arrow(name, x, shape):
+        return obj(name, [rect((x, 0.42), (x, 0.42), (0, 0), (230, 230)),
+                          image([1.0, 1.0, 1.0, 0.85], shape, preserveAspect=True, raycastTarget=False,
+                                outlineColor=[0.3, 0.05, 0.25, 0.9], outlineWidth=4)])
+
+    # The right half turns the runner anticlockwise round the tube as seen, the left clockwise.
+    arrows = obj("Arrows", [full()], [arrow("TurnLeft", 0.25, "turnCw"), arrow("TurnRight", 0.75, "turnCcw")],
+                 active=False)
+    return obj("Tutorial", [full()], [arrows] + [step(name, words) for name, words in TUTORIAL_STEPS],
+               active=False)
+
+
+def steer_cues():
+    """The small curved arrow shown at the runner when a side is chosen (SteerCue)."""
+    def cue(name, shape):
+        return obj(name, [rect((0, 0), (0, 0), (0, 0), (120, 120)),
+                          image([1.0, 1.0, 1.0, 0.9], shape, preserveAspect=True, raycastTarget=False,
+                                outlineColor=[0.3, 0.05, 0.25, 0.9], outlineWidth=3)], active=False)
+    return obj("SteerCues", [full()], [cue("CueLeft", "turnCw"), cue("CueRight", "turnCcw")])
+
+
 def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A wall."):
     """The level's interface; the end screen records the results of `scene_index`."""
     hud = obj("HUD", [full()], [
@@ -737,12 +799,7 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A w
             obj("B", [rect((0, 0.5), (0, 0.5), (92, 0), (64, 64)), image(SHIELD, "shield", preserveAspect=True)]),
         ], active=False),
     ])
-    tutorial = obj("Tutorial", [rect((0.5, 0), (0.5, 0), (0, 110), (760, 200), pivot=(0.5, 0)),
-                                image([0, 0, 0, 0.45], radius=24)], [
-        obj("Text", [full(), label("Touch the left or right half of the screen\nto run that way round the tube.\n"
-                                   "The side stays chosen until you touch the other.\n"
-                                   "On a keyboard: A and D.", 30, WHITE)]),
-    ], active=False)
+    tutorial = tutorial_overlay()
     timer = obj("Modo Cronometro", [rect((0.5, 0), (0.5, 0), (0, 20), (360, 110), pivot=(0.5, 0)),
                                     image([0, 0, 0, 0.45], radius=20),
                                     {"type": "CronometroMode",
@@ -793,6 +850,10 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A w
                    active=False)
     return obj("UI Manager", [
         {"type": "Canvas", "referenceWidth": 1280, "referenceHeight": 720, "match": 0.5},
+        {"type": "SteerCue", "turnLeft": ref("UI Manager/SteerCues/CueLeft"),
+         "turnRight": ref("UI Manager/SteerCues/CueRight"), "runner": ref("Player/Character"),
+         "forSeconds": 0.0 if with_tutorial else CUE_SECONDS},
+        {"type": "KeepRunnerAtBottom", "rig": ref("Player")},
         {"type": "UIManager",
          "screens": [{"name": name, "object": ref("UI Manager/" + path)} for name, path in LEVEL_SCREENS],
          "heartsObtained": ref("UI Manager/HUD/HeartCounter/Count#TextLabel"),
@@ -800,7 +861,8 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A w
         {"type": "PauseMenu", "uI": ref("UI Manager#UIManager"), "game": ref("GM#GameManager"),
          "countdownLabel": ref("UI Manager/Countdown/Digit#TextLabel"),
          "countSound": ref("UI Manager/Countdown/Tick#SoundSource")},
-    ], [hud] + ([tutorial] if with_tutorial else []) + [timer, lost, end, pause_screen, settings, countdown, fade_in, fade_out])
+    ], [hud, steer_cues()] + ([tutorial] if with_tutorial else []) +
+        [timer, lost, end, pause_screen, settings, countdown, fade_in, fade_out])
 
 
 # ---- checks of the design --------------------------------------------------------------

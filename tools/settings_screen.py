@@ -4,7 +4,7 @@ settings_screen(path, back_bindings) gives the screen's object tree: a full-size
 SettingsScreen carrying the SettingsScreen behaviour, whose references assume that the object
 sits at `path` in its scene. Its controls are MusicDownButton, MusicUpButton,
 EffectsDownButton, EffectsUpButton, MuteButton, ReducedMotionButton, ColourSafeButton,
-VibrationButton and SettingsBackButton; the back button runs `back_bindings` (what shows the
+VibrationButton, RunnerAtBottomButton and SettingsBackButton; the back button runs `back_bindings` (what shows the
 screen it came from).
 """
 
@@ -28,12 +28,13 @@ ROWS = [
     ("ReducedMotion", "Reduced motion"),
     ("ColourSafe", "Colour-safe colours"),
     ("Vibration", "Vibration"),
+    ("RunnerAtBottom", "Keep the runner\nat the bottom"),
 ]
 
-# Six rows between the title and the bottom edge, the smallest phone (320x568) included.
+# Seven rows between the title and the bottom edge, the smallest phone (320x568) included.
 ROW_TOP = 0.185
-ROW_PITCH = 0.13
-ROW_HEIGHT = 0.115
+ROW_PITCH = 0.112
+ROW_HEIGHT = 0.1
 
 
 def _text(name, value, r, size, color=DARK_TEXT, align=0, shadow=NO_SHADOW):
@@ -59,7 +60,9 @@ def _switch_look(name, on):
 def _row(key, title, i, controls):
     top = ROW_TOP + ROW_PITCH * i
     return obj(key + "Row", [rect((0.04, top), (0, 0), anchor_max=(0.96, top + ROW_HEIGHT)), image(CARD, corner=24)], [
-        _text(key + "Title", title, rect((0, 0.5), (330, 50), position=(28, 0), pivot=(0, 0.5)), 32, align=-1),
+        # A title of two lines is set smaller, so it fits the row's height as one line does.
+        _text(key + "Title", title, rect((0, 0.5), (330, 70 if "\n" in title else 50), position=(28, 0), pivot=(0, 0.5)),
+              26 if "\n" in title else 32, align=-1),
     ] + controls)
 
 
@@ -95,6 +98,7 @@ def settings_screen(path, back_bindings, click=None, active=False, backdrop=None
         "ReducedMotion": switch_control("ReducedMotion", "ToggleReducedMotion"),
         "ColourSafe": switch_control("ColourSafe", "ToggleColourSafe"),
         "Vibration": switch_control("Vibration", "ToggleVibration"),
+        "RunnerAtBottom": switch_control("RunnerAtBottom", "ToggleRunnerAtBottom"),
     }
 
     def look(key):
@@ -109,6 +113,7 @@ def settings_screen(path, back_bindings, click=None, active=False, backdrop=None
         "reducedMotion": look("ReducedMotion"),
         "colourSafe": look("ColourSafe"),
         "vibration": look("Vibration"),
+        "runnerAtBottom": look("RunnerAtBottom"),
     }], [
         _text("SettingsTitle", "Settings", rect((0.5, 0.1), (620, 70)), 50, WHITE, shadow=[0.3, 0.05, 0.2, 0.5]),
     ] + [_row(key, title, i, controls[key]) for i, (key, title) in enumerate(ROWS)] + [

@@ -56,6 +56,39 @@ float StarShape(vec2 p, float size) {
     return length(q - ba * h) * sign(q.y * ba.x - q.x * ba.y);
 }
 
+float Triangle(vec2 p, vec2 a, vec2 b, vec2 c) {
+    vec2 e0 = b - a, e1 = c - b, e2 = a - c;
+    vec2 v0 = p - a, v1 = p - b, v2 = p - c;
+    vec2 pq0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
+    vec2 pq1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
+    vec2 pq2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
+    float s = sign(e0.x * e2.y - e0.y * e2.x);
+    vec2 d = min(min(vec2(dot(pq0, pq0), s * (v0.x * e0.y - v0.y * e0.x)),
+                     vec2(dot(pq1, pq1), s * (v1.x * e1.y - v1.y * e1.x))),
+                 vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
+    return -sqrt(d.x) * sign(d.y);
+}
+
+// A curved arrow round most of a circle: from the bottom, anticlockwise (as seen, y up) round
+// to the upper left, where its head points on; `turn` -1 mirrors it into a clockwise one.
+float TurnArrow(vec2 p, float size, float turn) {
+    vec2 q = vec2(p.x * turn, -p.y) / size;
+    float r = 0.3;
+    float w = 0.055;
+    // The arc spans 240 degrees centred on 30 degrees: turned so that its middle is up.
+    float c = cos(radians(60.0)), s = sin(radians(60.0));
+    vec2 t = vec2(c * q.x - s * q.y, s * q.x + c * q.y);
+    vec2 sc = vec2(sin(radians(120.0)), cos(radians(120.0)));
+    t.x = abs(t.x);
+    float arc = ((sc.y * t.x > sc.x * t.y) ? length(t - sc * r) : abs(length(t) - r)) - w;
+    float end = radians(150.0);
+    vec2 tip = r * vec2(cos(end), sin(end));
+    vec2 ahead = vec2(-sin(end), cos(end));
+    vec2 out_ = vec2(cos(end), sin(end));
+    float head = Triangle(q, tip + ahead * 0.2, tip + out_ * 0.15, tip - out_ * 0.15);
+    return min(arc, head) * size;
+}
+
 void main() {
     float mode = vShape.x;
     if (mode > 0.5 && mode < 1.5) {
@@ -82,8 +115,12 @@ void main() {
         d = ShieldShape(p, size);
     } else if (shape < 4.5) {
         d = StarShape(p, size);
-    } else {
+    } else if (shape < 5.5) {
         d = abs(length(p) - size * 0.4) - size * 0.08;
+    } else if (shape < 6.5) {
+        d = TurnArrow(p, size, -1.0);
+    } else {
+        d = TurnArrow(p, size, 1.0);
     }
     float aa = 0.75;
     float fill = 1.0 - smoothstep(-aa, aa, d);

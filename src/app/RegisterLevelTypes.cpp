@@ -7,7 +7,9 @@
 #include "level/NextLevel.h"
 #include "level/PauseMenu.h"
 #include "level/PlayKiss.h"
+#include "level/SteerCue.h"
 #include "level/TutorialDone.h"
+#include "level/TutorialSteps.h"
 #include "level/UIManager.h"
 #include "level/pruebaboton.h"
 #include "platform/audio/SoundSource.h"
@@ -80,7 +82,24 @@ void RegisterLevelTypes(TypeRegistry& registry) {
     registry.Component<TutorialDone>("TutorialDone")
         .Field("canvas", &TutorialDone::canvas)
         .Field("level", &TutorialDone::level)
-        .Field("seconds", &TutorialDone::seconds);
+        .Field("seconds", &TutorialDone::seconds)
+        .Field("steps", &TutorialDone::steps);
+    registry.Component<TutorialSteps>("TutorialSteps")
+        .Field("steps", &TutorialSteps::steps)
+        .Field("arrows", &TutorialSteps::arrows)
+        .Field("walls", &TutorialSteps::walls)
+        .Field("heldWalls", &TutorialSteps::heldWalls)
+        .Field("sightDistance", &TutorialSteps::sightDistance)
+        .Field("wallInView", &TutorialSteps::wallInView)
+        .Field("heartsToTake", &TutorialSteps::heartsToTake)
+        .Field("rig", &TutorialSteps::rig)
+        .Field("game", &TutorialSteps::game);
+    registry.Component<SteerCue>("SteerCue")
+        .Field("turnLeft", &SteerCue::turnLeft)
+        .Field("turnRight", &SteerCue::turnRight)
+        .Field("runner", &SteerCue::runner)
+        .Field("forSeconds", &SteerCue::forSeconds)
+        .Field("showSeconds", &SteerCue::showSeconds);
     registry.Component<HintTrigger>("HintTrigger")
         .Field("hint", &HintTrigger::hint)
         .Field("seconds", &HintTrigger::seconds);

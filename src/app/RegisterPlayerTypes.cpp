@@ -8,6 +8,7 @@
 #include "player/Detector.h"
 #include "player/Evade.h"
 #include "player/FollowCamera.h"
+#include "player/KeepRunnerAtBottom.h"
 #include "player/Magnet.h"
 #include "player/MoveAhead.h"
 #include "player/PlayerComponent.h"
@@ -29,6 +30,7 @@ void RegisterPlayerTypes(TypeRegistry& registry) {
         .Field("reductor", &Detector::reductor, FieldRule::NonZero);
     registry.Component<FollowCamera>("FollowCamera").Field("player", &FollowCamera::player);
     registry.Component<Test>("Test").Field("camara", &Test::camara).Field("velocity", &Test::velocity);
+    registry.Component<KeepRunnerAtBottom>("KeepRunnerAtBottom").Field("rig", &KeepRunnerAtBottom::rig);
     registry.Component<CameraHide>("CameraHide");
     registry.Component<Evade>("Evade");
     registry.Component<Collectable>("Collectable")

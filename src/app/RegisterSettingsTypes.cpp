@@ -13,6 +13,7 @@ void RegisterSettingsTypes(TypeRegistry& registry) {
         .Field("reducedMotion", &SettingsScreen::reducedMotion)
         .Field("colourSafe", &SettingsScreen::colourSafe)
         .Field("vibration", &SettingsScreen::vibration)
+        .Field("runnerAtBottom", &SettingsScreen::runnerAtBottom)
         .Operation("MusicDown", &SettingsScreen::MusicDown)
         .Operation("MusicUp", &SettingsScreen::MusicUp)
         .Operation("EffectsDown", &SettingsScreen::EffectsDown)
@@ -20,5 +21,6 @@ void RegisterSettingsTypes(TypeRegistry& registry) {
         .Operation("ToggleMute", &SettingsScreen::ToggleMute)
         .Operation("ToggleReducedMotion", &SettingsScreen::ToggleReducedMotion)
         .Operation("ToggleColourSafe", &SettingsScreen::ToggleColourSafe)
-        .Operation("ToggleVibration", &SettingsScreen::ToggleVibration);
+        .Operation("ToggleVibration", &SettingsScreen::ToggleVibration)
+        .Operation("ToggleRunnerAtBottom", &SettingsScreen::ToggleRunnerAtBottom);
 }

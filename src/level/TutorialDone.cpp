@@ -1,5 +1,6 @@
 #include "level/TutorialDone.h"
 
+#include "level/TutorialSteps.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "player/Detector.h"
@@ -26,6 +27,11 @@ void TutorialDone::OnFirstFrame() {
 void TutorialDone::OnFrame() {
     if (level)
         return;
+    if (steps != nullptr) {
+        if (steps->Done())
+            Finish();
+        return;
+    }
     // A side chosen while the overlay is still being read counts: the first press latches it.
     hasSteered = hasSteered || Detector::izquierdaBool || Detector::derechaBool;
     if (hasSteered && Engine::Current().Now() - shownAt >= seconds)

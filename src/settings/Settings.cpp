@@ -20,6 +20,7 @@ constexpr const char* MutedKey = "muted";
 constexpr const char* ReducedMotionKey = "reducedMotion";
 constexpr const char* ColourSafeKey = "colourSafe";
 constexpr const char* VibrationKey = "vibration";
+constexpr const char* RunnerAtBottomKey = "keepRunnerAtBottom";
 
 struct Store {
     bool loaded = false;
@@ -30,6 +31,7 @@ struct Store {
     bool reducedMotion = false;
     bool colourSafe = false;
     bool vibration = true;
+    bool runnerAtBottom = false;
 };
 
 Store& TheStore() {
@@ -60,6 +62,9 @@ void WriteMembers(Store& store) {
     store.file.SetBool(ReducedMotionKey, store.reducedMotion);
     store.file.SetBool(ColourSafeKey, store.colourSafe);
     store.file.SetBool(VibrationKey, store.vibration);
+    // Written once chosen, so a file (and a report) of someone who never touched it stays as it was.
+    if (store.runnerAtBottom || store.file.Has(RunnerAtBottomKey))
+        store.file.SetBool(RunnerAtBottomKey, store.runnerAtBottom);
 }
 
 // A member of the wrong kind or out of range keeps its default and is named once; the rest of
@@ -120,6 +125,7 @@ void Load(Store& store) {
     ReadSwitch(store, ReducedMotionKey, store.reducedMotion, path);
     ReadSwitch(store, ColourSafeKey, store.colourSafe, path);
     ReadSwitch(store, VibrationKey, store.vibration, path);
+    ReadSwitch(store, RunnerAtBottomKey, store.runnerAtBottom, path);
     ShowOnDevice(store);
 }
 
@@ -181,6 +187,10 @@ bool Settings::Vibration() {
     return Loaded().vibration;
 }
 
+bool Settings::KeepRunnerAtBottom() {
+    return Loaded().runnerAtBottom;
+}
+
 Status Settings::StepMusic(int steps) {
     Store& store = Loaded();
     store.musicSteps = ClampSteps(store.musicSteps + steps);
@@ -216,6 +226,12 @@ Status Settings::SetVibration(bool vibration) {
     Store& store = Loaded();
     store.vibration = vibration;
     ShowOnDevice(store);
+    return Save(store);
+}
+
+Status Settings::SetKeepRunnerAtBottom(bool keep) {
+    Store& store = Loaded();
+    store.runnerAtBottom = keep;
     return Save(store);
 }
 

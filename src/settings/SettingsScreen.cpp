@@ -77,6 +77,11 @@ void SettingsScreen::ToggleVibration() {
     ShowSettings();
 }
 
+void SettingsScreen::ToggleRunnerAtBottom() {
+    (void)Settings::SetKeepRunnerAtBottom(!Settings::KeepRunnerAtBottom());
+    ShowSettings();
+}
+
 void SettingsScreen::ShowSettings() {
     ShowVolume(musicValue, Settings::MusicSteps(), Settings::Muted());
     ShowVolume(effectsValue, Settings::EffectsSteps(), Settings::Muted());
@@ -84,4 +89,5 @@ void SettingsScreen::ShowSettings() {
     ShowSwitch(reducedMotion, Settings::ReducedMotion());
     ShowSwitch(colourSafe, Settings::ColourSafe());
     ShowSwitch(vibration, Settings::Vibration());
+    ShowSwitch(runnerAtBottom, Settings::KeepRunnerAtBottom());
 }

@@ -15,6 +15,7 @@ public:
     SwitchLook reducedMotion;
     SwitchLook colourSafe;
     SwitchLook vibration;
+    SwitchLook runnerAtBottom;
 
     void OnCreate() override;
     void OnEnable() override;
@@ -27,6 +28,7 @@ public:
     void ToggleReducedMotion();
     void ToggleColourSafe();
     void ToggleVibration();
+    void ToggleRunnerAtBottom();
 
 private:
     void ShowSettings();

@@ -222,7 +222,8 @@ TEST_F(Level1Scenario, MenuButtonSavesThenGoesToTheMenu) {
     }
     EXPECT_TRUE(savedFirst) << "the press saves before the scene change";
     EXPECT_EQ(report["final"]["scene"], 0);
-    EXPECT_EQ(SaveFile()["level1T"], true) << "the tutorial was reached and saved";
+    EXPECT_EQ(SaveFile()["level1T"], false)
+        << "a run that neither paused nor finished has not done the tutorial";
 }
 
 TEST_F(Level1Scenario, AHeldShieldTakesARunnerThatNeverSteersThroughOneWall) {

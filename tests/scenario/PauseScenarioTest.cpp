@@ -79,6 +79,34 @@ protected:
         return kept;
     }
 
+    // Level 1's tutorial is saved once its steps are done: the last of them is a pause, so a
+    // paused run saves it after the pause and a run never paused at the finish. That save is
+    // taken out; it must come before the finish, and in a paused run after the pause.
+    static Json WithoutTheTutorialsSave(const Json& events) {
+        double finishedAt = -1.0;
+        double resumedAt = -1.0;
+        for (const Json& event : events) {
+            if (event["kind"] == "finish")
+                finishedAt = event["t"].get<double>();
+            if (event["kind"] == "resume")
+                resumedAt = event["t"].get<double>();
+        }
+        Json kept = Json::array();
+        bool dropped = false;
+        for (const Json& event : events) {
+            const bool theTutorials = !dropped && event["kind"] == "save" &&
+                                      event["t"].get<double>() <= finishedAt &&
+                                      event["t"].get<double>() >= resumedAt;
+            if (theTutorials) {
+                dropped = true;
+                continue;
+            }
+            kept.push_back(event);
+        }
+        EXPECT_TRUE(dropped) << "the tutorial saved once done";
+        return kept;
+    }
+
     static std::vector<std::string> PauseEvents(const Json& events) {
         std::vector<std::string> found;
         for (const Json& event : events) {
@@ -123,7 +151,8 @@ TEST_F(PauseScenario, APausedRunGivesTheEventsOfTheRunNeverPaused) {
         const Json paused = Play("paused", WithPause(finish, c.at, c.open, shift, c.hold, c.resume));
         EXPECT_EQ(PauseEvents(paused["events"]),
                   (std::vector<std::string>{std::string("pause:") + c.reason, "resume:"}));
-        EXPECT_EQ(WithoutPauses(paused["events"], c.beforeItsFrame), straight["events"]);
+        EXPECT_EQ(WithoutTheTutorialsSave(WithoutPauses(paused["events"], c.beforeItsFrame)),
+                  WithoutTheTutorialsSave(straight["events"]));
         EXPECT_EQ(paused["final"], straight["final"]);
         EXPECT_EQ(paused["seconds"], straight["seconds"]) << "game time stood still while paused";
         EXPECT_EQ(paused["frames"].get<int>() - straight["frames"].get<int>(), pausedFrames);

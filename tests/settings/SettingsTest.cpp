@@ -84,6 +84,26 @@ TEST_F(SettingsFolder, ChangesAreStoredAtOnceUnderTheirKeysAndKeepUnknownKeys) {
     EXPECT_FALSE(Settings::Vibration());
 }
 
+TEST_F(SettingsFolder, KeepingTheRunnerAtTheBottomIsOffAndUnwrittenUntilChosen) {
+    EXPECT_FALSE(Settings::KeepRunnerAtBottom());
+    ASSERT_TRUE(Settings::SetMuted(true).IsOk());
+    EXPECT_FALSE(Stored(Path()).Has("keepRunnerAtBottom"))
+        << "a file of someone who never chose it stays as it was";
+    EXPECT_EQ(Settings::StoredJson().find("keepRunnerAtBottom"), std::string::npos);
+
+    ASSERT_TRUE(Settings::SetKeepRunnerAtBottom(true).IsOk());
+    EXPECT_EQ(Stored(Path()).Bool("keepRunnerAtBottom"), true);
+    Settings::Forget();
+    EXPECT_TRUE(Settings::KeepRunnerAtBottom());
+    ASSERT_TRUE(Settings::SetKeepRunnerAtBottom(false).IsOk());
+    EXPECT_EQ(Stored(Path()).Bool("keepRunnerAtBottom"), false) << "once chosen, kept in the file";
+
+    WriteFile(Path(), R"({"keepRunnerAtBottom": "yes"})");
+    Settings::Forget();
+    EXPECT_FALSE(Settings::KeepRunnerAtBottom());
+    EXPECT_TRUE(Logged(LogLevel::Warning, "keepRunnerAtBottom is not true or false"));
+}
+
 TEST_F(SettingsFolder, VolumesMoveInTenthsBetweenSilenceAndFull) {
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(Settings::StepEffects(1).IsOk());
@@ -215,7 +235,8 @@ TEST_F(SettingsFolder, TheMenusSettingsScreenChangesAndShowsTheStoredSettings) {
     };
     const Switch switches[] = {{"ReducedMotionButton", "reducedMotion", "ReducedMotionOn", false},
                                {"ColourSafeButton", "colourSafe", "ColourSafeOn", false},
-                               {"VibrationButton", "vibration", "VibrationOn", true}};
+                               {"VibrationButton", "vibration", "VibrationOn", true},
+                               {"RunnerAtBottomButton", "keepRunnerAtBottom", "RunnerAtBottomOn", false}};
     for (const Switch& s : switches) {
         SCOPED_TRACE(s.press);
         EXPECT_EQ(menu.Shown(s.shownOn), s.byDefault);

@@ -36,6 +36,9 @@ bool Input::KeyDown(Key key) {
 bool Input::MouseHeld(MouseButton button) {
     return State() != nullptr && State()->MouseHeld(button);
 }
+bool Input::TouchScreen() {
+    return State() != nullptr && State()->TouchScreen();
+}
 
 InputState::InputState() {
     touches.reserve(16);

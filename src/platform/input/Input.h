@@ -27,6 +27,8 @@ public:
     // The key went down in this frame.
     [[nodiscard]] static bool KeyDown(Key key);
     [[nodiscard]] static bool MouseHeld(MouseButton button);
+    // The device has a touch screen (as the backend found it; a mouse's click is a touch too).
+    [[nodiscard]] static bool TouchScreen();
 };
 
 // The engine's input state. Backends and scripts feed events at any time; the frame's
@@ -41,6 +43,7 @@ public:
     void TouchUp(int id, glm::vec2 position);
     void KeyPressed(Key key);
     void SetMouseButton(MouseButton button, bool held);
+    void SetTouchScreen(bool present) { touchScreen = present; }
 
     // Input stage of a frame: pending events become this frame's state.
     void BeginFrame();
@@ -50,6 +53,7 @@ public:
     [[nodiscard]] int DisplayHeight() const { return height; }
     [[nodiscard]] bool KeyDown(Key key) const { return keysDown[static_cast<int>(key)]; }
     [[nodiscard]] bool MouseHeld(MouseButton button) const { return mouseHeld[static_cast<int>(button)]; }
+    [[nodiscard]] bool TouchScreen() const { return touchScreen; }
 
 private:
     struct TouchEvent {
@@ -59,6 +63,7 @@ private:
     };
     int width = 1280;
     int height = 720;
+    bool touchScreen = false;
     std::vector<Touch> touches;
     std::vector<TouchEvent> pendingTouches;
     std::array<bool, static_cast<int>(Key::Count)> keysDown{};

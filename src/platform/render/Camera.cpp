@@ -1,5 +1,7 @@
 #include "platform/render/Camera.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
@@ -34,6 +36,23 @@ Camera* Camera::Main() {
     return first;
 }
 
+namespace {
+
+// The turn about the world Z line through the object's drawn position by its drawn roll.
+glm::mat4 RollOf(const SceneObject& object) {
+    const glm::mat4 drawn = InterpolatedPose::DrawMatrix(object);
+    const float roll = std::atan2(drawn[0][1], drawn[0][0]);
+    const glm::vec3 through(drawn[3].x, drawn[3].y, 0.0f);
+    return glm::translate(glm::mat4(1.0f), through) * glm::rotate(glm::mat4(1.0f), roll, glm::vec3(0, 0, 1)) *
+           glm::translate(glm::mat4(1.0f), -through);
+}
+
+}  // namespace
+
+void Camera::RollWith(const SceneObject* object) {
+    rollWith = object != nullptr ? object->Handle() : ObjectHandle();
+}
+
 glm::mat4 Camera::WorldToViewMatrix() const {
     const SceneObject& object = Object();
     const glm::mat4 rotation = glm::mat4_cast(object.Rotation());
@@ -41,6 +60,8 @@ glm::mat4 Camera::WorldToViewMatrix() const {
     cameraToWorld[3] = glm::vec4(object.Position(), 1.0f);
     if (const glm::mat4* correction = InterpolatedPose::FindDrawCorrection(object))
         cameraToWorld = *correction * cameraToWorld;
+    if (const SceneObject* rolled = rollWith.Get())
+        cameraToWorld = RollOf(*rolled) * cameraToWorld;
     const glm::mat4 flipZ = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
     return flipZ * glm::inverse(cameraToWorld);
 }

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
 #include "platform/render/LiveList.h"
 
 // A view of the scene. It looks along its object's +Z; its world-to-view matrix flips Z
@@ -42,6 +43,12 @@ public:
     void ResetCullingMatrix();
     [[nodiscard]] bool HasCullingOverride() const { return hasCullingOverride; }
 
+    // Drawn turned about the world Z line through `object` by the roll `object` is drawn with,
+    // so that object keeps its place on screen however it turns; null for no roll. Only
+    // drawing (and culling) sees the turn: the camera's transform stays as it is.
+    void RollWith(const SceneObject* object);
+    [[nodiscard]] bool Rolls() const { return rollWith.IsAlive(); }
+
     // Width over height of the surface it draws to; the renderer sets it.
     void SetAspect(float value) { aspect = value; }
     [[nodiscard]] float Aspect() const { return aspect; }
@@ -50,6 +57,7 @@ private:
     static inline std::uint64_t liveEnds = 0;
 
     LiveEntry<Camera> live;
+    ObjectHandle rollWith;
     glm::mat4 cullingOverride{1.0f};
     bool hasCullingOverride = false;
     float aspect = 16.0f / 9.0f;

@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include <SDL.h>
+
 #include "platform/audio/al/AlMixer.h"
 #include "platform/backend/FrameLoop.h"
 #include "platform/backend/sdl/QuitSignals.h"
@@ -113,6 +115,7 @@ int RunWindowed(Engine& engine, const MediaOptions& asked) {
     }
     renderer.SetSurfaceSize(session.DrawableWidth(), session.DrawableHeight());
     engine.Input().SetDisplaySize(session.DrawableWidth(), session.DrawableHeight());
+    engine.Input().SetTouchScreen(SDL_GetNumTouchDevices() > 0);
     AlMixer mixer;
     const Status sound = mixer.Open();
     if (!sound)

@@ -71,6 +71,10 @@ EM_JS(void, heartrun_keep_screen_awake, (int wanted), {
 EM_JS(void, heartrun_vibrate, (int milliseconds), {
     if (Module.heartrunVibrate) Module.heartrunVibrate(milliseconds);
 });
+
+EM_JS(int, heartrun_has_touch_screen, (), {
+    return (typeof navigator !== "undefined" && navigator.maxTouchPoints > 0) ? 1 : 0;
+});
 // clang-format on
 
 // The wake lock is asked for only when the game's wish changes: a request is a promise and
@@ -154,6 +158,7 @@ Status StartRenderer(WebRun& run) {
     run.renderer->SetSurfaceSize(run.session.DrawableWidth(), run.session.DrawableHeight());
     run.renderer->SetWorldScale(run.scale.Scale());
     run.engine.Input().SetDisplaySize(run.session.DrawableWidth(), run.session.DrawableHeight());
+    run.engine.Input().SetTouchScreen(heartrun_has_touch_screen() != 0);
     run.engine.AddOutput(*run.renderer);
     run.loop = std::make_unique<FrameLoop>(run.engine, &WebSession::WallSeconds);
     return Status::Ok();
