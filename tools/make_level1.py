@@ -754,9 +754,10 @@ def tutorial_overlay():
     """Level 1's tutorial: one panel a step near the bottom, below the runner, with its words for
     each way of playing, and the two curved arrows that show which way round each half steers."""
     def step(name, words):
-        texts = [obj(kind, [full(), label(text, 30, WHITE, wrap=True)], active=False)
+        texts = [obj(kind, [rect((0, 0), (1, 1), size=(-24, -8)), label(text, 28, WHITE, wrap=True)], active=False)
                  for kind, text in zip(("Touch", "Keys", "Both"), words)]
-        return obj(name, [rect((0.04, 1), (0.96, 1), (0, -24), (0, 150), pivot=(0.5, 1)),
+        # Low enough to leave the runner clear in landscape, tall enough for three lines on a phone.
+        return obj(name, [rect((0.04, 1), (0.96, 1), (0, -14), (0, 124), pivot=(0.5, 1)),
                           image([0, 0, 0, 0.55], radius=24, raycastTarget=False)], texts, active=False)
 
     def arrow(name, x, shape):
