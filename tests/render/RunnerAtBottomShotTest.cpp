@@ -9,6 +9,7 @@
 
 #include "OffscreenGl.h"
 #include "platform/render/gl/GlImages.h"
+#include "support/TestFolder.h"
 
 // "Keep the runner at the bottom" rolls the drawn camera with the runner: the picture changes,
 // what the run does does not.
@@ -57,9 +58,7 @@ Shot Play(const std::filesystem::path& folder, const std::string& name, bool atB
 }  // namespace
 
 TEST(RunnerAtBottomShot, TheRollChangesThePictureAndNothingTheRunReports) {
-    const auto folder = std::filesystem::temp_directory_path() / "heartrun-runner-at-bottom";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = FreshTestFolder("runner-at-bottom");
     Shot plain = Play(folder, "plain", false);
     Shot rolled = Play(folder, "rolled", true);
     ASSERT_FALSE(plain.picture.rgba.empty());
@@ -74,5 +73,4 @@ TEST(RunnerAtBottomShot, TheRollChangesThePictureAndNothingTheRunReports) {
     rolled.report["final"].erase("settings");
     plain.report["final"].erase("settings");
     EXPECT_EQ(rolled.report, plain.report) << "drawing only";
-    std::filesystem::remove_all(folder);
 }
