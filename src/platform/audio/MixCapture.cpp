@@ -10,10 +10,10 @@ void MixCapture::Present(Engine& engine) {
     mixer.Follow(engine);
     // Up to the end of the frame that just ran: what started in it is heard from its start.
     const double heard = engine.RunSeconds() - start;
-    auto due = static_cast<std::size_t>(std::llround(std::min(heard, MaxSeconds) * Mixer::Rate));
-    if (heard > MaxSeconds && !truncated) {
+    const auto due = static_cast<std::size_t>(std::llround(std::min(heard, most) * Mixer::Rate));
+    if (heard > most && !truncated) {
         truncated = true;
-        Log::Warning("audio", "the recorded sound stops at ", MaxSeconds, " s; the run goes on");
+        Log::Warning("audio", "the recorded sound stops at ", most, " s; the run goes on");
     }
     if (due <= samples.size())
         return;

@@ -13,10 +13,11 @@
 class MixCapture final : public IFrameOutput {
 public:
     // Longer runs keep their first hour: the samples are held in memory until written.
-    static constexpr double MaxSeconds = 3600.0;
+    static constexpr double DefaultMaxSeconds = 3600.0;
 
     // `startSeconds`: the engine's RunSeconds() when the first recorded frame begins.
-    explicit MixCapture(double startSeconds) : start(startSeconds) {}
+    explicit MixCapture(double startSeconds, double maxSeconds = DefaultMaxSeconds)
+        : start(startSeconds), most(maxSeconds) {}
 
     void Present(Engine& engine) override;
     // Replaces the file whole (a reader never sees half of it).
@@ -30,6 +31,7 @@ private:
     Mixer mixer;
     std::vector<std::int16_t> samples;
     double start = 0.0;
+    double most = DefaultMaxSeconds;
     bool truncated = false;
 };
 
