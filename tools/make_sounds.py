@@ -121,7 +121,7 @@ def main():
     write(folder, "shield.wav", mix(0.6,
         (0.0, sweep(300, 1200, 0.6, 0.35)),
         (0.0, sweep(450, 1800, 0.6, 0.2, "triangle")),
-        (0.0, tone(note(96), 0.6, 0.06, "sine", 0, 0.05))), HARMLESS_PEAK)
+        (0.0, tone(note(96), 0.6, 0.06, "sine", 0, 0.05))), HARMLESS_PEAK * 0.75)  # held: louder for its peak
     write(folder, "kiss.wav", mix(0.45,
         (0.0, sweep(900, 400, 0.12, 0.4)),
         (0.0, noise(0.1, 0.25, 4, 20.0, 0.2)),

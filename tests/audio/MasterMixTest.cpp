@@ -323,3 +323,32 @@ TEST(WarningClips, KeepOutOfTheBassAndDrumOctaves) {
     }
     AssetRoot::SetRoot(previous);
 }
+
+// The clips themselves, as the scenes play them at full volume: the loudest 0.3 s of any
+// harmless sound stays under the opening 0.3 s of every warning (at the quietest volume a
+// warning source is given).
+TEST(WarningClips, AreLouderThanEveryHarmlessSound) {
+    const std::string previous = AssetRoot::Root();
+    AssetRoot::SetRoot(std::string(HEARTRUN_SOURCE_DIR) + "/assets");
+    ClipBank bank(Mixer::Rate);
+    const auto head = static_cast<std::size_t>(0.3 * Mixer::Rate);
+    constexpr double QuietestWarningVolume = 0.7;  // the missile's
+    double quietestWarning = 1.0;
+    for (const char* path : {"music/missile_lock.json", "music/cannon_charge.json",
+                             "music/torpedo_launch.json", "music/mine_flight.json", "music/mine_land.json"}) {
+        const Clip& clip = bank.Get(path);
+        quietestWarning = std::min(quietestWarning, RmsOf(clip.samples, 0, head) * QuietestWarningVolume);
+    }
+    for (const char* path : {"sounds/checkpoint.wav", "sounds/pickup.wav", "sounds/shield.wav",
+                             "sounds/kiss.wav", "music/finish.json", "music/blackheart.json"}) {
+        SCOPED_TRACE(path);
+        const Clip& clip = bank.Get(path);
+        double loudest = 0.0;
+        for (std::size_t at = 0; at < clip.samples.size(); at += head / 6)
+            loudest = std::max(loudest, RmsOf(clip.samples, at, at + head));
+        std::printf("%s: %.1f dB under the quietest warning\n", path,
+                    -Decibels(std::pow(loudest / quietestWarning, 2)));
+        EXPECT_LT(loudest, quietestWarning);
+    }
+    AssetRoot::SetRoot(previous);
+}
