@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -201,6 +202,13 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
     return options;
 }
 
+bool AsksForHelp(const std::vector<std::string>& args) {
+    if (args.empty() || (args[0] != "solve" && args[0] != "save"))
+        return false;
+    return std::any_of(args.begin() + 1, args.end(),
+                       [](const std::string& word) { return word == "--help" || word == "-h"; });
+}
+
 std::string UsageText() {
     return "usage:\n"
            "  heartrun [--scene N] [--data-dir DIR] [--assets DIR] [--window WxH] [--fullscreen]\n"
@@ -220,6 +228,10 @@ std::string UsageText() {
            "      prints the level table as JSON (the scene generators read it)\n"
            "  heartrun save show [--data-dir DIR] [FILE]\n"
            "      prints a save file's members as JSON (without FILE: the save in the data folder)\n"
+           "  heartrun solve --scene N [--goal finish|hearts|black-heart] [--out FILE] [--report FILE]\n"
+           "                [--script FILE] [--besides FILE]... [--horizon S] [--seed N] [--assets DIR]\n"
+           "                [--data-dir DIR]\n"
+           "      searches the level for a steering line\n"
            "  heartrun --version | --help\n"
            "exit codes: 0 done, 1 failed to run, 2 bad command line, scene or script\n";
 }

@@ -10,5 +10,9 @@
 // accepted.
 [[nodiscard]] Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args);
 
+// A subcommand (solve, save show) with --help or -h among its words: the usage is wanted,
+// whatever else the words say.
+[[nodiscard]] bool AsksForHelp(const std::vector<std::string>& args);
+
 // The text of --help.
 [[nodiscard]] std::string UsageText();

@@ -1,8 +1,16 @@
 #include "app/GameReport.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "app/ReportWriter.h"
 #include "level/GameManager.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiLayout.h"
 #include "progress/GData.h"
 #include "settings/Settings.h"
 
@@ -19,4 +27,51 @@ void AddGameFinal(ReportWriter& final, const Scene& active) {
         progress.SetJson(name, json);
     final.SetJson("progress", progress.Text(6));
     final.SetJson("settings", Settings::StoredJson(6));
+}
+
+namespace {
+
+// Below this the renderer draws nothing of an element.
+constexpr float HiddenOpacity = 0.001f;
+
+std::string Pixels(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+    return text;
+}
+
+std::string RectJson(const ScreenRect& rect) {
+    const glm::vec2 size = rect.Size();
+    return "[" + Pixels(rect.min.x) + ", " + Pixels(rect.min.y) + ", " + Pixels(size.x) + ", " +
+           Pixels(size.y) + "]";
+}
+
+std::string ListJson(const std::vector<std::string>& items) {
+    if (items.empty())
+        return "[]";
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out += (i == 0 ? "\n      " : ",\n      ") + items[i];
+    return out + "\n    ]";
+}
+
+}  // namespace
+
+void AddInterfaceFinal(ReportWriter& final, const Scene& active, int displayWidth, int displayHeight) {
+    std::vector<UiElement> elements;
+    UiLayout::Build(active, displayWidth, displayHeight, elements);
+    std::vector<std::string> texts;
+    std::vector<std::string> controls;
+    for (const UiElement& e : elements) {
+        if (e.opacity <= HiddenOpacity)
+            continue;
+        if (e.label != nullptr && e.label->IsLive() && !e.label->text.empty() && e.label->color.a > 0.0f)
+            texts.push_back(ReportWriter::Quote(e.label->text));
+        if (e.button != nullptr && e.button->IsLive() && e.button->interactable) {
+            controls.push_back("{\"name\": " + ReportWriter::Quote(e.object->Name()) +
+                               ", \"rect\": " + RectJson(e.rect) + "}");
+        }
+    }
+    final.SetJson("texts", ListJson(texts));
+    final.SetJson("controls", ListJson(controls));
 }

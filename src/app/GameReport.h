@@ -7,3 +7,9 @@ class Scene;
 // level controller on "GM" (null where there is none, as in the menu), and "progress", the
 // whole progress store by field name, and "settings", the settings as stored.
 void AddGameFinal(ReportWriter& final, const Scene& active);
+
+// What the player sees of the interface at the end of a run, laid out for a display of that
+// size: "texts", every visible text in drawing order, and "controls", every button that a
+// touch would press, each with its object's name and its rectangle [x, y, width, height] in
+// display pixels.
+void AddInterfaceFinal(ReportWriter& final, const Scene& active, int displayWidth, int displayHeight);

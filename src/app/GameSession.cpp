@@ -110,6 +110,8 @@ std::string ReportText(const RunSummary& summary, Engine& engine) {
     ReportWriter final;
     final.Set("scene", engine.ActiveScene().Index());
     AddGameFinal(final, engine.ActiveScene());
+    AddInterfaceFinal(final, engine.ActiveScene(), engine.Input().DisplayWidth(),
+                      engine.Input().DisplayHeight());
 
     ReportWriter report;
     report.Set("scene", summary.startScene);

@@ -115,6 +115,10 @@ int Play(const RunOptions& options) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (AsksForHelp(args)) {
+        std::cout << UsageText();
+        return 0;
+    }
     if (!args.empty() && args[0] == "solve")
         return RunSolve(std::vector<std::string>(args.begin() + 1, args.end()));
     Result<RunOptions> parsed = ParseCommandLine(args);

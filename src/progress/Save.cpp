@@ -135,7 +135,8 @@ std::optional<SaveData> Save::LoadData() {
     const std::string path = Path();
     WarnIfFolderShared();
     if (!Files::Exists(path)) {
-        Log::Error("progress", "Save file not found in", path);
+        // A first start has no save yet: nothing is wrong.
+        Log::Info("progress", "Save file not found in ", path);
         FoundReadable(path);
         return std::nullopt;
     }

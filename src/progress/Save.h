@@ -29,7 +29,7 @@ public:
     // earlier one); after a load that was not allowed to read it, nothing replaces it.
     [[nodiscard]] static Status SaveAll(const GData& gdata);
 
-    // No file: logs "Save file not found in" and the path. A file that does not decode: logs
+    // No file: logs "Save file not found in " and the path, as information. A file that does not decode: logs
     // why and leaves the file alone. A stream of another class: no error. All give none. Any
     // case but the missing file tells the player once, through SaveNotices.
     [[nodiscard]] static std::optional<SaveData> LoadData();

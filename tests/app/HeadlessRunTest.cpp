@@ -229,3 +229,19 @@ TEST(HeadlessRun, TheGamesOwnScenesPassTheCheck) {
     const BinaryRun run = RunHeartrun("--check-scenes");
     EXPECT_EQ(run.exitCode, 0) << run.err << run.out;
 }
+
+// The report lists what a player sees: the texts drawn, in drawing order, and the controls a
+// touch would press, in display pixels of the run's window. Hidden, see-through, faded-out and
+// greyed parts are left out.
+TEST(HeadlessRun, TheReportListsTheVisibleTextsAndControls) {
+    const BinaryRun run =
+        RunHeartrun("--headless --assets '" + FixturePath("interface_assets") +
+                    "' --data-dir data --scene 0 --seconds 0.1 --window 200x400 --report report.json");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json final = ParseReport(ReadWholeFile(run.folder + "/report.json"))["final"];
+    EXPECT_EQ(final["texts"], nlohmann::json::parse(R"(["Say \"hi\"\nor not", "OK"])")) << final.dump(2);
+    // Half a reference pixel a display pixel: 10 in from the left, 10 up from the bottom.
+    EXPECT_EQ(final["controls"],
+              nlohmann::json::parse(R"([{"name": "OkButton", "rect": [5, 345, 100, 50]}])"))
+        << final.dump(2);
+}

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -322,7 +323,15 @@ TEST_F(MenuStart, FirstStartShowsNoHeartsAndChangesNothingAndWritesNothing) {
     menu.menu->OnCanvasChanged();
     EXPECT_EQ(menu.Looks(), before);
     EXPECT_FALSE(SaveFileExists());
-    EXPECT_EQ(Log::CountOf(LogLevel::Error), 2u) << "one missing save file per load, nothing else";
+    EXPECT_EQ(Log::CountOf(LogLevel::Error), 0u) << "a missing save file is no error";
+    const std::vector<LogEntry> log = Log::Recent();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const LogEntry& e) {
+                                return e.level == LogLevel::Info &&
+                                       e.message.starts_with("Save file not found in /");
+                            }),
+              2)
+        << "one line per load";
 }
 
 TEST_F(MenuStart, FirstFrameReloadsTheSaveFileAndShowsItsHeartsAndShop) {

@@ -205,8 +205,9 @@ TEST_F(Store, LoadWithoutFileKeepsTheStoreAndSaysWhere) {
     gdata.LoadGame();
 
     EXPECT_TRUE(SameBits(GData::Snapshot(), before));
-    EXPECT_EQ(Log::CountOf(LogLevel::Error), 2u);
-    EXPECT_TRUE(Log::Contains(LogLevel::Error, "Save file not found in" + SavePath()));
+    EXPECT_EQ(Log::CountOf(LogLevel::Error), 0u) << "a missing save is no error";
+    EXPECT_TRUE(Log::Contains(LogLevel::Info, "Save file not found in " + SavePath()));
+    EXPECT_FALSE(Log::Contains(LogLevel::Error, "Save file not found")) << "a first start is not an error";
     EXPECT_FALSE(Log::Contains(LogLevel::Info, "Loaded"));
     EXPECT_FALSE(Files::Exists(SavePath()));
 }

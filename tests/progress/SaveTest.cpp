@@ -32,10 +32,11 @@ void FillStore() {
 TEST_F(SaveFile, MissingFileGivesNoRecordAndNamesThePath) {
     EXPECT_FALSE(Save::LoadData().has_value());
     EXPECT_EQ(Save::Path(), folder + "/Saved.data");
-    // The fixed text runs straight into the path, which here begins with a slash.
+    // A space parts the fixed text from the path, which here begins with a slash.
     ASSERT_EQ(SavePath().front(), '/');
-    EXPECT_TRUE(Log::Contains(LogLevel::Error, "Save file not found in" + SavePath()));
-    EXPECT_EQ(Log::CountOf(LogLevel::Error), 1u);
+    EXPECT_TRUE(Log::Contains(LogLevel::Info, "Save file not found in " + SavePath()));
+    EXPECT_FALSE(Log::Contains(LogLevel::Error, "Save file not found")) << "a first start is not an error";
+    EXPECT_EQ(Log::CountOf(LogLevel::Error), 0u);
 }
 
 TEST_F(SaveFile, SaveThenLoadGivesTheStoreBitForBit) {

@@ -67,7 +67,14 @@ glm::mat4 Camera::WorldToViewMatrix() const {
 }
 
 glm::mat4 Camera::ProjectionMatrix() const {
-    return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    return glm::perspective(glm::radians(DrawnFieldOfView()), aspect, nearClip, farClip);
+}
+
+float Camera::DrawnFieldOfView() const {
+    if (narrowestAspect <= 0.0f || aspect <= 0.0f || aspect >= narrowestAspect)
+        return fieldOfView;
+    const float halfTan = std::tan(glm::radians(fieldOfView) * 0.5f) * narrowestAspect / aspect;
+    return glm::degrees(2.0f * std::atan(halfTan));
 }
 
 glm::mat4 Camera::CullingMatrix() const {

@@ -14,6 +14,10 @@
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
+    // On a surface narrower than this (width over height) the camera keeps the horizontal
+    // view it has at this shape and widens the vertical one, so a tall phone shows as much
+    // across as the shape the scene was laid out for; 0 keeps the vertical view always.
+    float narrowestAspect = 0.0f;
     float nearClip = 0.3f;
     float farClip = 500.0f;
     glm::vec4 clearColor{0.55f, 0.75f, 0.95f, 1.0f};
@@ -36,6 +40,8 @@ public:
     // From where the camera is drawn, which can lie between its last two physics steps.
     [[nodiscard]] glm::mat4 WorldToViewMatrix() const;
     [[nodiscard]] glm::mat4 ProjectionMatrix() const;
+    // The vertical field of view drawn at the current aspect, degrees.
+    [[nodiscard]] float DrawnFieldOfView() const;
     // What culling uses: an override when one is set, else projection × view.
     [[nodiscard]] glm::mat4 CullingMatrix() const;
     void SetCullingMatrix(const glm::mat4& matrix);

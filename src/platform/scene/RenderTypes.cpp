@@ -22,6 +22,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
         .Field("ditherNear", &MeshRenderer::ditherNear);
     registry.Component<Camera>("Camera")
         .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("narrowestAspect", &Camera::narrowestAspect)
         .Field("nearClip", &Camera::nearClip)
         .Field("farClip", &Camera::farClip)
         .Field("clearColor", &Camera::clearColor)
