@@ -274,6 +274,23 @@ PANEL = [1.0, 1.0, 1.0, 0.95]
 DIM = [0.0, 0.0, 0.0, 0.55]
 SETTINGS_BACKDROP = [0.16, 0.09, 0.24, 1.0]
 NO_SHADOW = [0, 0, 0, 0]
+SOFT_TEXT = [0.45, 0.35, 0.5, 1.0]
+TRIAL_TEXT = [0.6, 0.4, 0.0, 1.0]
+GHOST = [0.25, 0.15, 0.3, 0.12]
+
+# What the level-lost screen says hit the runner, by the hazard's tag.
+HIT_WORDS = [
+    {"tag": "Muralla", "text": "You ran into a wall."},
+    {"tag": "Torpedo", "text": "A torpedo hit you."},
+    {"tag": "Missile", "text": "A missile caught you."},
+    {"tag": "Mine", "text": "A mine went off."},
+]
+# The results screen's badges, as the level cards show them: kind, name, colour when earned.
+RESULT_BADGES = [
+    ("AllHearts", "All hearts", [1.0, 0.35, 0.6, 1.0]),
+    ("BlackHeartBadge", "Black heart", [0.12, 0.1, 0.14, 1.0]),
+    ("TimeTrial", "Time trial", [1.0, 0.78, 0.25, 1.0]),
+]
 
 
 def rnd(v, places=4):
@@ -781,7 +798,7 @@ def steer_cues():
     return obj("SteerCues", [full()], [cue("CueLeft", "turnCw"), cue("CueRight", "turnCcw")])
 
 
-def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A wall."):
+def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch!"):
     """The level's interface; the end screen records the results of `scene_index`."""
     hud = obj("HUD", [full()], [
         obj("HeartCounter", [rect((0, 0), (0, 0), (24, 20), (220, 72), pivot=(0, 0))], [
@@ -811,26 +828,68 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A w
         obj("Time", [rect((0, 0), (1, 0), (0, 8), (0, 60), pivot=(0.5, 0)), label("0:0", 52, WHITE)]),
         obj("Best", [rect((0, 1), (1, 1), (0, -8), (0, 36), pivot=(0.5, 1)), label("0:0", 26, GOLD)]),
     ], active=False)
-    lost = obj("LevelLostScreen", [full(), image(DIM), {"type": "Fader", "from": 0, "to": 1, "seconds": 0.25}], [
-        obj("Panel", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (620, 420)), image(PANEL, radius=32)], [
-            obj("Title", [rect((0.5, 0), (0.5, 0), (0, 40), (560, 80), pivot=(0.5, 0)),
-                          label(lost_title, 48, DARK_TEXT, shadowColor=NO_SHADOW)]),
-            button("RetryButton", "Try again", (0, 10), [call("GM#GameManager", "RespawnPlayer")]),
-            button("MenuButton", "Menu", (0, 120), [call("GM#GData", "SaveGame"),
+    lost_panel = "UI Manager/LevelLostScreen/Panel/"
+    lost = obj("LevelLostScreen", [full(), image(DIM), {"type": "Fader", "from": 0, "to": 1, "seconds": 0.25},
+                                   {"type": "DeathCause", "player": ref("Player/Character#PlayerComponent"),
+                                    "label": ref(lost_panel + "Cause#TextLabel"), "causes": HIT_WORDS,
+                                    "otherText": "Something hit you."}], [
+        obj("Panel", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 520)), image(PANEL, radius=32)], [
+            obj("Title", [rect((0.5, 0), (0.5, 0), (0, 30), (540, 70), pivot=(0.5, 0)),
+                          label(lost_title, 50, DARK_TEXT, shadowColor=NO_SHADOW)]),
+            obj("Cause", [rect((0.5, 0), (0.5, 0), (0, 108), (540, 48), pivot=(0.5, 0)),
+                          label("", 34, DARK_TEXT, shadowColor=NO_SHADOW)]),
+            obj("Checkpoint", [rect((0.5, 0), (0.5, 0), (0, 162), (520, 40), pivot=(0.5, 0)),
+                               label("Try again from the last checkpoint.", 26, SOFT_TEXT, shadowColor=NO_SHADOW)]),
+            button("RetryButton", "Try again", (0, 50), [call("GM#GameManager", "RespawnPlayer")]),
+            button("MenuButton", "Menu", (0, 160), [call("GM#GData", "SaveGame"),
                                                     call("LM#LevelManager", "Level", 0)]),
         ]),
     ], active=False)
     record = [call("GM#GameManager", "GuardarCorazones"), call("GM#GameManager", "GuardarLevel", scene_index),
               call("GM#GameManager", "BhSave"), call("GM#GData", "SaveGame"), call("LM#LevelManager", "Level", 0)]
-    end = obj("EndLevelScreen", [full(), image(DIM), {"type": "Fader", "from": 0, "to": 1, "seconds": 0.25}], [
-        obj("Panel", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (680, 500)), image(PANEL, radius=32)], [
-            obj("Title", [rect((0.5, 0), (0.5, 0), (0, 36), (600, 80), pivot=(0.5, 0)),
-                          label("Level complete!", 52, DARK_TEXT, shadowColor=NO_SHADOW)]),
-            button("ContinueButton", "Continue", (0, 150), record),
-            button("DialogButton", "A black heart!", (0, 30), [call("UI Manager#UIManager", "BlackHeart")],
-                   active=False, width=420),
-            button("NextButton", "Next", (0, 30), record, active=False),
-            obj("KissButton", [rect((0.5, 0.5), (0.5, 0.5), (0, 30), (320, 84)), image(BUTTON, radius=24),
+    end_panel = "UI Manager/EndLevelScreen/Panel/"
+
+    def line(name, y, size, color=DARK_TEXT, active=True):
+        return obj(name, [rect((0.5, 0), (0.5, 0), (0, y), (560, size + 10), pivot=(0.5, 0)),
+                          label("", size, color, shadowColor=NO_SHADOW)], active=active)
+
+    badges = []
+    for i, (kind, name, look) in enumerate(RESULT_BADGES):
+        x = (i - 1) * 180
+        badges += [
+            obj(kind + "Slot", [rect((0.5, 0.5), (0.5, 0.5), (x, -30), (52, 52)), image(GHOST, "circle")]),
+            obj(kind + "Earned", [rect((0.5, 0.5), (0.5, 0.5), (x, -30), (52, 52)),
+                                  image(look, "heart" if kind != "TimeTrial" else "circle", preserveAspect=True)],
+                active=False),
+            obj(kind + "Name", [rect((0.5, 0.5), (0.5, 0.5), (x, 14), (170, 32)),
+                                label(name, 22, SOFT_TEXT, shadowColor=NO_SHADOW)]),
+        ]
+    end = obj("EndLevelScreen", [full(), image(DIM), {"type": "Fader", "from": 0, "to": 1, "seconds": 0.25},
+                                 {"type": "RunResults", "game": ref("GM#GameManager"),
+                                  "hearts": ref(end_panel + "Hearts#TextLabel"),
+                                  "heartsText": "{taken} of {placed} hearts",
+                                  "time": ref(end_panel + "Time#TextLabel"), "timeText": "Time {time}",
+                                  "trial": ref(end_panel + "Trial#TextLabel"),
+                                  "trialText": "Time trial {time}, best {best}",
+                                  "newRecordText": "Time trial {time}: a new record!",
+                                  "blackHeart": ref(end_panel + "BlackHeart#TextLabel"),
+                                  "blackHeartFoundText": "Black heart found and kept",
+                                  "blackHeartMissedText": "Black heart not found",
+                                  "badgesEarned": [ref(end_panel + kind + "Earned") for kind, _, _ in RESULT_BADGES]}], [
+        obj("Panel", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 640)), image(PANEL, radius=32)], [
+            obj("Title", [rect((0.5, 0), (0.5, 0), (0, 24), (560, 66), pivot=(0.5, 0)),
+                          label("Level complete!", 50, DARK_TEXT, shadowColor=NO_SHADOW)]),
+            line("Hearts", 96, 36),
+            line("Time", 146, 30),
+            line("Trial", 186, 28, TRIAL_TEXT, active=False),
+            line("BlackHeart", 224, 28),
+        ] + badges + [
+            button("ContinueButton", "Continue", (0, 230), record),
+            # Opens what the black heart holds; the line above already says it was found.
+            button("DialogButton", "Open the black heart", (0, 110), [call("UI Manager#UIManager", "BlackHeart")],
+                   active=False, width=460),
+            button("NextButton", "Next", (0, 110), record, active=False),
+            obj("KissButton", [rect((0.5, 0.5), (0.5, 0.5), (0, 110), (320, 84)), image(BUTTON, radius=24),
                                {"type": "Button",
                                 "onPress": [call("UI Manager/EndLevelScreen/Panel/KissButton#PlayKiss", "PKiss")]},
                                {"type": "PlayKiss", "audio": ref("UI Manager/EndLevelScreen/Panel/KissButton/Kiss")}],
@@ -860,6 +919,7 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch! A w
          "heartsObtained": ref("UI Manager/HUD/HeartCounter/Count#TextLabel"),
          "uibut": {"shield1": ref("UI Manager/HUD/Shield1"), "shield2": ref("UI Manager/HUD/Shield2")}},
         {"type": "PauseMenu", "uI": ref("UI Manager#UIManager"), "game": ref("GM#GameManager"),
+         "pauseButton": ref("UI Manager/HUD/PauseButton"),
          "countdownLabel": ref("UI Manager/Countdown/Digit#TextLabel"),
          "countSound": ref("UI Manager/Countdown/Tick#SoundSource")},
     ], [hud, steer_cues()] + ([tutorial] if with_tutorial else []) +

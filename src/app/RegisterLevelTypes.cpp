@@ -1,12 +1,14 @@
 #include "app/Registrations.h"
 #include "level/BlackHeart.h"
 #include "level/CheckPoint.h"
+#include "level/DeathCause.h"
 #include "level/GameManager.h"
 #include "level/HeartCanvas.h"
 #include "level/HintTrigger.h"
 #include "level/NextLevel.h"
 #include "level/PauseMenu.h"
 #include "level/PlayKiss.h"
+#include "level/RunResults.h"
 #include "level/SteerCue.h"
 #include "level/TutorialDone.h"
 #include "level/TutorialSteps.h"
@@ -57,9 +59,30 @@ void RegisterLevelTypes(TypeRegistry& registry) {
         .Operation("ShowScreen", &UIManager::ShowScreen)
         .Operation("HideScreen", &UIManager::HideScreen);
 
+    registry.Component<RunResults>("RunResults")
+        .Field("game", &RunResults::game)
+        .Field("hearts", &RunResults::hearts)
+        .Field("heartsText", &RunResults::heartsText)
+        .Field("time", &RunResults::time)
+        .Field("timeText", &RunResults::timeText)
+        .Field("trial", &RunResults::trial)
+        .Field("trialText", &RunResults::trialText)
+        .Field("newRecordText", &RunResults::newRecordText)
+        .Field("blackHeart", &RunResults::blackHeart)
+        .Field("blackHeartFoundText", &RunResults::blackHeartFoundText)
+        .Field("blackHeartMissedText", &RunResults::blackHeartMissedText)
+        .Field("badgesEarned", &RunResults::badgesEarned);
+    registry.Record<HitWords>("HitWords").Field("tag", &HitWords::tag).Field("text", &HitWords::text);
+    registry.Component<DeathCause>("DeathCause")
+        .Field("player", &DeathCause::player)
+        .Field("label", &DeathCause::label)
+        .Field("causes", &DeathCause::causes)
+        .Field("otherText", &DeathCause::otherText);
+
     registry.Component<PauseMenu>("PauseMenu")
         .Field("uI", &PauseMenu::uI)
         .Field("game", &PauseMenu::game)
+        .Field("pauseButton", &PauseMenu::pauseButton)
         .Field("countdownLabel", &PauseMenu::countdownLabel)
         .Field("countSound", &PauseMenu::countSound)
         .Field("countdownSeconds", &PauseMenu::countdownSeconds)

@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/effects/ParticleEffect.h"
 #include "player/Collectable.h"
 #include "player/PlayerComponent.h"
@@ -23,9 +24,9 @@ void SetActiveIfAny(SceneObject* object, bool active) {
         object->SetActive(active);
 }
 
-// A finish replaces the stored time when none is stored yet or when it is faster; a time
-// that is not a positive finite number is never a record.
-bool IsBetterTime(float finish, float stored) {
+}  // namespace
+
+bool GameManager::IsBetterTime(float finish, float stored) {
     if (!std::isfinite(finish) || finish <= 0.0f)
         return false;
     if (!(stored > 0.0f) || !std::isfinite(stored))
@@ -33,7 +34,11 @@ bool IsBetterTime(float finish, float stored) {
     return finish < stored;
 }
 
-}  // namespace
+double GameManager::LevelSeconds() const {
+    if (startedAt < 0.0)
+        return 0.0;
+    return (finishedAt >= 0.0 ? finishedAt : Time::Now()) - startedAt;
+}
 
 void GameManager::OnCreate() {
     pHearts.reserve(128);
@@ -142,6 +147,8 @@ void GameManager::GiftShield() {
 }
 
 void GameManager::FinishLevel() {
+    if (finishedAt < 0.0)
+        finishedAt = Time::Now();
     StopHearts();
     EndCannons();
     ClearProjectiles();
@@ -213,6 +220,7 @@ Routine GameManager::StartLevel() {
             heart->SetOriginalTransform();
     }
     player->PlayerStart();
+    startedAt = Time::Now();
     respawnPoint = SceneObject::FindWithTag("FirstSpawn");
     trackedRespawn = respawnPoint;
     respawnHandle = respawnPoint != nullptr ? respawnPoint->Handle() : ObjectHandle();

@@ -53,6 +53,13 @@ public:
     void FinishLevel();
     void ClearProjectiles();
 
+    // Game seconds from the runner's first start to the finish (to now before it): deaths,
+    // retries and the fades between count, pauses do not.
+    [[nodiscard]] double LevelSeconds() const;
+    // A finish time beats the stored one: none is stored yet, or it is faster. A time that is
+    // not a positive finite number is never a record.
+    [[nodiscard]] static bool IsBetterTime(float finish, float stored);
+
     void BHCanvas();
     void BhSave();
     void GuardarCorazones();
@@ -73,4 +80,6 @@ private:
     // The respawn point as last set here, kept as a handle so a destroyed one is noticed.
     SceneObject* trackedRespawn = nullptr;
     ObjectHandle respawnHandle;
+    double startedAt = -1.0;   // game time of the runner's first start; below 0 before it
+    double finishedAt = -1.0;  // game time of the finish; below 0 before it
 };

@@ -46,8 +46,12 @@ void PauseMenu::OnFrame() {
         // The engine was resumed from outside (the web page): play goes on without the screens.
         HideAll();
     }
+    const bool endScreenUp = ScreenUp(UIManager::LevelLostScreen) || ScreenUp(UIManager::EndLevelScreen);
+    // A control that cannot work is not drawn over the screens that end a run.
+    if (pauseButton != nullptr && pauseButton->IsActiveSelf() == endScreenUp)
+        pauseButton->SetActive(!endScreenUp);
     if (openWhenAble) {
-        if (ScreenUp(UIManager::LevelLostScreen) || ScreenUp(UIManager::EndLevelScreen))
+        if (endScreenUp)
             openWhenAble = false;
         else if (CanOpen())
             OpenFor("background");

@@ -18,7 +18,8 @@ public:
     UIManager* uI = nullptr;
     GameManager* game = nullptr;
     TextLabel* countdownLabel = nullptr;
-    SoundSource* countSound = nullptr;  // ticks with each number, over the paused game
+    SoundSource* countSound = nullptr;   // ticks with each number, over the paused game
+    SceneObject* pauseButton = nullptr;  // hidden while the death or results screen is up
     float countdownSeconds = 3.0f;
 
     static constexpr std::string_view PauseScreen = "pauseScreen";

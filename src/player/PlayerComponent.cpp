@@ -65,7 +65,8 @@ void PlayerComponent::OnTriggerContact(Collider& other) {
     }
     if (IHitPlayer* hazard = touched.GetComponent<IHitPlayer>()) {
         hazard->OnHitThePlayer();
-        EventLog::Record("death", touched.Tag().empty() ? touched.Name() : touched.Tag());
+        lastHitBy = touched.Tag().empty() ? touched.Name() : touched.Tag();
+        EventLog::Record("death", lastHitBy);
         TakeHit();
         return;
     }

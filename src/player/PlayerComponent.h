@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/Behaviour.h"
@@ -26,6 +28,8 @@ public:
     RotateAxisZ* rotateComponent = nullptr;
     CapsuleCollider* bCol = nullptr;
     GData* data = nullptr;
+    // The tag (else the name) of the hazard that last hit the runner; empty before any hit.
+    std::string lastHitBy;
 
     void OnCreate() override;
     void OnTriggerContact(Collider& other) override;

@@ -16,6 +16,7 @@
 #include "progress/Save.h"
 #include "support/Commands.h"
 #include "support/TestFolder.h"
+#include "support/TimedScript.h"
 
 // Level 1 played from the command line, as a player's recorded inputs would play it: the
 // scripts and the figures they must produce are written by tools/make_level1.py.
@@ -56,6 +57,24 @@ protected:
         ASSERT_TRUE(Save::SaveAll(store).IsOk());
         ResetRunState();
         App::SetDataFolder("");
+    }
+
+    // Plays a committed script up to its first press, and `seconds` beyond the last of the
+    // others, on a phone-sized window: the report shows the screen the run stopped at.
+    Json PlayUntilFirstPress(const std::string& script, double stopAt) {
+        std::vector<TimedLine> lines = ReadTimedLines(Source + "/tests/scenario/" + script);
+        std::erase_if(lines, [](const TimedLine& line) {
+            return line.action.rfind("press", 0) == 0 || line.action.rfind("quit", 0) == 0;
+        });
+        const std::string cut = data + "/" + script + ".cut";
+        WriteTimedLines(cut, lines, 4);
+        const std::string report = data + "/" + script + ".cut.report.json";
+        const std::string command = Quoted(Binary) + " --headless --window 390x844 --scene 1 --script " +
+                                    Quoted(cut) + " --seconds " + std::to_string(stopAt) + " --data-dir " +
+                                    Quoted(data) + " --assets " + Quoted(Source + "/assets") + " --report " +
+                                    Quoted(report);
+        EXPECT_EQ(RunCommand(command), 0) << "reproduce with: " << command;
+        return ParseJsonOrFail(ReadWholeFile(report), script + "'s cut report");
     }
 
     Json SaveFile() {
@@ -117,6 +136,79 @@ TEST_F(Level1Scenario, SteeredRunFinishesAndContinueSavesTheResults) {
     EXPECT_EQ(saved["b1h"], true);
     EXPECT_EQ(saved["level1THC"], true);
     EXPECT_EQ(saved["level1TLC"], false);
+}
+
+namespace {
+
+bool HasText(const Json& final, const std::string& text) {
+    for (const Json& shown : final["texts"]) {
+        if (shown == text)
+            return true;
+    }
+    return false;
+}
+
+// The names of the controls, each checked to be big enough for a finger at 390 x 844.
+std::vector<std::string> ControlNames(const Json& final) {
+    std::vector<std::string> names;
+    for (const Json& control : final["controls"]) {
+        names.push_back(control["name"].get<std::string>());
+        EXPECT_GE(control["rect"][2].get<double>(), 44.0) << control.dump();
+        EXPECT_GE(control["rect"][3].get<double>(), 44.0) << control.dump();
+    }
+    return names;
+}
+
+std::string Clock(double seconds) {
+    const long long hundredths = std::llround(seconds * 100.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", hundredths / 6000, hundredths / 100 % 60,
+                  hundredths % 100);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(Level1Scenario, TheResultsScreenShowsTheHeartsTheTimeTheBlackHeartAndTheBadges) {
+    const double shownAt = expect["continueTime"].get<double>() - 0.1;
+    const Json report = PlayUntilFirstPress("level1_finish.script", shownAt);
+    const Json& final = report["final"];
+    ASSERT_EQ(final["scene"], 1);
+    const std::string placed = std::to_string(expect["pinkHeartsInLevel"].get<int>());
+    const std::string taken = std::to_string(expect["finishHearts"].get<int>());
+    EXPECT_TRUE(HasText(final, taken + " of " + placed + " hearts")) << final["texts"].dump();
+    // The runner starts in the frame after the opening fade of a second is over.
+    EXPECT_TRUE(HasText(final, "Time " + Clock(TimeOf(report, "finish") - 1.0 - 1.0 / 60.0)))
+        << final["texts"].dump();
+    EXPECT_TRUE(HasText(final, "Black heart found and kept")) << final["texts"].dump();
+    for (const char* badge : {"All hearts", "Black heart", "Time trial"})
+        EXPECT_TRUE(HasText(final, badge)) << badge;
+    EXPECT_FALSE(HasText(final, "Time trial 0:00.00, best 0:00.00")) << "no trial line without a trial";
+    const std::vector<std::string> controls = ControlNames(final);
+    EXPECT_EQ(controls, (std::vector<std::string>{"ContinueButton", "DialogButton"}))
+        << "and no pause button";
+}
+
+TEST_F(Level1Scenario, AFirstTimeTrialIsANewRecordOnTheResultsScreen) {
+    const double shownAt = expect["continueTime"].get<double>() - 0.1;
+    const Json report = PlayUntilFirstPress("level1_timetrial.script", shownAt);
+    const Json& final = report["final"];
+    ASSERT_EQ(final["scene"], 1);
+    bool record = false;
+    for (const Json& text : final["texts"])
+        record = record || (text.get<std::string>().starts_with("Time trial ") &&
+                            text.get<std::string>().ends_with(": a new record!"));
+    EXPECT_TRUE(record) << final["texts"].dump();
+}
+
+TEST_F(Level1Scenario, TheDeathScreenNamesTheWallAndWherePlayGoesOn) {
+    const Json report = PlayUntilFirstPress("level1_death.script", expect["retryTime"].get<double>() - 0.1);
+    const Json& final = report["final"];
+    ASSERT_EQ(Events(report, "death").size(), 1u);
+    EXPECT_TRUE(HasText(final, "You ran into a wall.")) << final["texts"].dump();
+    EXPECT_TRUE(HasText(final, "Try again from the last checkpoint.")) << final["texts"].dump();
+    EXPECT_EQ(ControlNames(final), (std::vector<std::string>{"RetryButton", "MenuButton"}))
+        << "and no pause button";
 }
 
 TEST_F(Level1Scenario, FinishingTwiceBanksTheHeartsOfBothRuns) {
