@@ -57,11 +57,9 @@ ScreenBox ProjectRunner(const SceneObject& character, const Camera& camera) {
     return box;
 }
 
-class CameraFit : public testing::TestWithParam<int> {};
-
-TEST_P(CameraFit, TheRunnerStaysWhollyOnScreenWithAMarginAtEveryAngleAndWindowShape) {
+void ExpectRunnerOnScreen(int level) {
     GameInProcess game("camerafit");
-    ASSERT_TRUE(game.Load(GetParam()).IsOk());
+    ASSERT_TRUE(game.Load(level).IsOk());
     game.engine.Frame(1.0 / 60.0);
     Scene& scene = game.engine.ActiveScene();
     SceneObject* rig = scene.FindByPath("Player");
@@ -76,7 +74,7 @@ TEST_P(CameraFit, TheRunnerStaysWhollyOnScreenWithAMarginAtEveryAngleAndWindowSh
         const float angle = 360.0f * static_cast<float>(step) / Angles;
         rig->SetEulerAngles({0.0f, 0.0f, angle});
         for (const Window& window : Windows) {
-            SCOPED_TRACE(testing::Message() << "scene " << GetParam() << ", " << angle << " degrees round, "
+            SCOPED_TRACE(testing::Message() << "scene " << level << ", " << angle << " degrees round, "
                                             << window.width << "x" << window.height);
             camera->SetAspect(static_cast<float>(window.width) / static_cast<float>(window.height));
             const ScreenBox box = ProjectRunner(*character, *camera);
@@ -89,7 +87,10 @@ TEST_P(CameraFit, TheRunnerStaysWhollyOnScreenWithAMarginAtEveryAngleAndWindowSh
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, CameraFit, testing::Range(1, 10));
+TEST(CameraFit, TheRunnerStaysWhollyOnScreenWithAMarginAtEveryAngleAndWindowShapeInEveryLevel) {
+    for (int level = 1; level <= 9; ++level)
+        ExpectRunnerOnScreen(level);
+}
 
 TEST(CameraFit, TheViewWidensOnlyBelowTheNarrowestShape) {
     struct Case {
