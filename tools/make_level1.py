@@ -345,6 +345,13 @@ def full():
     return rect((0, 0), (1, 1), size=(0, 0))
 
 
+def backdrop():
+    """The whole screen, drawn on under a status bar or a notch too."""
+    r = full()
+    r["coversInsets"] = True
+    return r
+
+
 def image(color, shape="rect", radius=0, **extra):
     c = {"type": "Image", "color": color, "shape": shape}
     if radius:
@@ -729,7 +736,7 @@ def pause_interface():
                                        image([0, 0, 0, 0.45], radius=24),
                                        {"type": "Button", "onPress": [call("UI Manager#PauseMenu", "Open")]}],
                        [bar("BarLeft", -14), bar("BarRight", 14)])
-    screen = obj("PauseScreen", [full(), image(DIM)], [
+    screen = obj("PauseScreen", [backdrop(), image(DIM)], [
         obj("Panel", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (620, 600)), image(PANEL, radius=32)], [
             obj("Title", [rect((0.5, 0), (0.5, 0), (0, 36), (560, 80), pivot=(0.5, 0)),
                           label("Paused", 52, DARK_TEXT, shadowColor=NO_SHADOW)]),
@@ -742,7 +749,7 @@ def pause_interface():
                                                           call("LM#LevelManager", "Level", 0)], width=500),
         ]),
     ], active=False)
-    countdown = obj("Countdown", [full(), image([0, 0, 0, 0.3])], [
+    countdown = obj("Countdown", [backdrop(), image([0, 0, 0, 0.3])], [
         obj("Digit", [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (400, 260)), label("3", 200, WHITE)]),
         obj("Tick", [{"type": "SoundSource", "clip": "music/count.json", "playsWhilePaused": True}]),
     ], active=False)
@@ -829,7 +836,7 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch!"):
         obj("Best", [rect((0, 1), (1, 1), (0, -8), (0, 36), pivot=(0.5, 1)), label("0:0", 26, GOLD)]),
     ], active=False)
     lost_panel = "UI Manager/LevelLostScreen/Panel/"
-    lost = obj("LevelLostScreen", [full(), image(DIM), {"type": "Fader", "from": 0, "to": 1, "seconds": 0.25},
+    lost = obj("LevelLostScreen", [backdrop(), image(DIM), {"type": "Fader", "from": 0, "to": 1, "seconds": 0.25},
                                    {"type": "DeathCause", "player": ref("Player/Character#PlayerComponent"),
                                     "label": ref(lost_panel + "Cause#TextLabel"), "causes": HIT_WORDS,
                                     "otherText": "Something hit you."}], [
@@ -864,7 +871,7 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch!"):
             obj(kind + "Name", [rect((0.5, 0.5), (0.5, 0.5), (x, 14), (170, 32)),
                                 label(name, 22, SOFT_TEXT, shadowColor=NO_SHADOW)]),
         ]
-    end = obj("EndLevelScreen", [full(), image(DIM), {"type": "Fader", "from": 0, "to": 1, "seconds": 0.25},
+    end = obj("EndLevelScreen", [backdrop(), image(DIM), {"type": "Fader", "from": 0, "to": 1, "seconds": 0.25},
                                  {"type": "RunResults", "game": ref("GM#GameManager"),
                                   "hearts": ref(end_panel + "Hearts#TextLabel"),
                                   "heartsText": "{taken} of {placed} hearts",
@@ -905,8 +912,8 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch!"):
                                [call("UI Manager#UIManager", "HideScreen", "settings")],
                                backdrop=SETTINGS_BACKDROP)
     hud["children"].append(pause_button)
-    fade_in = obj("FadeIn", [full(), image([0, 0, 0, 1]), {"type": "Fader", "from": 1, "to": 0, "seconds": 1}])
-    fade_out = obj("FadeOut", [full(), image([0, 0, 0, 1]), {"type": "Fader", "from": 0, "to": 1, "seconds": 1}],
+    fade_in = obj("FadeIn", [backdrop(), image([0, 0, 0, 1]), {"type": "Fader", "from": 1, "to": 0, "seconds": 1}])
+    fade_out = obj("FadeOut", [backdrop(), image([0, 0, 0, 1]), {"type": "Fader", "from": 0, "to": 1, "seconds": 1}],
                    active=False)
     return obj("UI Manager", [
         {"type": "Canvas", "referenceWidth": 1280, "referenceHeight": 720, "match": 0.5},

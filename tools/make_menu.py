@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_writer import (call, chapter_levels, chapter_of, chapters, check_requested, json_text,  # noqa: E402
                           level_in_chapter, ref, write_or_check)
 from settings_screen import settings_screen  # noqa: E402
-from ui_writer import WHITE, fill, image, obj, rect, right, text  # noqa: E402
+from ui_writer import WHITE, backdrop, fill, image, obj, rect, right, text  # noqa: E402
 
 # Palette
 PINK = [1.0, 0.45, 0.65, 1.0]
@@ -120,14 +120,14 @@ def title_screen():
         button("SettingsButton", "SETTINGS", rect((0.5, 0.72), (300, 80), position=(160, 0)), SKY, [
             screen("SettingsScreen"),
         ]),
-        button("QuitButton", "QUIT", rect((0.5, 0.86), (220, 64)), [1, 1, 1, 0.22], [
+        button("QuitButton", "QUIT", rect((0.5, 0.86), (220, 78)), [1, 1, 1, 0.22], [
             call("LM#LevelManager", "Quit"),
         ], caption_size=32, extra=[{"type": "DesktopOnly"}]),
     ])
 
 
 def back_button(name, there):
-    return button(name, "< BACK", rect((0, 0), (200, 64), position=(28, 24), pivot=(0, 0)), [1, 1, 1, 0.22], [
+    return button(name, "< BACK", rect((0, 0), (200, 78), position=(28, 24), pivot=(0, 0)), [1, 1, 1, 0.22], [
         screen(there),
     ], caption_size=30)
 
@@ -198,14 +198,20 @@ BADGES = [
 ]
 
 
+# Two short lines each, so three fit between a card's texts and its button on a phone.
+BADGE_NAMES = {"AllHearts": "All\nhearts", "BlackHeart": "Black\nheart", "TimeTrial": "Time\ntrial"}
+
+
 def level_row(scene):
     c, n = chapter_of(scene), level_in_chapter(scene)
     prefix = "Level%d" % scene
     slots = []
     earned = []
     for i, (kind, build) in enumerate(BADGES):
-        place = lambda: rect((0.5, 0.5), (52, 52), position=((i - 1) * 64, 0))
+        place = lambda: rect((0.5, 0.5), (52, 52), position=((i - 1) * 76, -20))
         slots.append(icon(prefix + kind + "Slot", "circle", GHOST, place()))
+        slots.append(text(prefix + kind + "Name", BADGE_NAMES[kind], rect((0.5, 0.5), (76, 56), position=((i - 1) * 76, 38)),
+                          21, SOFT_TEXT, shadow=NO_SHADOW))
         earned.append(build(prefix + kind, place(), False))
     kids = row_texts(prefix, "Level %d" % n, "%d-%d" % (c, n)) + slots + earned + [
         obj(prefix + "Locked", [right((170, 110))], [
@@ -255,22 +261,28 @@ def switch(name, on, r, active):
 def shop_row(index, name, title, description, icon_obj, button_obj):
     return row(name + "Card", index, [
         icon_obj,
-        text(name + "Title", title, rect((0, 0.5), (230, 44), position=(128, -30), pivot=(0, 0.5)), 34, DARK_TEXT,
+        text(name + "Title", title, rect((0, 0.5), (180, 44), position=(128, -30), pivot=(0, 0.5)), 30, DARK_TEXT,
              align=-1, shadow=NO_SHADOW),
-        text(name + "Description", description, rect((0, 0.5), (230, 64), position=(128, 24), pivot=(0, 0.5)), 20,
-             SOFT_TEXT, align=-1, wrap=True, shadow=NO_SHADOW),
+        # Stretched between the icon and the buy button: narrow on a phone held upright (more
+        # lines), one line on a wide window.
+        text(name + "Description", description,
+             rect((0, 0.5), (-(128 + BUY_WIDTH + 24 + 12), 150), position=(128, -4), pivot=(0, 0), anchor_max=(1, 0.5)),
+             22, SOFT_TEXT, align=-1, valign=-1, wrap=True, shadow=NO_SHADOW),
         button_obj,
     ])
 
 
+BUY_WIDTH = 250
+
+
 def shop_screen():
-    buy_rect = lambda: right((270, 88))
+    buy_rect = lambda: right((BUY_WIDTH, 88))
     look = [0.94, 0.92, 0.97, 1]
     shield_button = obj("BuyShieldButton", [buy_rect(), image(look, corner=28),
                                             {"type": "Button", "onPress": [CLICK, call("GM#MainMenuLoadState", "BuyShield")]}], [
         price_tag("ShieldPrice", 20, rect((0, 0.5), (100, 44), position=(64, 0))),
     ] + [
-        obj("Shield" + state, [rect((1, 0.5), (120, 60), position=(-70, 0))], [
+        obj("Shield" + state, [rect((1, 0.5), (120, 60), position=(-66, 0))], [
             icon("Shield%sA" % state, "shield", SHIELD if held >= 1 else GHOST, rect((0.3, 0.5), (46, 46))),
             icon("Shield%sB" % state, "shield", SHIELD if held >= 2 else GHOST, rect((0.7, 0.5), (46, 46))),
         ], active=held == 0)
@@ -280,9 +292,9 @@ def shop_screen():
     def toggle_button(good, operation, price):
         return obj("Buy%sButton" % good, [buy_rect(), image(look, corner=28),
                                           {"type": "Button", "onPress": [CLICK, call("GM#MainMenuLoadState", operation)]}], [
-            switch(good + "Off", False, rect((1, 0.5), (112, 52), position=(-72, 0)), True),
-            switch(good + "On", True, rect((1, 0.5), (112, 52), position=(-72, 0)), False),
-            price_tag(good + "Price", price, rect((0, 0.5), (116, 44), position=(72, 0))),
+            switch(good + "Off", False, rect((1, 0.5), (112, 52), position=(-66, 0)), True),
+            switch(good + "On", True, rect((1, 0.5), (112, 52), position=(-66, 0)), False),
+            price_tag(good + "Price", price, rect((0, 0.5), (104, 44), position=(66, 0))),
         ])
 
     red = [0.9, 0.25, 0.3, 1]
@@ -316,7 +328,7 @@ def hearts_badge():
 
 
 def loading_panel():
-    return obj("LoadingPanel", [fill(), image([0.14, 0.06, 0.2, 0.96]), {"type": "Fader", "from": 0, "to": 1,
+    return obj("LoadingPanel", [backdrop(), image([0.14, 0.06, 0.2, 0.96]), {"type": "Fader", "from": 0, "to": 1,
                                                                       "seconds": 0.25},
                                 {"type": "Consejos", "consejos": TIPS,
                                  "consejoText": ref(SCREENS + "/LoadingPanel/TipCard/TipText#TextLabel")}], [
@@ -339,7 +351,7 @@ def save_notice():
                                image([0.2, 0.08, 0.26, 0.97], corner=28, outline=GOLD, outline_width=3)], [
             text("SaveNoticeText", "", rect((0, 0), (-60, -130), anchor_max=(1, 1), position=(0, -45)), 27, WHITE,
                  wrap=True),
-            button("SaveNoticeOkButton", "OK", rect((0.5, 1), (200, 70), position=(0, -22), pivot=(0.5, 1)), PINK,
+            button("SaveNoticeOkButton", "OK", rect((0.5, 1), (200, 78), position=(0, -22), pivot=(0.5, 1)), PINK,
                    [call(CANVAS + "/SaveNotice#SaveNoticePanel", "Dismiss")], caption_size=34),
         ], active=False),
     ])
@@ -359,7 +371,7 @@ def background():
              ((0.85, 0.25), 90, 0.09), ((0.5, 0.95), 140, 0.05)]
     for i, (anchor, size, alpha) in enumerate(spots):
         deco.append(icon("BackgroundHeart%d" % (i + 1), "heart", [1, 1, 1, alpha], rect(anchor, (size, size))))
-    return obj("Background", [fill(), image([0.42, 0.16, 0.45, 1])], [
+    return obj("Background", [backdrop(), image([0.42, 0.16, 0.45, 1])], [
         obj("BackgroundGlow", [rect((0.5, 1), (1800, 900), pivot=(0.5, 0.5)), image([0.95, 0.4, 0.6, 0.35],
                                                                                   shape="circle")]),
     ] + deco)

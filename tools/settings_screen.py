@@ -10,6 +10,7 @@ screen it came from).
 
 from scene_writer import call, ref
 from ui_writer import WHITE, fill, image, obj, rect, right, text
+from ui_writer import backdrop as whole_screen
 
 NAME = "SettingsScreen"
 
@@ -35,6 +36,8 @@ ROWS = [
 ROW_TOP = 0.185
 ROW_PITCH = 0.112
 ROW_HEIGHT = 0.1
+# The height of every control: 44 display pixels and more at the scale of a 390x844 phone.
+TOUCH = 76
 
 
 def _text(name, value, r, size, color=DARK_TEXT, align=0, shadow=NO_SHADOW):
@@ -48,8 +51,8 @@ def _button(name, caption, r, color, bindings, caption_size=40, children=None):
 
 
 def _switch_look(name, on):
-    """An on/off pill with its knob at one end."""
-    return obj(name, [fill(), image(GREEN if on else GREY, corner=26)], [
+    """An on/off pill with its knob at one end, in the middle of its taller touch area."""
+    return obj(name, [rect((0.5, 0.5), (112, 52)), image(GREEN if on else GREY, corner=26)], [
         obj(name + "Knob", [rect((1, 0.5) if on else (0, 0.5), (40, 40), position=(-26, 0) if on else (26, 0)),
                              image(WHITE, shape="circle")]),
         _text(name + "Text", "ON" if on else "OFF",
@@ -80,13 +83,13 @@ def settings_screen(path, back_bindings, click=None, active=False, backdrop=None
 
     def volume_controls(key):
         return [
-            _button(key + "DownButton", "\u2013", right((80, 64), x=-236), STEP, press(key + "Down"), caption_size=44),
+            _button(key + "DownButton", "\u2013", right((80, TOUCH), x=-236), STEP, press(key + "Down"), caption_size=44),
             _text(key + "Value", "100 %", right((132, 50), x=-104), 32),
-            _button(key + "UpButton", "+", right((80, 64)), STEP, press(key + "Up"), caption_size=44),
+            _button(key + "UpButton", "+", right((80, TOUCH)), STEP, press(key + "Up"), caption_size=44),
         ]
 
     def switch_control(key, operation):
-        return [obj(key + "Button", [right((112, 52)), {"type": "Button", "onPress": press(operation)}], [
+        return [obj(key + "Button", [right((112, TOUCH)), {"type": "Button", "onPress": press(operation)}], [
             _switch_look(key + "On", True),
             _switch_look(key + "Off", False),
         ])]
@@ -105,7 +108,7 @@ def settings_screen(path, back_bindings, click=None, active=False, backdrop=None
         base = "%s/%sRow/%sButton/%s" % (path, key, key, key)
         return {"on": ref(base + "On"), "off": ref(base + "Off")}
 
-    return obj(NAME, [fill()] + backdrop_image + [{
+    return obj(NAME, [whole_screen() if backdrop_image else fill()] + backdrop_image + [{
         "type": "SettingsScreen",
         "musicValue": ref(path + "/MusicRow/MusicValue#TextLabel"),
         "effectsValue": ref(path + "/EffectsRow/EffectsValue#TextLabel"),
@@ -117,6 +120,6 @@ def settings_screen(path, back_bindings, click=None, active=False, backdrop=None
     }], [
         _text("SettingsTitle", "Settings", rect((0.5, 0.1), (620, 70)), 50, WHITE, shadow=[0.3, 0.05, 0.2, 0.5]),
     ] + [_row(key, title, i, controls[key]) for i, (key, title) in enumerate(ROWS)] + [
-        _button("SettingsBackButton", "< BACK", rect((0, 0), (200, 64), position=(28, 24), pivot=(0, 0)), BACK,
+        _button("SettingsBackButton", "< BACK", rect((0, 0), (200, TOUCH), position=(28, 24), pivot=(0, 0)), BACK,
                 first + back_bindings, caption_size=30),
     ], active=active)

@@ -31,6 +31,13 @@ def fill(inset=0):
     return rect(anchor=(0, 0), anchor_max=(1, 1), size=(-2 * inset, -2 * inset))
 
 
+def backdrop():
+    """The whole screen, drawn on under a status bar or a notch too; what it holds stays clear."""
+    r = fill()
+    r["coversInsets"] = True
+    return r
+
+
 def image(color, shape="rect", corner=0, outline=None, outline_width=0, preserve=False):
     c = {"type": "Image", "color": color, "shape": shape}
     if corner:

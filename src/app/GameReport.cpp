@@ -57,9 +57,9 @@ std::string ListJson(const std::vector<std::string>& items) {
 
 }  // namespace
 
-void AddInterfaceFinal(ReportWriter& final, const Scene& active, int displayWidth, int displayHeight) {
+void AddInterfaceFinal(ReportWriter& final, const Scene& active, const InputState& display) {
     std::vector<UiElement> elements;
-    UiLayout::Build(active, displayWidth, displayHeight, elements);
+    UiLayout::Build(active, display.DisplayWidth(), display.DisplayHeight(), elements, display.Insets());
     std::vector<std::string> texts;
     std::vector<std::string> controls;
     for (const UiElement& e : elements) {

@@ -110,8 +110,7 @@ std::string ReportText(const RunSummary& summary, Engine& engine) {
     ReportWriter final;
     final.Set("scene", engine.ActiveScene().Index());
     AddGameFinal(final, engine.ActiveScene());
-    AddInterfaceFinal(final, engine.ActiveScene(), engine.Input().DisplayWidth(),
-                      engine.Input().DisplayHeight());
+    AddInterfaceFinal(final, engine.ActiveScene(), engine.Input());
 
     ReportWriter report;
     report.Set("scene", summary.startScene);

@@ -15,6 +15,7 @@
 #include "platform/render/gl/GlFont.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiLayout.h"
 #include "support/TestFolder.h"
@@ -131,6 +132,120 @@ TEST(LabelFit, EveryLabelOfEveryScreenFitsItsRectangleOnPhonesAndWindows) {
             }
         }
         EXPECT_GT(labels, 0) << "scene " << s.scene << " shows no text: the walk found no screens";
+    }
+    Log::SetEchoToStderr(true);
+}
+
+// The ink of a label's text as the renderer lays it out, in display pixels; empty (min above
+// max) when nothing is drawn.
+ScreenRect InkOf(const UiElement& e, GlFont& font, std::vector<GlFont::Quad>& quads) {
+    const TextLabel& label = *e.label;
+    GlFont::Options options;
+    options.pixelSize = label.fontSize * e.unit;
+    options.align = label.align;
+    options.verticalAlign = label.verticalAlign;
+    options.wrap = label.wrap;
+    quads.clear();
+    font.Layout(label.text, e.rect.min, e.rect.max, options, quads);
+    ScreenRect ink{glm::vec2(1e9f), glm::vec2(-1e9f)};
+    for (const GlFont::Quad& q : quads) {
+        ink.min = glm::min(ink.min, q.min);
+        ink.max = glm::max(ink.max, q.max);
+    }
+    return ink;
+}
+
+bool IsWithin(const SceneObject* object, const SceneObject* ancestor) {
+    for (const SceneObject* o = object; o != nullptr; o = o->Parent()) {
+        if (o == ancestor)
+            return true;
+    }
+    return false;
+}
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+    const float slack = 1.0f;
+    return a.min.x + slack < b.max.x && b.min.x + slack < a.max.x && a.min.y + slack < b.max.y &&
+           b.min.y + slack < a.max.y;
+}
+
+// What a text must stay clear of: another text, a control, or an opaque picture drawn on top
+// of it. Its own card, button or panel (an ancestor) and what sits inside it do not count;
+// nor do see-through tints.
+void ExpectClear(const std::vector<UiElement>& elements, GlFont& font) {
+    std::vector<GlFont::Quad> quads;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const UiElement& text = elements[i];
+        if (text.label == nullptr || text.label->text.empty() || text.opacity <= 0.001f)
+            continue;
+        const ScreenRect ink = InkOf(text, font, quads);
+        if (ink.min.x > ink.max.x)
+            continue;
+        for (std::size_t j = 0; j < elements.size(); ++j) {
+            const UiElement& other = elements[j];
+            if (j == i || other.opacity <= 0.001f || IsWithin(text.object, other.object) ||
+                IsWithin(other.object, text.object))
+                continue;
+            ScreenRect area = other.rect;
+            std::string what = "picture";
+            if (other.label != nullptr && !other.label->text.empty()) {
+                area = InkOf(other, font, quads);
+                what = "text";
+            } else if (other.button != nullptr) {
+                what = "control";
+            } else if (other.image == nullptr || other.image->color.a < 0.9f || j < i) {
+                continue;
+            }
+            EXPECT_FALSE(Overlap(ink, area))
+                << text.object->Path() << ": \"" << text.label->text << "\" runs under the " << what << " "
+                << other.object->Path() << " (text from " << ink.min.x << "," << ink.min.y << " to "
+                << ink.max.x << "," << ink.max.y << "; it from " << area.min.x << "," << area.min.y << " to "
+                << area.max.x << "," << area.max.y << ")";
+        }
+    }
+}
+
+// Each screen as it first shows, its own parts in their opening states: no text may run
+// under another element on a phone held upright, a small one, or a wide window.
+TEST(LabelFit, NoTextRunsUnderAnotherElementOnAnyScreen) {
+    OffscreenGl& gl = OffscreenGl::Shared();
+    if (!gl.IsReady())
+        GTEST_SKIP() << gl.Failure();
+    GlFont font;
+    ASSERT_TRUE(font.Load().IsOk());
+    App::SetDataFolder(FreshTestFolder("labeloverlap"));
+    AssetRoot::SetRoot(std::string(HEARTRUN_SOURCE_DIR) + "/assets");
+    Log::SetEchoToStderr(false);
+    TypeRegistry registry;
+    RegisterAllTypes(registry);
+    SceneLoader loader(registry, AssetRoot::Root());
+    std::vector<UiElement> elements;
+    constexpr Display Narrow[] = {{320, 693}, {390, 844}, {540, 960}, {1280, 720}};
+
+    for (const SceneScreens& s : Scenes) {
+        Engine engine;
+        engine.SetSceneSource(&loader);
+        ASSERT_TRUE(engine.LoadSceneNow(s.scene).IsOk());
+        engine.Frame(1.0 / 60.0);
+        SceneObject* parent = engine.ActiveScene().FindByPath(s.screensParent);
+        ASSERT_NE(parent, nullptr) << s.screensParent;
+        const std::vector<SceneObject*> screens = parent->Children();
+        std::vector<bool> opening;
+        for (SceneObject* screen : screens)
+            opening.push_back(screen->IsActiveSelf());
+        for (SceneObject* screen : screens) {
+            for (SceneObject* other : screens)
+                other->SetActive(false);
+            screen->SetActive(true);
+            for (const Display& display : Narrow) {
+                SCOPED_TRACE(testing::Message() << "scene " << s.scene << ", " << screen->Path() << ", "
+                                                << display.width << "x" << display.height);
+                UiLayout::Build(engine.ActiveScene(), display.width, display.height, elements);
+                ExpectClear(elements, font);
+            }
+        }
+        for (std::size_t i = 0; i < screens.size(); ++i)
+            screens[i]->SetActive(opening[i]);
     }
     Log::SetEchoToStderr(true);
 }

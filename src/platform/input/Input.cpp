@@ -1,6 +1,7 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 
@@ -43,6 +44,11 @@ bool Input::TouchScreen() {
 InputState::InputState() {
     touches.reserve(16);
     pendingTouches.reserve(32);
+}
+
+void InputState::SetSafeInsets(SafeInsets value) {
+    const auto side = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; };
+    insets = {side(value.top), side(value.right), side(value.bottom), side(value.left)};
 }
 
 void InputState::SetDisplaySize(int w, int h) {

@@ -14,6 +14,15 @@ struct Touch {
     glm::vec2 position{0.0f};
 };
 
+// How far the display's edges are covered (a status bar, a notch, a home bar), in display
+// pixels: the interface lays its parts out inside.
+struct SafeInsets {
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    float left = 0.0f;
+};
+
 enum class Key { A, D, Left, Right, Up, Down, Space, Enter, Escape, P, Count };
 enum class MouseButton { Left, Right, Middle, Count };
 
@@ -38,6 +47,8 @@ public:
     InputState();
 
     void SetDisplaySize(int width, int height);
+    // Negative or non-finite sides count as 0.
+    void SetSafeInsets(SafeInsets insets);
     void TouchDown(int id, glm::vec2 position);
     void TouchMove(int id, glm::vec2 position);
     void TouchUp(int id, glm::vec2 position);
@@ -51,6 +62,7 @@ public:
     [[nodiscard]] const std::vector<Touch>& Touches() const { return touches; }
     [[nodiscard]] int DisplayWidth() const { return width; }
     [[nodiscard]] int DisplayHeight() const { return height; }
+    [[nodiscard]] const SafeInsets& Insets() const { return insets; }
     [[nodiscard]] bool KeyDown(Key key) const { return keysDown[static_cast<int>(key)]; }
     [[nodiscard]] bool MouseHeld(MouseButton button) const { return mouseHeld[static_cast<int>(button)]; }
     [[nodiscard]] bool TouchScreen() const { return touchScreen; }
@@ -64,6 +76,7 @@ private:
     int width = 1280;
     int height = 720;
     bool touchScreen = false;
+    SafeInsets insets;
     std::vector<Touch> touches;
     std::vector<TouchEvent> pendingTouches;
     std::array<bool, static_cast<int>(Key::Count)> keysDown{};

@@ -47,7 +47,8 @@ void RegisterRenderTypes(TypeRegistry& registry) {
         .Field("pivot", &RectTransform::pivot)
         .Field("position", &RectTransform::position)
         .Field("size", &RectTransform::size)
-        .Field("scale", &RectTransform::scale);
+        .Field("scale", &RectTransform::scale)
+        .Field("coversInsets", &RectTransform::coversInsets);
     registry.Component<Image>("Image")
         .Field("color", &Image::color)
         .Field("cornerRadius", &Image::cornerRadius)

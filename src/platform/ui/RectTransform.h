@@ -16,6 +16,9 @@ public:
     glm::vec2 position{0.0f};
     glm::vec2 size{100.0f, 100.0f};
     float scale = 1.0f;  // around the pivot, for pops and pulses
+    // A backdrop: where its rectangle meets an edge of the safe area it is drawn on out to the
+    // display's edge, under a status bar or a notch; its children stay inside.
+    bool coversInsets = false;
 };
 
 // A rectangle in display pixels, top-left origin.

@@ -1,6 +1,7 @@
 #include "platform/ui/UiLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -14,7 +15,26 @@
 #include "platform/ui/TextLabel.h"
 
 namespace {
-void Visit(const SceneObject& object, const ScreenRect& parent, float unit, float opacity,
+// Each side of `rect` that lies on the safe area's edge moved out to the display's.
+ScreenRect OutToTheEdges(ScreenRect rect, const ScreenRect& safe, const ScreenRect& display) {
+    constexpr float Near = 0.5f;
+    if (std::abs(rect.min.x - safe.min.x) < Near)
+        rect.min.x = display.min.x;
+    if (std::abs(rect.min.y - safe.min.y) < Near)
+        rect.min.y = display.min.y;
+    if (std::abs(rect.max.x - safe.max.x) < Near)
+        rect.max.x = display.max.x;
+    if (std::abs(rect.max.y - safe.max.y) < Near)
+        rect.max.y = display.max.y;
+    return rect;
+}
+
+struct Frame {
+    ScreenRect safe;
+    ScreenRect display;
+};
+
+void Visit(const SceneObject& object, const ScreenRect& parent, float unit, float opacity, const Frame& frame,
            std::vector<UiElement>& out) {
     if (!object.IsActive())
         return;
@@ -23,10 +43,12 @@ void Visit(const SceneObject& object, const ScreenRect& parent, float unit, floa
     element.unit = unit;
     element.rect = parent;
     const Fader* fader = nullptr;
+    bool coversInsets = false;
     for (const auto& component : object.Components()) {
         Component* c = component.get();
         if (const auto* rect = dynamic_cast<const RectTransform*>(c)) {
             element.rect = LayoutRect(*rect, parent, unit);
+            coversInsets = rect->coversInsets;
         } else if (const auto* image = dynamic_cast<const Image*>(c)) {
             element.image = image;
         } else if (const auto* label = dynamic_cast<const TextLabel*>(c)) {
@@ -40,10 +62,13 @@ void Visit(const SceneObject& object, const ScreenRect& parent, float unit, floa
     if (fader != nullptr && fader->IsLive())
         opacity *= std::clamp(fader->Opacity(), 0.0f, 1.0f);
     element.opacity = opacity;
+    const ScreenRect inside = element.rect;
+    if (coversInsets)
+        element.rect = OutToTheEdges(element.rect, frame.safe, frame.display);
     if (element.image != nullptr || element.label != nullptr || element.button != nullptr)
         out.push_back(element);
     for (const SceneObject* child : object.Children())
-        Visit(*child, element.rect, unit, opacity, out);
+        Visit(*child, inside, unit, opacity, frame, out);
 }
 
 // A canvas nested under another canvas draws with its root's pass.
@@ -56,10 +81,19 @@ bool IsNested(const Canvas& canvas) {
 }
 }  // namespace
 
-void UiLayout::Build(const Scene& scene, int displayWidth, int displayHeight, std::vector<UiElement>& out) {
+void UiLayout::Build(const Scene& scene, int displayWidth, int displayHeight, std::vector<UiElement>& out,
+                     const SafeInsets& insets) {
     out.clear();
-    ScreenRect screen;
-    screen.max = glm::vec2(static_cast<float>(displayWidth), static_cast<float>(displayHeight));
+    Frame frame;
+    frame.display.max = glm::vec2(static_cast<float>(displayWidth), static_cast<float>(displayHeight));
+    frame.safe.min = glm::vec2(insets.left, insets.top);
+    frame.safe.max = frame.display.max - glm::vec2(insets.right, insets.bottom);
+    // Insets that leave no room at all are not believed.
+    if (frame.safe.max.x - frame.safe.min.x < 1.0f || frame.safe.max.y - frame.safe.min.y < 1.0f)
+        frame.safe = frame.display;
+    const glm::vec2 safeSize = frame.safe.Size();
+    const int safeWidth = static_cast<int>(std::lround(safeSize.x));
+    const int safeHeight = static_cast<int>(std::lround(safeSize.y));
     // Canvases in increasing sort order, creation order among equals: each pass takes the
     // lowest order above the last one drawn. No list to sort, so nothing is allocated, and
     // there are only ever a few canvases.
@@ -83,7 +117,8 @@ void UiLayout::Build(const Scene& scene, int displayWidth, int displayHeight, st
             return;
         for (const Canvas* canvas : canvases) {
             if (canvas->sortOrder == next && takesPart(*canvas))
-                Visit(canvas->Object(), screen, canvas->ScaleFor(displayWidth, displayHeight), 1.0f, out);
+                Visit(canvas->Object(), frame.safe, canvas->ScaleFor(safeWidth, safeHeight), 1.0f, frame,
+                      out);
         }
         first = false;
         drawnOrder = next;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
 
 class Scene;
@@ -23,8 +24,10 @@ struct UiElement {
 };
 
 // Lays out every live canvas of the scene for a display size: canvases by sort order, each
-// subtree depth first, parents under their children. Only active objects take part.
+// subtree depth first, parents under their children. Only active objects take part. Canvases
+// fill the display less its insets; backdrops that cover the insets reach its edges.
 class UiLayout {
 public:
-    static void Build(const Scene& scene, int displayWidth, int displayHeight, std::vector<UiElement>& out);
+    static void Build(const Scene& scene, int displayWidth, int displayHeight, std::vector<UiElement>& out,
+                      const SafeInsets& insets = {});
 };

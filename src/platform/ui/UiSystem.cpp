@@ -18,7 +18,7 @@ void UiSystem::CollectPresses(Scene& scene, const InputState& input, std::vector
         anyBegan = anyBegan || touch.phase == TouchPhase::Began;
     if (!anyBegan)
         return;
-    UiLayout::Build(scene, input.DisplayWidth(), input.DisplayHeight(), elements);
+    UiLayout::Build(scene, input.DisplayWidth(), input.DisplayHeight(), elements, input.Insets());
     for (const Touch& touch : input.Touches()) {
         if (touch.phase != TouchPhase::Began)
             continue;

@@ -366,7 +366,9 @@ EMSCRIPTEN_KEEPALIVE double heartrun_web_rect(const char* objectName, int side) 
     if (running == nullptr || objectName == nullptr || side < 0 || side > 3)
         return -1.0;
     std::vector<UiElement> elements;
-    UiLayout::Build(running->engine.ActiveScene(), Input::DisplayWidth(), Input::DisplayHeight(), elements);
+    const InputState& input = running->engine.Input();
+    UiLayout::Build(running->engine.ActiveScene(), input.DisplayWidth(), input.DisplayHeight(), elements,
+                    input.Insets());
     for (const UiElement& element : elements) {
         if (element.object == nullptr || element.object->Name() != objectName)
             continue;

@@ -33,6 +33,18 @@ EM_BOOL KeyThunk(int, const EmscriptenKeyboardEvent* event, void* user) {
     return EM_FALSE;
 }
 
+// One side of the page's safe area (0 top, 1 right, 2 bottom, 3 left) in CSS pixels, as the
+// browser resolves env(safe-area-inset-*) on the page's probe element; 0 without one.
+EM_JS(double, heartrun_safe_inset, (int side), {
+    const probe = document.getElementById('safe-area');
+    if (!probe)
+        return 0;
+    const style = getComputedStyle(probe);
+    const value =
+        parseFloat([ style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft ][side]);
+    return Number.isFinite(value) && value > 0 ? value : 0;
+});
+
 EM_BOOL ResizeThunk(int, const EmscriptenUiEvent*, void* user) {
     Self(user)->RefreshSize();
     return EM_FALSE;
@@ -154,6 +166,13 @@ void WebSession::RefreshSize() {
     const int pixelsH = std::max(1, static_cast<int>(std::lround(h * ratio)));
     cssWidth = w > 0.0 ? w : pixelsW;
     cssHeight = h > 0.0 ? h : pixelsH;
+    // A rotation moves the notch and the home bar: the insets are read again on every resize.
+    if (input != nullptr) {
+        const auto side = [ratio](int which) {
+            return static_cast<float>(heartrun_safe_inset(which) * ratio);
+        };
+        input->SetSafeInsets({side(0), side(1), side(2), side(3)});
+    }
     if (pixelsW == drawableWidth && pixelsH == drawableHeight)
         return;
     drawableWidth = pixelsW;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/DebugDraw.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -620,7 +621,10 @@ void GlRenderer::DrawWorldImage() {
 }
 
 void GlRenderer::DrawInterface(const Scene& scene) {
-    UiLayout::Build(scene, width, height, uiElements);
+    // Insets belong to the display the input knows; a surface of another size has none.
+    const InputState& input = Engine::Current().Input();
+    const bool sameSurface = input.DisplayWidth() == width && input.DisplayHeight() == height;
+    UiLayout::Build(scene, width, height, uiElements, sameSurface ? input.Insets() : SafeInsets{});
     if (uiElements.empty())
         return;
     uiScratch.clear();
