@@ -37,12 +37,15 @@ protected:
     void TearDown() override { std::filesystem::remove_all(data); }
 
     // Plays scene 1 headless with a script from tests/scenario; the report is kept.
-    Json Play(const std::string& script) {
+    Json Play(const std::string& script) { return PlayFile(Source + "/tests/scenario/" + script); }
+
+    // The same with a script anywhere, named by its path.
+    Json PlayFile(const std::string& path, const std::string& more = "") {
+        const std::string script = std::filesystem::path(path).filename().string();
         const std::string report = data + "/" + script + ".report.json";
-        const std::string command = Quoted(Binary) + " --headless --scene 1 --script " +
-                                    Quoted(Source + "/tests/scenario/" + script) + " --data-dir " +
-                                    Quoted(data) + " --assets " + Quoted(Source + "/assets") + " --report " +
-                                    Quoted(report);
+        const std::string command = Quoted(Binary) + " --headless --scene 1 --script " + Quoted(path) + more +
+                                    " --data-dir " + Quoted(data) + " --assets " +
+                                    Quoted(Source + "/assets") + " --report " + Quoted(report);
         const int status = RunCommand(command);
         EXPECT_EQ(status, 0) << "reproduce with: " << command;
         return ParseJsonOrFail(ReadWholeFile(report), script + "'s report");
@@ -340,6 +343,26 @@ TEST_F(Level1Scenario, WithoutAShieldTheNeverSteeringRunnerStopsAtTheFirstClosed
     const std::vector<Json> deaths = Events(report, "death");
     ASSERT_EQ(deaths.size(), 1u);
     EXPECT_LT(deaths[0]["t"].get<double>(), expect["shieldTime"].get<double>() + 1.0);
+}
+
+// A first-time player who takes the wrong side at the top, as new players do: the walls before the
+// first checkpoint wait until both sides were chosen far enough ahead, so the first wall that can
+// kill comes after the checkpoint. Once the tutorial is done they are all there from the start.
+TEST_F(Level1Scenario, TheWallsBeforeTheFirstCheckpointWaitForTheTutorialsSteerStep) {
+    const std::string wrongWay = data + "/wrong-way.script";
+    std::ofstream(wrongWay) << "1.24 key D\n3.0 key A\n";
+
+    const Json first = PlayFile(wrongWay, " --seconds 30");
+    ASSERT_FALSE(Events(first, "death").empty());
+    ASSERT_FALSE(Events(first, "checkpoint").empty()) << "no wall before the first checkpoint";
+    EXPECT_GT(TimeOf(first, "death"), TimeOf(first, "checkpoint") + 3.0) << "nor in its calm";
+    EXPECT_EQ(first["final"]["progress"]["level1Tutorial"], false);
+
+    Play("level1_finish.script");  // the tutorial done
+    const Json again = PlayFile(wrongWay, " --seconds 30");
+    ASSERT_FALSE(Events(again, "death").empty());
+    EXPECT_LT(TimeOf(again, "death"), 5.0) << "the first gate is there from the start";
+    EXPECT_TRUE(Events(again, "checkpoint").empty());
 }
 
 TEST_F(Level1Scenario, SameScriptGivesTheSameRun) {
