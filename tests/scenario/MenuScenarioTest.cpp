@@ -49,14 +49,15 @@ protected:
         std::filesystem::remove_all(data);
     }
 
-    // Runs the program headless from the menu with these script lines; the report comes back.
-    Json Play(const std::string& name, const std::vector<TimedLine>& lines) {
+    // Runs the program headless from the menu with these script lines (and any further options);
+    // the report comes back.
+    Json Play(const std::string& name, const std::vector<TimedLine>& lines, const std::string& options = "") {
         const std::string script = data + "/" + name + ".script";
         WriteTimedLines(script, lines, 4);
         const std::string report = data + "/" + name + ".report.json";
         const std::string command = Quoted(Binary) + " --headless --scene 0 --script " + Quoted(script) +
                                     " --data-dir " + Quoted(data) + " --assets " +
-                                    Quoted(Source + "/assets") + " --report " + Quoted(report);
+                                    Quoted(Source + "/assets") + " --report " + Quoted(report) + options;
         EXPECT_EQ(RunCommand(command), 0) << "reproduce with: " << command;
         return ParseJsonOrFail(ReadWholeFile(report), name + "'s report");
     }
@@ -94,6 +95,43 @@ const std::vector<TimedLine> ToLevel1 = {
     {0.5, "press Chapter1Button"},
     {0.7, "press Level1Button"},
 };
+
+// On a phone held upright every control of every screen is at least 44 pixels each way, the
+// size of a fingertip: the menu's screens, and a level's pause and settings over it.
+TEST_F(MenuScenario, EveryControlOfEveryScreenIsAFingersSizeOnAPhone) {
+    struct Case {
+        const char* screen;
+        std::vector<TimedLine> lines;
+        std::size_t controls;  // at least
+    };
+    const std::vector<TimedLine> toPause = {{0.3, "press PlayButton"},
+                                            {0.5, "press Chapter1Button"},
+                                            {0.7, "press Level1Button"},
+                                            {4.0, "press PauseButton"}};
+    std::vector<TimedLine> toPauseSettings = toPause;
+    toPauseSettings.push_back({4.5, "press PauseSettingsButton"});
+    const Case cases[] = {
+        {"title", {}, 4},
+        {"chapters", {{0.3, "press PlayButton"}}, 2},
+        {"levels", {{0.3, "press PlayButton"}, {0.5, "press Chapter1Button"}}, 2},
+        {"shop", {{0.3, "press ShopButton"}}, 4},
+        {"settings", {{0.3, "press SettingsButton"}}, 9},
+        {"pause", toPause, 4},
+        {"pause settings", toPauseSettings, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        std::vector<TimedLine> lines = c.lines;
+        lines.push_back({lines.empty() ? 0.5 : lines.back().time + 0.5, "quit"});
+        const Json report = Play(std::string("controls ") + c.screen, lines, " --window 390x844");
+        const Json& controls = report["final"]["controls"];
+        EXPECT_GE(controls.size(), c.controls) << controls.dump();
+        for (const Json& control : controls) {
+            EXPECT_GE(control["rect"][2].get<double>(), 44.0) << control.dump();
+            EXPECT_GE(control["rect"][3].get<double>(), 44.0) << control.dump();
+        }
+    }
+}
 
 TEST_F(MenuScenario, FromAFirstStartThroughLevel1BackToTheShopAndARestart) {
     {
