@@ -10,7 +10,9 @@
 namespace {
 
 constexpr const char* Accepted =
-    "accepted: --scene N, --data-dir DIR, --assets DIR, --window WxH, --fullscreen, --stats, --max-fps N, "
+    "accepted: --scene N, --data-dir DIR, --assets DIR, --window WxH, --safe-area T,R,B,L, --fullscreen, "
+    "--stats, "
+    "--max-fps N, "
     "--debug-draw, --seed N, --version, --help, --check-scenes, --levels, --headless, --script FILE, "
     "--seconds S, --fps F, --report FILE, --screenshot FILE.png, --audio-out FILE.wav; or: save show "
     "[--data-dir DIR] [FILE]";
@@ -36,6 +38,23 @@ bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
     if (errno != 0 || end == nullptr || *end != '\0')
         return false;
     out = value;
+    return true;
+}
+
+// "T,R,B,L": four whole numbers of pixels, 0 to 4096 each.
+bool ParseSafeArea(const std::string& text, int (&sides)[4]) {
+    std::size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t comma = text.find(',', start);
+        if ((comma == std::string::npos) != (i == 3))
+            return false;
+        long long side = 0;
+        if (!ParseInt(text.substr(start, comma == std::string::npos ? text.npos : comma - start), 0, 4096,
+                      side))
+            return false;
+        sides[i] = static_cast<int>(side);
+        start = comma + 1;
+    }
     return true;
 }
 
@@ -105,6 +124,11 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
             }
             options.windowWidth = static_cast<int>(w);
             options.windowHeight = static_cast<int>(h);
+        } else if (flag == "--safe-area") {
+            if (!takeValue() || !ParseSafeArea(value, options.safeArea))
+                return Fail(
+                    "--safe-area needs four sides in window pixels, top,right,bottom,left, such as "
+                    "47,0,34,0");
         } else if (flag == "--fullscreen" && noValue()) {
             options.fullscreen = true;
         } else if (flag == "--stats" && noValue()) {
@@ -211,7 +235,8 @@ bool AsksForHelp(const std::vector<std::string>& args) {
 
 std::string UsageText() {
     return "usage:\n"
-           "  heartrun [--scene N] [--data-dir DIR] [--assets DIR] [--window WxH] [--fullscreen]\n"
+           "  heartrun [--scene N] [--data-dir DIR] [--assets DIR] [--window WxH] [--safe-area T,R,B,L]\n"
+           "           [--fullscreen]\n"
            "           [--stats] [--max-fps N] [--debug-draw] [--seed N]\n"
            "      play, from the main menu unless --scene says otherwise\n"
            "  heartrun --headless --scene N --script FILE [--seconds S] [--fps F] [--report FILE]\n"

@@ -47,6 +47,9 @@ GameSession::GameSession(const RunOptions& runOptions) : options(runOptions) {
     engine = std::make_unique<Engine>();
     engine->SetSceneSource(loader.get());
     engine->Input().SetDisplaySize(options.windowWidth, options.windowHeight);
+    const int* sides = options.safeArea;
+    engine->Input().SetSafeInsets({static_cast<float>(sides[0]), static_cast<float>(sides[1]),
+                                   static_cast<float>(sides[2]), static_cast<float>(sides[3])});
 }
 
 GameSession::~GameSession() {

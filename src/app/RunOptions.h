@@ -14,6 +14,9 @@ struct RunOptions {
     std::string assetsDir;  // empty: the built-in assets folder
     int windowWidth = 540;
     int windowHeight = 960;
+    // What a phone's status bar, notch and home bar would cover, in window pixels: top, right,
+    // bottom, left. The desktop has none.
+    int safeArea[4] = {0, 0, 0, 0};
     bool fullscreen = false;
     bool stats = false;
     int maxFps = 60;  // the windowed game's cap when the display does not pace it

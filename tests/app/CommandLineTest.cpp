@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <iterator>
 
 #include "app/CommandLine.h"
 
@@ -23,6 +24,23 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.seed, 42u);
     EXPECT_TRUE(o.debugDraw);
     EXPECT_TRUE(o.stats);
+}
+
+TEST(CommandLine, ReadsTheSafeAreaAsFourSidesOfWholePixels) {
+    const Result<RunOptions> none = ParseCommandLine({});
+    ASSERT_TRUE(none.IsOk());
+    EXPECT_EQ(std::vector<int>(std::begin(none->safeArea), std::end(none->safeArea)),
+              (std::vector<int>{0, 0, 0, 0}))
+        << "the desktop has none";
+    const Result<RunOptions> phone = ParseCommandLine({"--safe-area", "47,0,34,2"});
+    ASSERT_TRUE(phone.IsOk()) << phone.Error();
+    EXPECT_EQ(std::vector<int>(std::begin(phone->safeArea), std::end(phone->safeArea)),
+              (std::vector<int>{47, 0, 34, 2}));
+    for (const char* bad : {"47,0,34", "47,0,34,0,1", "a,b,c,d", "-1,0,0,0", "1.5,0,0,0", "47,,34,0", ""}) {
+        const Result<RunOptions> refused = ParseCommandLine({"--safe-area", bad});
+        ASSERT_FALSE(refused.IsOk()) << bad;
+        EXPECT_NE(refused.Error().find("top,right,bottom,left"), std::string::npos) << refused.Error();
+    }
 }
 
 TEST(CommandLine, ChoosesTheKindOfRun) {
