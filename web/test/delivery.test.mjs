@@ -213,7 +213,10 @@ test('a new build moves only its changed file, is announced to a running game wi
     const moved = sentWhole(own.responses);
     assert.deepEqual(moved.paths.filter((path) => path.startsWith('/heartrun.')), ['/' + third.files.js.name], JSON.stringify(own.responses));
     assert.deepEqual(moved.twice, []);
+    // The worker found keeping the older build fetches this one, and no update is announced:
+    // the page already plays the newest.
     await waitKept(page, third.version);
+    assert.equal(await page.evaluate(() => heartrun.updateReady), false, 'the newest build announced itself as an update');
   } finally {
     await browser.close();
     await own.close();
