@@ -675,7 +675,8 @@ def level_scene(main, trial, gate_list, hearts):
          "arrows": ref("UI Manager/Tutorial/Arrows"),
          "walls": [ref("Walls/Gate %d" % (i + 1)) for i in range(len(gate_list))],
          "heldWalls": held, "sightDistance": TUTORIAL_SIGHT, "wallInView": TUTORIAL_WALL_IN_VIEW,
-         "heartsToTake": TUTORIAL_HEARTS, "rig": ref("Player"), "game": ref("GM#GameManager")},
+         "heartsToTake": TUTORIAL_HEARTS, "rig": ref("Player"), "game": ref("GM#GameManager"),
+         "hiddenUnder": [ref("UI Manager/LevelLostScreen"), ref("UI Manager/EndLevelScreen")]},
     ]))
 
     objects.append(time_trial_gate(trial["gate_angle"], trial["gate_z"], len(CHECKPOINTS_Z)))

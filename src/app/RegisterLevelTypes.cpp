@@ -116,7 +116,8 @@ void RegisterLevelTypes(TypeRegistry& registry) {
         .Field("wallInView", &TutorialSteps::wallInView)
         .Field("heartsToTake", &TutorialSteps::heartsToTake)
         .Field("rig", &TutorialSteps::rig)
-        .Field("game", &TutorialSteps::game);
+        .Field("game", &TutorialSteps::game)
+        .Field("hiddenUnder", &TutorialSteps::hiddenUnder);
     registry.Component<SteerCue>("SteerCue")
         .Field("turnLeft", &SteerCue::turnLeft)
         .Field("turnRight", &SteerCue::turnRight)

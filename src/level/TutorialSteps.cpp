@@ -54,6 +54,10 @@ void TutorialSteps::OnFrame() {
     }
     WatchWalls();
     CountHearts();
+    if (Covered()) {
+        Show(StepCount);
+        return;
+    }
     if (wallNear && !done[Wall]) {
         Show(Wall);
         return;
@@ -159,6 +163,14 @@ void TutorialSteps::CountHearts() {
     lastHearts = now;
     if (heartsTurn && heartsTaken >= heartsToTake)
         done[Hearts] = true;
+}
+
+bool TutorialSteps::Covered() const {
+    for (const SceneObject* screen : hiddenUnder) {
+        if (screen != nullptr && screen->IsActive())
+            return true;
+    }
+    return false;
 }
 
 void TutorialSteps::Show(Step step) {

@@ -29,6 +29,7 @@ public:
     int heartsToTake = 3;
     SceneObject* rig = nullptr;  // the player rig
     GameManager* game = nullptr;
+    std::vector<SceneObject*> hiddenUnder;  // screens (death, results) that no step shows over
 
     void OnFirstFrame() override;
     void OnFrame() override;
@@ -46,6 +47,7 @@ private:
     void WatchWalls();
     void CountHearts();
     void Show(Step step);
+    [[nodiscard]] bool Covered() const;
 
     std::array<bool, StepCount> done{};
     Step shown = StepCount;

@@ -215,6 +215,22 @@ TEST_F(TutorialStepsTest, TheWordsFitTheInputThePlayerUsed) {
     }
 }
 
+TEST_F(TutorialStepsTest, NoStepShowsOverTheDeathOrResultsScreen) {
+    LevelScene level;
+    Tutorial tutorial(level, {300.0f}, 0);
+    tutorial.steps->hiddenUnder = {level.levelLostScreen};
+    level.scene.Start();
+    RunAt(level, 0.0f, 2);
+    EXPECT_EQ(tutorial.PanelShown(), "Steer");
+    level.levelLostScreen->SetActive(true);
+    RunAt(level, 0.0f);
+    EXPECT_EQ(tutorial.PanelShown(), "");
+    EXPECT_FALSE(tutorial.arrows->IsActive());
+    level.levelLostScreen->SetActive(false);
+    RunAt(level, 0.0f);
+    EXPECT_EQ(tutorial.PanelShown(), "Steer") << "back once the screen is gone";
+}
+
 TEST_F(TutorialStepsTest, ReachingTheFinishLetsTheStepsLeftGo) {
     LevelScene level;
     Tutorial tutorial(level, {300.0f}, 0);
