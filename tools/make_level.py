@@ -37,24 +37,25 @@ from make_level1 import (obj, on_wall, wrap, Run, NOW, START_FRAME, FRAME, STEP,
 
 # Each level's look: tunnel, sky and wall colours, the length of one tunnel section (its
 # ribs are one per section, so shorter sections mean thinner, closer ribs) and the light. The
-# three levels of a chapter differ from one another; walls keep a clear lightness gap from
-# every tunnel and tunnels stay darker than the hearts and hazards.
+# three levels of a chapter differ from one another, and from level 1's pale tube; walls keep a
+# clear lightness gap from every tunnel and tunnels stay darker than the hearts and hazards, so
+# the light hazards stand out where they must be acted on.
 LEVEL_LOOK = {
-    2: {"tunnel": [0.95, 0.72, 0.88, 1.0], "sky": [0.2, 0.08, 0.22, 1.0], "wall": [0.42, 0.12, 0.6, 1.0],
-        "rib": 25.0, "light": (1.0, [50, -30, 0])},
-    3: {"tunnel": [0.78, 0.78, 0.98, 1.0], "sky": [0.1, 0.06, 0.24, 1.0], "wall": [0.5, 0.08, 0.32, 1.0],
+    2: {"tunnel": [0.187, 0.357, 0.17, 1.0], "sky": [0.04, 0.12, 0.04, 1.0], "wall": [1.0, 0.86, 0.5, 1.0],
+        "rib": 25.0, "light": (1.0, [60, 25, 0])},
+    3: {"tunnel": [0.357, 0.17, 0.34, 1.0], "sky": [0.12, 0.03, 0.1, 1.0], "wall": [0.72, 1.0, 0.78, 1.0],
         "rib": 40.0, "light": (0.9, [35, 40, 0])},
-    4: {"tunnel": [0.22, 0.36, 0.5, 1.0], "sky": [0.04, 0.1, 0.2, 1.0], "wall": [1.0, 0.72, 0.35, 1.0],
+    4: {"tunnel": [0.154, 0.252, 0.35, 1.0], "sky": [0.04, 0.1, 0.2, 1.0], "wall": [1.0, 0.72, 0.35, 1.0],
         "rib": 30.0, "light": (1.1, [60, -20, 0])},
-    5: {"tunnel": [0.16, 0.42, 0.4, 1.0], "sky": [0.02, 0.14, 0.14, 1.0], "wall": [1.0, 0.9, 0.55, 1.0],
+    5: {"tunnel": [0.112, 0.294, 0.28, 1.0], "sky": [0.02, 0.14, 0.14, 1.0], "wall": [1.0, 0.9, 0.55, 1.0],
         "rib": 20.0, "light": (1.0, [40, 60, 0])},
-    6: {"tunnel": [0.3, 0.28, 0.52, 1.0], "sky": [0.06, 0.05, 0.18, 1.0], "wall": [1.0, 0.62, 0.28, 1.0],
+    6: {"tunnel": [0.21, 0.196, 0.364, 1.0], "sky": [0.06, 0.05, 0.18, 1.0], "wall": [1.0, 0.62, 0.28, 1.0],
         "rib": 45.0, "light": (1.2, [70, 0, 0])},
-    7: {"tunnel": [0.42, 0.24, 0.16, 1.0], "sky": [0.16, 0.04, 0.05, 1.0], "wall": [1.0, 0.86, 0.6, 1.0],
+    7: {"tunnel": [0.294, 0.168, 0.112, 1.0], "sky": [0.16, 0.04, 0.05, 1.0], "wall": [1.0, 0.86, 0.6, 1.0],
         "rib": 35.0, "light": (0.9, [45, -45, 0])},
-    8: {"tunnel": [0.36, 0.14, 0.2, 1.0], "sky": [0.12, 0.02, 0.06, 1.0], "wall": [0.95, 0.95, 0.75, 1.0],
+    8: {"tunnel": [0.252, 0.098, 0.14, 1.0], "sky": [0.12, 0.02, 0.06, 1.0], "wall": [0.95, 0.95, 0.75, 1.0],
         "rib": 22.0, "light": (1.1, [55, 30, 0])},
-    9: {"tunnel": [0.25, 0.2, 0.2, 1.0], "sky": [0.08, 0.03, 0.03, 1.0], "wall": [1.0, 0.6, 0.5, 1.0],
+    9: {"tunnel": [0.175, 0.14, 0.14, 1.0], "sky": [0.08, 0.03, 0.03, 1.0], "wall": [1.0, 0.6, 0.5, 1.0],
         "rib": 50.0, "light": (0.8, [30, 10, 0])},
 }
 
@@ -132,6 +133,7 @@ VILLAIN_AHEAD = 30.0
 VILLAIN_HIGH = 2.75        # units from the axis, on the side away from the character
 VILLAIN_EYE = 0.5          # its ray origins' distance from its centre
 VILLAIN_SIGHT = 0.25       # the length of its rays
+VILLAIN_SIZE = 2.25        # its model's scale: about 3.6 units across, read from the far end
 MINE_MARGIN = 30.0
 MINE_FLIGHT = 0.75         # seconds from the throw to the landing (the mine's own figure)
 MARK_SIZE = 2.2            # across a landing mark, units: wider than the mine it announces
@@ -143,7 +145,7 @@ CANNON_TURN = 60.0
 CANNON_SHOTS = 4
 CANNON_RATE = 0.5
 CANNON_SIZE = 2.4
-CANNON_COLOUR = [1.0, 0.38, 0.16, 1.0]
+CANNON_COLOUR = [1.0, 0.72, 0.3, 1.0]
 
 
 # ---- the path --------------------------------------------------------------------------
@@ -561,7 +563,7 @@ def hazard_objects(index, hazards, look):
             # Coloured as a hazard and lit from within, large enough to read as the thing that
             # fires from the moment it comes into sight.
             out.append(obj("Cannon %d" % n, [{"type": "MeshRenderer", "mesh": "cannon", "color": CANNON_COLOUR,
-                                              "emission": 0.45},
+                                              "emission": 0.7},
                                              {"type": "SoundSource", "clip": "music/cannon_charge.json",
                                               "spatial": True},
                                              {"type": "CannonChargeWarning", "sound": ref("Hazards/Cannon %d#SoundSource" % n),
@@ -572,6 +574,20 @@ def hazard_objects(index, hazards, look):
     return obj("Hazards", children=out)
 
 
+def luminance(colour):
+    """Relative luminance of an sRGB colour (0 to 1 a channel)."""
+    lin = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in colour[:3]]
+    return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
+
+
+def coil_shade(wall, tunnel):
+    """The wall colour of every second ring: further from the tunnel's lightness, paler on a
+    dark tunnel and deeper on a light one, so the coils of a spiral read apart from afar."""
+    if luminance(wall) > luminance(tunnel):
+        return [L1.rnd(c + (1.0 - c) * 0.5) for c in wall[:3]] + [wall[3]]
+    return [L1.rnd(c * 0.55) for c in wall[:3]] + [wall[3]]
+
+
 def villain():
     e = VILLAIN_EYE
     eyes = [("Derecha", [e, 0, 0], [0, 90, 0]), ("Arriba", [0, e, 0], [-90, 0, 0]),
@@ -580,11 +596,11 @@ def villain():
         {"type": "VillainMove", "origins": [ref("Villain/%s" % e[0]) for e in eyes],
          "centro": ref("Player/VillainSpot"), "rayDist": VILLAIN_SIGHT, "movSpeed": 150},
     ], [obj("Model", [
-        {"type": "MeshRenderer", "mesh": "villain"},
+        {"type": "MeshRenderer", "mesh": "villain", "emission": 0.6},
         {"type": "Animator", "states": [{"name": "Float", "motion": "idle"},
                                         {"name": "Attack", "trigger": "Atacar", "motion": "attack", "seconds": 0.8,
                                          "next": "Float"}]},
-    ], rotation=[0, 180, 0], scale=[1.5, 1.5, 1.5])] + [obj(n, position=p, rotation=r) for n, p, r in eyes],
+    ], rotation=[0, 180, 0], scale=[VILLAIN_SIZE] * 3)] + [obj(n, position=p, rotation=r) for n, p, r in eyes],
         position=[0, 0, VILLAIN_AHEAD], tag="Villano")
 
 
@@ -654,7 +670,7 @@ def level_scene(index, built):
         {"type": "HintTrigger", "hint": ref("UI Manager/Trial Hint"), "seconds": L1.TRIAL_HINT_SECONDS},
     ], position=[0, 0, ring["gate_z"] - L1.TRIAL_HINT_AHEAD]))
     objects.extend(L1.checkpoint_objects(checkpoints))
-    objects.append(L1.wall_objects(built["gates"], look["wall"]))
+    objects.append(L1.wall_objects(built["gates"], look["wall"], coil_shade(look["wall"], look["tunnel"])))
 
     objects.append(hazard_objects(index, hazards, look))
     if any(h["kind"] == "mines" for h in hazards):

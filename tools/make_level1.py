@@ -36,6 +36,9 @@ RUN_RADIUS = 5.0        # the character's distance from the axis
 CAPSULE_RADIUS = 0.4
 CAPSULE_HEIGHT = 1.6
 HEART_RADIUS = 0.7
+# The black heart's model: larger than a pink one, and at its beat's largest still inside the
+# sphere that takes it.
+BLACK_HEART_SIZE = 1.15
 LEVEL_LENGTH = 800.0    # z of the finish line: 40 s at the base speed, a first level's length
 CHECKPOINTS_Z = [200.0, 400.0, 600.0]
 TUTORIAL_SECONDS = 4.0  # the overlay's shortest time: the 1 s fade-in and 3 s to read it
@@ -393,7 +396,7 @@ def templates():
     ], [obj("Visual", [
         {"type": "MeshRenderer", "mesh": "heart", "color": BLACK, "emission": 0.1},
         {"type": "Animator", "states": [{"name": "Beat", "motion": "pulse", "speed": 0.8, "amount": 0.5}]},
-    ], scale=[1.3, 1.3, 1.3])], tag="Black Heart")
+    ], scale=[BLACK_HEART_SIZE] * 3)], tag="Black Heart")
     wall = obj("Muralla", [
         {"type": "BoxCollider", "size": [1, 1, 1]},
         {"type": "Muralla"},
@@ -526,7 +529,9 @@ def player_rig():
                     {"name": "Run", "trigger": "Correr", "motion": "bob", "speed": 2.5},
                     {"name": "Crash", "trigger": "Chocar", "motion": "tumble", "seconds": 1},
                 ]},
-            ], position=[0, 0.1, 0]),
+            # Drawn a little smaller than the body's capsule and centred on it, so what shows of
+            # the runner is inside the shape that takes hearts and meets walls.
+            ], position=[0, 0.02, -0.04], scale=[0.88, 0.88, 0.88]),
             obj("Magnet", [{"type": "SphereCollider", "radius": 3.0, "isTrigger": True},
                            {"type": "Magnet", "magnetForce": 30, "devMagnet": False}]),
             obj("Trail", [{"type": "ParticleEffect", "loop": True, "count": 12, "speed": 1.0, "size": 0.15,
@@ -587,14 +592,16 @@ def checkpoint_objects(zs):
     ]
 
 
-def wall_objects(gate_list, color=None):
-    """Every gate as a ring of wall segments; color tints them when given."""
+def wall_objects(gate_list, color=None, every_other=None):
+    """Every gate as a ring of wall segments; color tints them when given, every_other tints
+    every second gate, so neighbouring rings read apart down the tube."""
     walls = []
     for gi, (z, low, high) in enumerate(gate_list):
         segments = wall_segments(gi + 1, z, low, high)
-        if color is not None:
+        tint = every_other if every_other is not None and gi % 2 == 1 else color
+        if tint is not None:
             for segment in segments:
-                segment["set"] = {"MeshRenderer.color": color}
+                segment["set"] = {"MeshRenderer.color": tint}
         walls.append(obj("Gate %d" % (gi + 1), children=segments))
     return obj("Walls", children=walls)
 
@@ -659,8 +666,9 @@ def level_scene(main, trial, gate_list, hearts):
     z = -50.0
     i = 0
     while z < LEVEL_LENGTH + 100:
+        # Partly lit from within: the shaded top of a pale tube would be as dark as the walls.
         sections.append(obj("Section %d" % i, [{"type": "MeshRenderer", "mesh": "tunnel",
-                                                 "color": [1.0, 0.85, 0.95, 1.0]}],
+                                                 "color": [1.0, 0.85, 0.95, 1.0], "emission": 0.6}],
                             position=[0, 0, z + length / 2], scale=[TUNNEL_RADIUS, TUNNEL_RADIUS, length]))
         z += length
         i += 1
@@ -813,14 +821,17 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch!"):
             obj("Icon", [rect((0, 0.5), (0, 0.5), (36, 0), (64, 64)), image(PINK, "heart", preserveAspect=True)]),
             obj("Count", [rect((0, 0), (1, 1), (40, 0), (-80, 0)), label("0", 48, WHITE, -1)]),
         ]),
-        # Under the shield icons at the top left, clear of the time-trial panel at the top centre.
-        obj("BlackHearts", [rect((0, 0), (0, 0), (24, 184), (len(levels()) * 40, 40), pivot=(0, 0))], [
-            obj("BH%d" % i, [rect((0, 0.5), (0, 0.5), (20 + 40 * i, 0), (34, 34)),
-                             image(BLACK, "heart", preserveAspect=True, outlineColor=WHITE, outlineWidth=2)],
+        # Right under the heart counter, one per level found: a dark heart on a pale disc reads
+        # on the lightest tunnel and the darkest, clear of the time-trial panel at the top centre.
+        obj("BlackHearts", [rect((0, 0), (0, 0), (24, 94), (len(levels()) * 60, 56), pivot=(0, 0))], [
+            obj("BH%d" % i, [rect((0, 0.5), (0, 0.5), (36 + 60 * i, 0), (56, 56)),
+                             image([1.0, 1.0, 1.0, 0.9], "circle", outlineColor=PINK, outlineWidth=3)],
+                [obj("Heart", [rect((0.5, 0.5), (0.5, 0.5), (0, 2), (38, 38)),
+                               image(BLACK, "heart", preserveAspect=True)])],
                 active=False) for i in range(len(levels()))]),
-        obj("Shield1", [rect((0, 0), (0, 0), (60, 140), (64, 64)), image(SHIELD, "shield", preserveAspect=True)],
+        obj("Shield1", [rect((0, 0), (0, 0), (60, 196), (64, 64)), image(SHIELD, "shield", preserveAspect=True)],
             active=False),
-        obj("Shield2", [rect((0, 0), (0, 0), (60, 140), (120, 64)), image([0, 0, 0, 0])], [
+        obj("Shield2", [rect((0, 0), (0, 0), (60, 196), (120, 64)), image([0, 0, 0, 0])], [
             obj("A", [rect((0, 0.5), (0, 0.5), (32, 0), (64, 64)), image(SHIELD, "shield", preserveAspect=True)]),
             obj("B", [rect((0, 0.5), (0, 0.5), (92, 0), (64, 64)), image(SHIELD, "shield", preserveAspect=True)]),
         ], active=False),

@@ -7,21 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "LevelShot.h"
 #include "OffscreenGl.h"
-#include "app/Registrations.h"
-#include "app/Script.h"
 #include "hazards/VillainCannon.h"
-#include "platform/core/App.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/render/Assets.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/GlImages.h"
-#include "platform/scene/SceneLoader.h"
-#include "platform/scene/TypeRegistry.h"
-#include "settings/Settings.h"
-#include "support/TestFolder.h"
 
 // Each chapter drawn in the colour-safe palette at a moment of its solved run, with walls, hazards
 // and hearts on screen; each kind's pixels found by drawing it once more in a key colour; then
@@ -31,7 +23,6 @@ namespace {
 
 constexpr int ShotWidth = 270;
 constexpr int ShotHeight = 480;
-constexpr double FrameSeconds = 1.0 / 60.0;
 // CIE lightness (0 to 100) between two kinds' typical pixels, and between a kind and the tunnel
 // just around it. Ten is about the smallest step that holds under fog and shading.
 constexpr float MarginLightness = 10.0f;
@@ -87,14 +78,9 @@ std::vector<MeshRenderer*> RenderersOf(Scene& scene, Kind kind) {
     return drawn;
 }
 
-float Linear(int c) {
-    const float v = static_cast<float>(c) / 255.0f;
-    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-}
-
 // CIE lightness of a screen pixel as a viewer with the given vision sees it.
 float Lightness(glm::ivec3 pixel, const glm::mat3* vision) {
-    glm::vec3 rgb(Linear(pixel.r), Linear(pixel.g), Linear(pixel.b));
+    glm::vec3 rgb(LinearChannel(pixel.r), LinearChannel(pixel.g), LinearChannel(pixel.b));
     if (vision != nullptr)
         rgb = glm::clamp(glm::transpose(*vision) * rgb, 0.0f, 1.0f);
     const float y = 0.2126f * rgb.r + 0.7152f * rgb.g + 0.0722f * rgb.b;
@@ -140,49 +126,22 @@ struct PaletteShot {
 class PaletteLevel {
 public:
     PaletteLevel(int scene, const std::string& scriptFile, bool colourSafe, bool reducedMotion)
-        : loader(Filled(registry), HEARTRUN_SOURCE_DIR "/assets") {
-        Log::SetEchoToStderr(false);
-        App::SetDataFolder(FreshTestFolder("palette-shot"));
-        AssetRoot::SetRoot(std::string(HEARTRUN_SOURCE_DIR) + "/assets");
-        Settings::Forget();
-        EXPECT_TRUE(Settings::SetColourSafe(colourSafe).IsOk());
-        EXPECT_TRUE(Settings::SetReducedMotion(reducedMotion).IsOk());
-        Result<Script> read =
-            ReadScriptFile(std::string(HEARTRUN_SOURCE_DIR) + "/tests/scenario/" + scriptFile);
-        EXPECT_TRUE(read.IsOk()) << read.Error();
-        if (read)
-            script = std::move(read.Value());
-        engine.SetSceneSource(&loader);
-        const Status loaded = engine.LoadSceneNow(scene);
-        EXPECT_TRUE(loaded.IsOk()) << loaded.Error();
-        engine.Input().SetDisplaySize(ShotWidth, ShotHeight);
-        player = std::make_unique<ScriptPlayer>(script, engine);
-    }
-    ~PaletteLevel() {
-        Settings::Forget();
-        Log::SetEchoToStderr(true);
-    }
+        : level(scene, scriptFile, colourSafe, reducedMotion, ShotWidth, ShotHeight) {}
 
-    void RunTo(double seconds) {
-        // Fed as the game's own loop feeds it, so the run is the one the script was made on.
-        for (; frames * FrameSeconds < seconds; ++frames) {
-            player->BeforeFrame(engine.RunSeconds() + FrameSeconds);
-            engine.Frame(FrameSeconds);
-        }
-    }
+    void RunTo(double seconds) { level.RunTo(seconds); }
 
     // The picture now, and each kind's pixels: those that change when the kind alone is drawn in
     // a key colour. Hidden parts of a kind do not change, so they never count.
     [[nodiscard]] PaletteShot Shoot(GlRenderer& renderer) {
         PaletteShot shot;
-        shot.picture = Draw(renderer);
+        shot.picture = level.Draw(renderer);
         shot.owner.assign(static_cast<std::size_t>(ShotWidth * ShotHeight), -1);
         for (int k = 0; k < KindCount; ++k) {
-            const Picture keyed = DrawKeyed(renderer, static_cast<Kind>(k));
+            const std::vector<bool> changed = KeyedPixels(
+                shot.picture, level.DrawKeyed(renderer, RenderersOf(level.GetEngine().ActiveScene(),
+                                                                    static_cast<Kind>(k))));
             for (int i = 0; i < ShotWidth * ShotHeight; ++i) {
-                const glm::ivec3 d = glm::abs(keyed.Pixel(i % ShotWidth, i / ShotWidth) -
-                                              shot.picture.Pixel(i % ShotWidth, i / ShotWidth));
-                if (std::max({d.r, d.g, d.b}) > 24 && shot.owner[static_cast<std::size_t>(i)] < 0) {
+                if (changed[static_cast<std::size_t>(i)] && shot.owner[static_cast<std::size_t>(i)] < 0) {
                     shot.owner[static_cast<std::size_t>(i)] = k;
                     ++shot.pixels[k];
                 }
@@ -192,36 +151,9 @@ public:
         return shot;
     }
 
-    [[nodiscard]] Engine& GetEngine() { return engine; }
+    [[nodiscard]] Engine& GetEngine() { return level.GetEngine(); }
 
 private:
-    Picture Draw(GlRenderer& renderer) {
-        renderer.Present(engine);
-        return Picture{ShotWidth, ShotHeight, renderer.ReadPixels()};
-    }
-
-    Picture DrawKeyed(GlRenderer& renderer, Kind kind) {
-        struct Kept {
-            MeshRenderer* renderer;
-            glm::vec4 color;
-            float emission;
-        };
-        std::vector<Kept> kept;
-        for (MeshRenderer* r : RenderersOf(engine.ActiveScene(), kind)) {
-            Material& m = r->GetMaterial();
-            kept.push_back({r, m.color, m.emission});
-            // Magenta far from every palette colour, alpha kept so the draw order stays.
-            m.color = glm::vec4(1.0f, 0.0f, 1.0f, m.color.a);
-            m.emission = 1.0f;
-        }
-        Picture keyed = Draw(renderer);
-        for (const Kept& k : kept) {
-            k.renderer->GetMaterial().color = k.color;
-            k.renderer->GetMaterial().emission = k.emission;
-        }
-        return keyed;
-    }
-
     // The tunnel just around each kind: pixels within a few of its own that belong to no kind.
     static void FindSurrounds(PaletteShot& shot) {
         for (int y = 0; y < ShotHeight; ++y) {
@@ -248,17 +180,7 @@ private:
         }
     }
 
-    static TypeRegistry& Filled(TypeRegistry& r) {
-        RegisterAllTypes(r);
-        return r;
-    }
-
-    TypeRegistry registry;
-    SceneLoader loader;
-    Engine engine;
-    Script script;
-    std::unique_ptr<ScriptPlayer> player;
-    int frames = 0;
+    LevelShot level;
 };
 
 std::string ScriptOf(int scene) {

@@ -53,10 +53,11 @@ void BuildCharacter(MeshBuilder& b) {
     b.Sphere({0.09f, 0.57f, 0.24f}, glm::vec3(0.045f), dark, 8, 6);
     b.Sphere({-0.16f, 0.49f, 0.2f}, {0.05f, 0.03f, 0.02f}, {1.0f, 0.55f, 0.6f}, 8, 4);
     b.Sphere({0.16f, 0.49f, 0.2f}, {0.05f, 0.03f, 0.02f}, {1.0f, 0.55f, 0.6f}, 8, 4);
-    b.Cylinder({-0.13f, 0, 0}, 1, 0.1f, 0.09f, -0.8f, -0.28f, trousers, 10);
-    b.Cylinder({0.13f, 0, 0}, 1, 0.1f, 0.09f, -0.8f, -0.28f, trousers, 10);
-    b.Box({-0.13f, -0.84f, 0.05f}, {0.16f, 0.1f, 0.28f}, shoe);
-    b.Box({0.13f, -0.84f, 0.05f}, {0.16f, 0.1f, 0.28f}, shoe);
+    b.Cylinder({-0.11f, 0, 0}, 1, 0.1f, 0.08f, -0.8f, -0.28f, trousers, 10);
+    b.Cylinder({0.11f, 0, 0}, 1, 0.1f, 0.08f, -0.8f, -0.28f, trousers, 10);
+    // Shoes kept close under the legs: the body's capsule narrows to a point at the soles.
+    b.Box({-0.11f, -0.84f, 0.03f}, {0.13f, 0.1f, 0.22f}, shoe);
+    b.Box({0.11f, -0.84f, 0.03f}, {0.13f, 0.1f, 0.22f}, shoe);
     b.Cylinder({-0.36f, 0, 0}, 1, 0.07f, 0.08f, -0.2f, 0.28f, hoodie, 10);
     b.Cylinder({0.36f, 0, 0}, 1, 0.07f, 0.08f, -0.2f, 0.28f, hoodie, 10);
     b.Sphere({-0.36f, -0.24f, 0}, glm::vec3(0.07f), skin, 8, 6);
@@ -98,7 +99,8 @@ void BuildTunnel(MeshBuilder& b) {
 }
 
 void BuildTorpedo(MeshBuilder& b) {
-    const glm::vec3 body(0.35f, 0.38f, 0.45f);
+    // A light body the scene's tint colours through, so it reads on the darker tunnels.
+    const glm::vec3 body(0.85f, 0.87f, 0.9f);
     const glm::vec3 red(0.9f, 0.2f, 0.2f);
     b.Lathe(
         {0, 0, 0}, 2, 16, 12,
@@ -119,8 +121,10 @@ void BuildTorpedo(MeshBuilder& b) {
 void BuildMissile(MeshBuilder& b) {
     const glm::vec3 white(0.95f, 0.95f, 0.97f);
     const glm::vec3 red(0.95f, 0.25f, 0.2f);
+    // It homes nose first: a pale warning-yellow nose reads on the lightest stretch of tunnel.
+    const glm::vec3 nose(1.0f, 0.93f, 0.5f);
     b.Cylinder({0, 0, 0}, 2, 0.14f, 0.14f, -0.7f, 0.35f, white, 12);
-    b.Cylinder({0, 0, 0}, 2, 0.14f, 0.0f, 0.35f, 0.7f, red, 12);
+    b.Cylinder({0, 0, 0}, 2, 0.14f, 0.0f, 0.35f, 0.7f, nose, 12);
     b.Box({0, 0, -0.55f}, {0.6f, 0.04f, 0.25f}, red);
     b.Box({0, 0, -0.55f}, {0.04f, 0.6f, 0.25f}, red);
     b.Cylinder({0, 0, 0}, 2, 0.1f, 0.06f, -0.8f, -0.7f, {1.0f, 0.7f, 0.2f}, 10);
@@ -142,19 +146,23 @@ void BuildMine(MeshBuilder& b) {
 }
 
 void BuildCannon(MeshBuilder& b) {
-    const glm::vec3 metal(0.3f, 0.3f, 0.36f);
-    const glm::vec3 wood(0.55f, 0.35f, 0.2f);
+    // Light metal and wood the scene's tint colours through: a dark cannon vanished into the
+    // brown tunnels.
+    const glm::vec3 metal(0.85f, 0.85f, 0.9f);
+    const glm::vec3 wood(0.95f, 0.8f, 0.6f);
+    const glm::vec3 wheel(0.5f, 0.38f, 0.28f);
     b.Box({0, -0.35f, 0}, {0.9f, 0.3f, 1.1f}, wood);
-    b.Cylinder({-0.45f, -0.35f, 0}, 0, 0.3f, 0.3f, -0.05f, 0.05f, {0.3f, 0.2f, 0.12f}, 14);
-    b.Cylinder({0.45f, -0.35f, 0}, 0, 0.3f, 0.3f, -0.05f, 0.05f, {0.3f, 0.2f, 0.12f}, 14);
+    b.Cylinder({-0.45f, -0.35f, 0}, 0, 0.3f, 0.3f, -0.05f, 0.05f, wheel, 14);
+    b.Cylinder({0.45f, -0.35f, 0}, 0, 0.3f, 0.3f, -0.05f, 0.05f, wheel, 14);
     b.Sphere({0, 0, -0.2f}, glm::vec3(0.32f), metal);
     b.Cylinder({0, 0, 0}, 2, 0.26f, 0.2f, -0.2f, 0.9f, metal);
-    b.Cylinder({0, 0, 0}, 2, 0.26f, 0.26f, 0.8f, 1.0f, {0.2f, 0.2f, 0.24f});
+    b.Cylinder({0, 0, 0}, 2, 0.26f, 0.26f, 0.8f, 1.0f, {0.45f, 0.45f, 0.5f});
     b.Disc({0, 0, 0}, 2, 0.17f, 1.001f, {0.02f, 0.02f, 0.02f}, true, 12);
 }
 
 void BuildVillain(MeshBuilder& b) {
-    const glm::vec3 purple(0.45f, 0.2f, 0.6f);
+    // Light enough to read against the darkest tunnel from the far end.
+    const glm::vec3 purple(0.86f, 0.66f, 1.0f);
     const glm::vec3 white(1.0f);
     const glm::vec3 dark(0.08f, 0.05f, 0.1f);
     b.Sphere({0, 0, 0}, {0.8f, 0.75f, 0.7f}, purple, 20, 12);
