@@ -43,8 +43,11 @@ MadeFolders& Made() {
 
 std::string FreshTestFolder(const std::string& prefix) {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string folder = testing::TempDir() + prefix + "-" + test->test_suite_name() + "-" +
-                               test->name() + "-" + std::to_string(getpid());
+    std::string name = prefix + "-" + test->test_suite_name() + "-" + test->name();
+    // A parameterised test's names hold slashes ("EveryLevel/Suite", "Test/3"): one folder, not
+    // a tree whose upper folders would outlive the test.
+    std::replace(name.begin(), name.end(), '/', '-');
+    const std::string folder = testing::TempDir() + name + "-" + std::to_string(getpid());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     Made().Add(folder);
