@@ -41,11 +41,11 @@ from make_level1 import (obj, on_wall, wrap, Run, NOW, START_FRAME, FRAME, STEP,
 # clear lightness gap from every tunnel and tunnels stay darker than the hearts and hazards, so
 # the light hazards stand out where they must be acted on.
 LEVEL_LOOK = {
-    2: {"tunnel": [0.187, 0.357, 0.17, 1.0], "sky": [0.04, 0.12, 0.04, 1.0], "wall": [1.0, 0.86, 0.5, 1.0],
+    2: {"tunnel": [0.15, 0.286, 0.136, 1.0], "sky": [0.04, 0.12, 0.04, 1.0], "wall": [1.0, 0.86, 0.5, 1.0],
         "rib": 25.0, "light": (1.0, [60, 25, 0])},
     3: {"tunnel": [0.357, 0.17, 0.34, 1.0], "sky": [0.12, 0.03, 0.1, 1.0], "wall": [0.72, 1.0, 0.78, 1.0],
         "rib": 40.0, "light": (0.9, [35, 40, 0])},
-    4: {"tunnel": [0.154, 0.252, 0.35, 1.0], "sky": [0.04, 0.1, 0.2, 1.0], "wall": [1.0, 0.72, 0.35, 1.0],
+    4: {"tunnel": [0.139, 0.227, 0.315, 1.0], "sky": [0.04, 0.1, 0.2, 1.0], "wall": [1.0, 0.72, 0.35, 1.0],
         "rib": 30.0, "light": (1.1, [60, -20, 0])},
     5: {"tunnel": [0.112, 0.294, 0.28, 1.0], "sky": [0.02, 0.14, 0.14, 1.0], "wall": [1.0, 0.9, 0.55, 1.0],
         "rib": 20.0, "light": (1.0, [40, 60, 0])},
@@ -581,11 +581,11 @@ def luminance(colour):
 
 
 def coil_shade(wall, tunnel):
-    """The wall colour of every second ring: further from the tunnel's lightness, paler on a
-    dark tunnel and deeper on a light one, so the coils of a spiral read apart from afar."""
-    if luminance(wall) > luminance(tunnel):
-        return [L1.rnd(c + (1.0 - c) * 0.5) for c in wall[:3]] + [wall[3]]
-    return [L1.rnd(c * 0.55) for c in wall[:3]] + [wall[3]]
+    """The wall colour of every second ring, a deeper shade, so the coils of a spiral read apart
+    from afar: a light wall on a dark tunnel only so much deeper that it still stands out from
+    the tunnel, a dark wall on a light tunnel deeper still."""
+    factor = 0.8 if luminance(wall) > luminance(tunnel) else 0.55
+    return [L1.rnd(c * factor) for c in wall[:3]] + [wall[3]]
 
 
 def villain():

@@ -216,3 +216,48 @@ TEST(DrawnShapesPickUp, AHeartDrawnTouchingTheRunnerIsTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+float Luminance(glm::vec4 colour) {
+    const auto channel = [](float c) {
+        return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * channel(colour.r) + 0.7152f * channel(colour.g) + 0.0722f * channel(colour.b);
+}
+
+// Levels with spirals and the rest: each wall ring is shaded apart from the next one down the
+// tube, so coils seen end-on at a distance do not merge into one shape.
+class WallRings : public testing::TestWithParam<int> {};
+
+TEST_P(WallRings, NeighbouringRingsAreShadedApart) {
+    LevelShot level(GetParam(), ScriptOf(GetParam()), false, false, ShotWidth, ShotHeight);
+    struct Ring {
+        float z;
+        float luminance;
+    };
+    std::vector<Ring> rings;
+    for (const auto& object : level.GetEngine().ActiveScene().Objects()) {
+        if (!object->CompareTag("Muralla") || object->Parent() == nullptr)
+            continue;
+        const SceneObject* gate = object->Parent();
+        if (gate->Child(0) != object.get())
+            continue;  // one box speaks for its ring
+        rings.push_back(
+            {object->Position().z, Luminance(object->GetComponent<MeshRenderer>()->GetMaterial().color)});
+    }
+    ASSERT_GT(rings.size(), 4u);
+    std::sort(rings.begin(), rings.end(), [](const Ring& a, const Ring& b) { return a.z < b.z; });
+    for (std::size_t i = 1; i < rings.size(); ++i) {
+        const float ratio = (std::max(rings[i].luminance, rings[i - 1].luminance) + 0.05f) /
+                            (std::min(rings[i].luminance, rings[i - 1].luminance) + 0.05f);
+        EXPECT_GE(ratio, 1.3f) << "rings at z " << rings[i - 1].z << " and " << rings[i].z;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevelAfterTheFirst, WallRings, testing::Range(2, LevelCount + 1),
+                         [](const testing::TestParamInfo<int>& level) {
+                             return "Level" + std::to_string(level.param);
+                         });
+
+}  // namespace
