@@ -166,23 +166,23 @@ void GameManager::BHCanvas() {
         const auto slot = static_cast<std::size_t>(level.blackHeart);
         if (slot >= corazonesN.size() || corazonesN[slot] == nullptr)
             continue;
-        corazonesN[slot]->SetActive(*level.fields.blackHeart || BHstate[slot]);
+        corazonesN[slot]->SetActive(GData::Level(level).blackHeart || BHstate[slot]);
     }
 }
 
 void GameManager::BhSave() {
     for (const LevelRow& level : LevelTable::Rows()) {
         if (BHstate[static_cast<std::size_t>(level.blackHeart)])
-            *level.fields.blackHeart = true;
+            GData::Level(level).blackHeart = true;
     }
 }
 
 void GameManager::GuardarCorazones() {
-    const LevelFields* fields = LevelFieldsFor(currentLevel);
+    LevelProgress* fields = LevelFieldsFor(currentLevel);
     if (fields == nullptr)
         return;
     if (pinkHearts >= totalPinkHeartsInLevel)
-        *fields->allHearts = true;
+        fields->allHearts = true;
     if (!levelIncontador)
         return;
     // Only a level whose own trial is running records a time.
@@ -191,15 +191,15 @@ void GameManager::GuardarCorazones() {
         timerObject != nullptr ? timerObject->GetComponent<CronometroMode>() : nullptr;
     if (timer == nullptr)
         return;
-    *fields->timeTrial = true;
-    if (IsBetterTime(timer->startTime, *fields->time))
-        *fields->time = timer->startTime;
-    EventLog::Record("timetrial", std::to_string(*fields->time));
+    fields->timeTrial = true;
+    if (IsBetterTime(timer->startTime, fields->time))
+        fields->time = timer->startTime;
+    EventLog::Record("timetrial", std::to_string(fields->time));
 }
 
 void GameManager::GuardarLevel(int level) {
-    if (const LevelFields* fields = LevelFieldsFor(level))
-        *fields->complete = true;
+    if (LevelProgress* fields = LevelFieldsFor(level))
+        fields->complete = true;
 }
 
 Routine GameManager::StartLevel() {

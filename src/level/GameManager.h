@@ -36,7 +36,7 @@ public:
     // A time-trial run has been started; cleared when a level starts.
     static inline bool levelIncontador = false;
     // Black hearts picked up in this application run and not taken back by a respawn.
-    static inline std::array<bool, LevelCount> BHstate{};
+    static inline std::array<bool, LevelTable::MaxRows> BHstate{};
 
     void OnCreate() override;
     void OnFirstFrame() override;

@@ -4,9 +4,10 @@
 #include "progress/GData.h"
 
 void HeartCanvas::OnFrame() {
-    const bool stored[3] = {GData::firstBHearth, GData::secondBHearth, GData::thirdBHearth};
-    for (std::size_t i = 0; i < 3 && i < corazones.size(); ++i) {
-        if (stored[i] && corazones[i] != nullptr)
+    // The first chapter's black hearts, in its order.
+    const std::span<const LevelRow> stored = LevelTable::Chapter(1);
+    for (std::size_t i = 0; i < stored.size() && i < corazones.size(); ++i) {
+        if (GData::Level(stored[i]).blackHeart && corazones[i] != nullptr)
             corazones[i]->SetActive(true);
     }
 }

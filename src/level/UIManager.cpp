@@ -20,7 +20,7 @@ void SetActiveIfAny(SceneObject* object, bool active) {
 bool AllBlackHeartsStored(int chapter) {
     const std::span<const LevelRow> levels = LevelTable::Chapter(chapter);
     return std::all_of(levels.begin(), levels.end(),
-                       [](const LevelRow& row) { return *row.fields.blackHeart; });
+                       [](const LevelRow& row) { return GData::Level(row).blackHeart; });
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ void UIManager::ActivateDialog() {
     if (level == nullptr || !level->dialog)
         return;
     const bool found =
-        *level->fields.blackHeart || GameManager::BHstate[static_cast<std::size_t>(level->blackHeart)];
+        GData::Level(*level).blackHeart || GameManager::BHstate[static_cast<std::size_t>(level->blackHeart)];
     if (!found)
         return;
     SetScreenActive(DialogButton, true);

@@ -106,7 +106,7 @@ bool MainMenuLoadState::IsChapterOpen(int chapter) {
     // that opens nothing after it.
     for (int c = 1; c < chapter; ++c) {
         const std::span<const LevelRow> levels = LevelTable::Chapter(c);
-        if (levels.empty() || !*levels.back().fields.complete)
+        if (levels.empty() || !GData::Level(levels.back()).complete)
             return false;
     }
     return true;
@@ -130,8 +130,8 @@ void MainMenuLoadState::DressChapter(std::size_t chapter) {
     const std::size_t sets = entry.level.size();
 
     for (std::size_t n = 0; n < levels.size(); ++n) {
-        const LevelFields& level = levels[n].fields;
-        if (!*level.complete)
+        const LevelProgress& level = GData::Level(levels[n]);
+        if (!level.complete)
             continue;
         const std::size_t next = n + 1;
         // A level whose scene is not built yet keeps its locked look, whatever the flags say.
@@ -142,11 +142,11 @@ void MainMenuLoadState::DressChapter(std::size_t chapter) {
         if (n >= sets)
             continue;
         Botones& own = entry.level[n];
-        if (*level.allHearts)
+        if (level.allHearts)
             Show(own.completoTotalCorazon);
-        if (*level.blackHeart)
+        if (level.blackHeart)
             Show(own.completoCorazonNegro);
-        if (*level.timeTrial)
+        if (level.timeTrial)
             Show(own.completoTimeRace);
     }
 
@@ -156,10 +156,10 @@ void MainMenuLoadState::DressChapter(std::size_t chapter) {
     bool allFullClear = true;
     bool allTimeTrial = true;
     for (const LevelRow& row : levels) {
-        const LevelFields& level = row.fields;
-        allBlackHearts = allBlackHearts && *level.blackHeart;
-        allFullClear = allFullClear && *level.complete && *level.allHearts;
-        allTimeTrial = allTimeTrial && *level.complete && *level.timeTrial;
+        const LevelProgress& level = GData::Level(row);
+        allBlackHearts = allBlackHearts && level.blackHeart;
+        allFullClear = allFullClear && level.complete && level.allHearts;
+        allTimeTrial = allTimeTrial && level.complete && level.timeTrial;
     }
     if (!allBlackHearts)
         return;

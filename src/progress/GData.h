@@ -1,10 +1,14 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "level/LevelTable.h"
 #include "platform/core/Behaviour.h"
+#include "progress/LevelProgress.h"
 #include "progress/SaveData.h"
 
 // The progress store: one copy for the whole run, shared by every scene. The behaviour
@@ -20,53 +24,13 @@ public:
     static inline int shieldCount = 0;
     static inline bool PermanBoost = false;
 
-    static inline bool firstBHearth = false;
-    static inline bool secondBHearth = false;
-    static inline bool thirdBHearth = false;
-    static inline bool level1Complete = false;
-    static inline bool level2Complete = false;
-    static inline bool level3Complete = false;
-    static inline bool level1TotalHC = false;
-    static inline bool level2TotalHC = false;
-    static inline bool level3TotalHC = false;
-    static inline bool level1TimeLevelC = false;
-    static inline bool level2TimeLevelC = false;
-    static inline bool level3TimeLevelC = false;
-    static inline float level1TimeC = 0.0f;
-    static inline float level2TimeC = 0.0f;
-    static inline float level3TimeC = 0.0f;
+    // One entry a row of the level table, in its order.
+    static inline std::array<LevelProgress, LevelTable::MaxRows> levels{};
 
-    static inline bool firstBHearthC2 = false;
-    static inline bool secondBHearthC2 = false;
-    static inline bool thirdBHearthC2 = false;
-    static inline bool level1CompleteC2 = false;
-    static inline bool level2CompleteC2 = false;
-    static inline bool level3CompleteC2 = false;
-    static inline bool level1TotalHC2 = false;
-    static inline bool level2TotalHC2 = false;
-    static inline bool level3TotalHC2 = false;
-    static inline bool level1TimeLevelC2 = false;
-    static inline bool level2TimeLevelC2 = false;
-    static inline bool level3TimeLevelC2 = false;
-    static inline float level1TimeC2 = 0.0f;
-    static inline float level2TimeC2 = 0.0f;
-    static inline float level3TimeC2 = 0.0f;
-
-    static inline bool firstBHearthC3 = false;
-    static inline bool secondBHearthC3 = false;
-    static inline bool thirdBHearthC3 = false;
-    static inline bool level1CompleteC3 = false;
-    static inline bool level2CompleteC3 = false;
-    static inline bool level3CompleteC3 = false;
-    static inline bool level1TotalHC3 = false;
-    static inline bool level2TotalHC3 = false;
-    static inline bool level3TotalHC3 = false;
-    static inline bool level1TimeLevelC3 = false;
-    static inline bool level2TimeLevelC3 = false;
-    static inline bool level3TimeLevelC3 = false;
-    static inline float level1TimeC3 = 0.0f;
-    static inline float level2TimeC3 = 0.0f;
-    static inline float level3TimeC3 = 0.0f;
+    [[nodiscard]] static LevelProgress& Level(std::size_t index) { return levels[index]; }
+    [[nodiscard]] static LevelProgress& Level(const LevelRow& row) {
+        return levels[LevelTable::IndexOf(row)];
+    }
 
     void OnCreate() override;
 
@@ -90,9 +54,12 @@ public:
     // Every field to its zero value, as at application start (tests and fresh runs).
     static void ResetStore();
 
-    // Every field in declaration order, by name, with its value as JSON text
+    // Every field the old record holds, in the report's order, by name, with its value as JSON text
     // (true/false, an integer, a float with 9 significant digits or "NaN"/"Infinity"/"-Infinity").
     [[nodiscard]] static std::vector<std::pair<std::string, std::string>> FieldsForReport();
-    // The name of a store field by its address; "" for an address that is no field.
-    [[nodiscard]] static const char* FieldName(const void* field);
 };
+
+// Null for a scene index that is no level.
+[[nodiscard]] LevelProgress* LevelFieldsFor(int sceneIndex);
+// The stored black-heart flag of an id; null for an id no level has.
+[[nodiscard]] bool* BlackHeartFlag(int id);

@@ -4,6 +4,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "progress/GData.h"
+#include "progress/ProgressFile.h"
 #include "progress/SaveNotices.h"
 #include "progress/SaveStream.h"
 
@@ -12,21 +13,38 @@ namespace {
 enum class Finding { Readable, Unreadable, Forbidden };
 
 // What the latest load found, and where: a save must not replace a file nobody could read
-// before it is kept. Keyed by path, so a change of data folder starts afresh.
+// before it is kept. One entry a file (the record, the progress file), keyed by path, so a
+// change of data folder starts afresh.
 struct LastLoad {
     std::string path;
     Finding finding = Finding::Readable;
     std::string asideSuffix;  // chosen when first found, so the player is told the name it will get
+};
+
+struct Loads {
+    LastLoad record;
+    LastLoad progress;
     std::string warnedSharedFolder;
 };
 
-LastLoad& Last() {
-    static LastLoad last;
-    return last;
+Loads& AllLoads() {
+    static Loads loads;
+    return loads;
 }
 
-void FoundReadable(const std::string& path) {
-    LastLoad& last = Last();
+// What the player is told of each file, so the notice says what was lost.
+struct FileWords {
+    const char* unreadable;  // the start of the notice for a file that could not be read
+    const char* forbidden;   // what the file is, for one that may not be read
+};
+
+constexpr FileWords RecordWords{"Your saved progress could not be read, so this game starts afresh.",
+                                "Your saved progress"};
+constexpr FileWords ProgressWords{
+    "Your saved records (best times, most hearts, ghosts) could not be read, so they start afresh.",
+    "Your saved records"};
+
+void FoundReadable(LastLoad& last, const std::string& path) {
     if (last.path == path)
         last.finding = Finding::Readable;
 }
@@ -36,8 +54,7 @@ std::string AsideName(const std::string& path, const std::string& suffix) {
     return (target ? *target : path) + suffix;
 }
 
-void FoundUnreadable(const std::string& path) {
-    LastLoad& last = Last();
+void FoundUnreadable(LastLoad& last, const std::string& path, const FileWords& words) {
     if (last.path == path && last.finding == Finding::Unreadable)
         return;
     last.path = path;
@@ -45,21 +62,18 @@ void FoundUnreadable(const std::string& path) {
     last.asideSuffix = std::string(Save::UnreadableSuffix) + Files::UtcStamp();
     const std::string aside = AsideName(path, last.asideSuffix);
     Log::Warning("progress", path, " could not be read; it is kept: the next save first moves it to ", aside);
-    SaveNotices::Post(
-        "Your saved progress could not be read, so this game starts afresh. The old save is kept, never "
-        "overwritten" +
-        (App::DataFolderIsBrowsable() ? ": the next save moves it to " + aside
-                                      : std::string(" beside the new one")) +
-        ".");
+    SaveNotices::Post(std::string(words.unreadable) + " The old save is kept, never overwritten" +
+                      (App::DataFolderIsBrowsable() ? ": the next save moves it to " + aside
+                                                    : std::string(" beside the new one")) +
+                      ".");
 }
 
-void FoundForbidden(const std::string& path) {
-    LastLoad& last = Last();
+void FoundForbidden(LastLoad& last, const std::string& path, const FileWords& words) {
     if (last.path == path && last.finding == Finding::Forbidden)
         return;
     last.path = path;
     last.finding = Finding::Forbidden;
-    SaveNotices::Post("Your saved progress in " + path +
+    SaveNotices::Post(std::string(words.forbidden) + " in " + path +
                       " may not be read (permission denied). It is left as it is, and nothing is saved "
                       "until it can be read.");
 }
@@ -70,10 +84,10 @@ void WarnIfFolderShared() {
     if (App::LockDataFolder() != App::FolderLock::HeldByAnother)
         return;
     const std::string folder = App::DataFolder();
-    LastLoad& last = Last();
-    if (last.warnedSharedFolder == folder)
+    Loads& loads = AllLoads();
+    if (loads.warnedSharedFolder == folder)
         return;
-    last.warnedSharedFolder = folder;
+    loads.warnedSharedFolder = folder;
     Log::Warning("progress", "Another copy of the game is using the saves in ", folder,
                  "; whichever saves last replaces the other's progress");
     SaveNotices::Post(
@@ -82,8 +96,7 @@ void WarnIfFolderShared() {
 }
 
 // Moves a file the latest load could not read out of the way; refuses while it may not be read.
-Status ClearTheWayFor(const std::string& path) {
-    LastLoad& last = Last();
+Status ClearTheWayFor(LastLoad& last, const std::string& path) {
     if (last.path != path || last.finding == Finding::Readable)
         return Status::Ok();
     if (last.finding == Finding::Forbidden) {
@@ -105,10 +118,21 @@ Status ClearTheWayFor(const std::string& path) {
     return Status::Ok();
 }
 
+void ReportFailure(const std::string& path, const Status& status) {
+    if (Files::Exists(path))
+        Log::Error("progress", "Could not save to ", path, "; the previous save is kept: ", status.Error());
+    else
+        Log::Error("progress", "Could not save to ", path, ": ", status.Error());
+}
+
 }  // namespace
 
 std::string Save::Path() {
     return App::DataFolder() + "/Saved.data";
+}
+
+std::string Save::ProgressPath() {
+    return App::DataFolder() + "/progress.json";
 }
 
 Status Save::SaveAll(const GData& /*gdata*/) {
@@ -117,17 +141,22 @@ Status Save::SaveAll(const GData& /*gdata*/) {
     Status status = Files::CreateFolders(App::DataFolder());
     if (status) {
         WarnIfFolderShared();
-        status = ClearTheWayFor(path);
+        status = ClearTheWayFor(AllLoads().record, path);
     }
     if (status)
         status = Files::AtomicReplace(path, EncodeSaveStream(GData::Snapshot()));
     if (!status) {
-        if (Files::Exists(path))
-            Log::Error("progress", "Could not save to ", path,
-                       "; the previous save is kept: ", status.Error());
-        else
-            Log::Error("progress", "Could not save to ", path, ": ", status.Error());
+        ReportFailure(path, status);
+        return status;
     }
+    // The record first: it is what older games read, and a kill between the two leaves it
+    // whole and the progress file as it was, which repeats none of its members.
+    const std::string progress = ProgressPath();
+    status = ClearTheWayFor(AllLoads().progress, progress);
+    if (status)
+        status = Files::AtomicReplace(progress, ProgressFile::Encode());
+    if (!status)
+        ReportFailure(progress, status);
     return status;
 }
 
@@ -137,18 +166,18 @@ std::optional<SaveData> Save::LoadData() {
     if (!Files::Exists(path)) {
         // A first start has no save yet: nothing is wrong.
         Log::Info("progress", "Save file not found in ", path);
-        FoundReadable(path);
+        FoundReadable(AllLoads().record, path);
         return std::nullopt;
     }
     if (Files::ReadForbidden(path)) {
         Log::Error("progress", "Could not read ", path, ": permission denied; no save replaces it");
-        FoundForbidden(path);
+        FoundForbidden(AllLoads().record, path, RecordWords);
         return std::nullopt;
     }
     const Result<std::vector<std::uint8_t>> bytes = Files::ReadPrefix(path, MaxReadBytes);
     if (!bytes) {
         Log::Error("progress", "Could not read ", path, ": ", bytes.Error());
-        FoundUnreadable(path);
+        FoundUnreadable(AllLoads().record, path, RecordWords);
         return std::nullopt;
     }
     DecodedSave decoded = DecodeSaveStream(*bytes);
@@ -156,13 +185,37 @@ std::optional<SaveData> Save::LoadData() {
         Log::Error("progress", "Could not decode ", path, ": ", decoded.error);
     }
     if (!decoded.record) {
-        FoundUnreadable(path);
+        FoundUnreadable(AllLoads().record, path, RecordWords);
         return std::nullopt;
     }
-    FoundReadable(path);
+    FoundReadable(AllLoads().record, path);
     return std::move(decoded.record);
 }
 
+void Save::LoadProgress() {
+    const std::string path = ProgressPath();
+    LastLoad& last = AllLoads().progress;
+    if (!Files::Exists(path)) {
+        FoundReadable(last, path);
+        return;
+    }
+    if (Files::ReadForbidden(path)) {
+        Log::Error("progress", "Could not read ", path, ": permission denied; no save replaces it");
+        FoundForbidden(last, path, ProgressWords);
+        return;
+    }
+    // A file longer than any we write is no file of ours: it is read no further and kept.
+    const Result<std::vector<std::uint8_t>> bytes = Files::ReadAll(path, ProgressFile::MaxReadBytes);
+    const Status decoded = bytes ? ProgressFile::Decode(*bytes) : Status::Fail(bytes.Error());
+    if (!decoded) {
+        Log::Error("progress", "Could not read ", path, ": ", decoded.Error());
+        FoundUnreadable(last, path, ProgressWords);
+        return;
+    }
+    FoundReadable(last, path);
+}
+
 void Save::ForgetLoads() {
-    Last() = LastLoad{};
+    AllLoads() = Loads{};
+    ProgressFile::Forget();
 }

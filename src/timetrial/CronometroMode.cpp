@@ -38,10 +38,10 @@ void CronometroMode::OnFrame() {
 }
 
 void CronometroMode::Setimer() {
-    const LevelFields* fields = scene != nullptr ? LevelFieldsFor(scene->Index()) : nullptr;
+    const LevelProgress* fields = scene != nullptr ? LevelFieldsFor(scene->Index()) : nullptr;
     if (fields == nullptr)
         return;
-    const double t = *fields->time;
+    const double t = fields->time;
     if (!std::isfinite(t))
         return;
     minutes = static_cast<float>(std::floor(t / 60.0));

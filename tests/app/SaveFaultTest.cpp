@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "progress/SaveData.h"
 #include "progress/SaveStream.h"
 #include "support/ChildProcess.h"
@@ -124,9 +126,18 @@ void ExpectOnlyWholeSaves(const std::string& dataDir) {
     EXPECT_EQ(decoded.record->corazonesTotal, StoredHearts);
     EXPECT_TRUE(decoded.record->permaMagnet);
     EXPECT_TRUE(decoded.record->PermaBoost);
+    // The progress file, when a save got that far, is as whole as the record.
+    if (fs::exists(dataDir + "/progress.json")) {
+        const std::string text = ReadWholeFile(dataDir + "/progress.json");
+        const nlohmann::json progress = nlohmann::json::parse(text, nullptr, false);
+        ASSERT_TRUE(progress.is_object()) << text;
+        EXPECT_EQ(progress["version"], 1) << text;
+    }
     for (const auto& entry : fs::directory_iterator(dataDir)) {
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "Saved.data" || name.rfind("Saved.data.tmp-", 0) == 0) << name;
+        EXPECT_TRUE(name == "Saved.data" || name.rfind("Saved.data.tmp-", 0) == 0 ||
+                    name == "progress.json" || name.rfind("progress.json.tmp-", 0) == 0)
+            << name;
     }
 }
 

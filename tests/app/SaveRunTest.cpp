@@ -59,8 +59,9 @@ TEST_F(SaveRun, UnreadableSaveIsKeptAsideAndTheMenuTellsThePlayerOnce) {
     ASSERT_EQ(EventsOfKind(report, "save").size(), 1u) << report.dump(2);
 
     const std::vector<std::string> names = FolderEntries(data);
-    ASSERT_EQ(names.size(), 2u);
+    ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(names[0], "Saved.data");
+    EXPECT_EQ(names[2], "progress.json");
     ASSERT_EQ(names[1].rfind("Saved.data.unreadable-", 0), 0u) << names[1];
     EXPECT_NE(told.find(data + "/" + names[1]), std::string::npos) << "the player is told where: " << told;
     EXPECT_EQ(ReadWholeFile(data + "/" + names[1]), garbage);

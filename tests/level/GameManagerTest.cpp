@@ -205,7 +205,7 @@ TEST_F(GameManagerTest, BlackHeartLifeThroughCheckpointsAndRespawns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetStatics();
-        GData::firstBHearth = c.storedBefore;
+        GData::Level(0).blackHeart = c.storedBefore;
         LevelScene level;
         SceneObject& wall = level.AddWall();
         level.scene.Start();
@@ -357,8 +357,8 @@ TEST_F(GameManagerTest, BoostTrailShowsOnlyWithTheBoostSwitchedOn) {
 }
 
 TEST_F(GameManagerTest, IconsShowStoredAndPickedBlackHearts) {
-    GData::secondBHearth = true;
-    GData::level1CompleteC3 = true;  // not a black heart
+    GData::Level(1).blackHeart = true;
+    GData::Level(6).complete = true;  // not a black heart
     GameManager::BHstate[5] = true;
     LevelScene level;
     level.gm->corazonesN[7]->SetActive(true);  // shown by the scene, not earned
@@ -379,9 +379,9 @@ TEST_F(GameManagerTest, StoredBlackHeartLeavesTheLevelAndAnOddIdNeverDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "id " << c.id);
         ResetStatics();
-        GData::firstBHearth = true;
-        GData::thirdBHearth = true;
-        GData::thirdBHearthC3 = true;
+        GData::Level(0).blackHeart = true;
+        GData::Level(2).blackHeart = true;
+        GData::Level(8).blackHeart = true;
         LevelScene level;
         level.blackHeart->GetComponent<BlackHeart>()->id = c.id;
         level.scene.Start();
@@ -426,15 +426,15 @@ TEST_F(GameManagerTest, GuardarLevelRecordsTheLevelItIsGiven) {
         bool* flag;  // null: nothing changes
     };
     const Case cases[] = {
-        {1, &GData::level1Complete},
-        {2, &GData::level2Complete},
-        {3, &GData::level3Complete},
-        {4, &GData::level1CompleteC2},
-        {5, &GData::level2CompleteC2},
-        {6, &GData::level3CompleteC2},
-        {7, &GData::level1CompleteC3},
-        {8, &GData::level2CompleteC3},
-        {9, &GData::level3CompleteC3},
+        {1, &GData::Level(0).complete},
+        {2, &GData::Level(1).complete},
+        {3, &GData::Level(2).complete},
+        {4, &GData::Level(3).complete},
+        {5, &GData::Level(4).complete},
+        {6, &GData::Level(5).complete},
+        {7, &GData::Level(6).complete},
+        {8, &GData::Level(7).complete},
+        {9, &GData::Level(8).complete},
         {0, nullptr},
         {10, nullptr},
         {-3, nullptr},
@@ -463,10 +463,10 @@ TEST_F(GameManagerTest, GuardarCorazonesRecordsAllHeartsByTheLoadedLevel) {
         bool expected;
     };
     const Case cases[] = {
-        {2, 30, &GData::level2TotalHC, true},  {2, 31, &GData::level2TotalHC, true},
-        {2, 29, &GData::level2TotalHC, false}, {1, 30, &GData::level1TotalHC, true},
-        {4, 30, &GData::level1TotalHC2, true}, {9, 30, &GData::level3TotalHC3, true},
-        {7, 0, &GData::level1TotalHC3, false},
+        {2, 30, &GData::Level(1).allHearts, true},  {2, 31, &GData::Level(1).allHearts, true},
+        {2, 29, &GData::Level(1).allHearts, false}, {1, 30, &GData::Level(0).allHearts, true},
+        {4, 30, &GData::Level(3).allHearts, true},  {9, 30, &GData::Level(8).allHearts, true},
+        {7, 0, &GData::Level(6).allHearts, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scene " << c.sceneIndex << " with " << c.hearts << " hearts");
@@ -483,13 +483,13 @@ TEST_F(GameManagerTest, GuardarCorazonesRecordsAllHeartsByTheLoadedLevel) {
 }
 
 TEST_F(GameManagerTest, AllHeartsFlagNeverClears) {
-    GData::level2TotalHC = true;
+    GData::Level(1).allHearts = true;
     LevelScene level(2);
     level.scene.Start();
     level.scene.Frames(1);
     level.gm->pinkHearts = 3;
     level.gm->GuardarCorazones();
-    EXPECT_TRUE(GData::level2TotalHC);
+    EXPECT_TRUE(GData::Level(1).allHearts);
 }
 
 TEST_F(GameManagerTest, TimeTrialKeepsTheFastestFinish) {
@@ -508,7 +508,7 @@ TEST_F(GameManagerTest, TimeTrialKeepsTheFastestFinish) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetStatics();
-        GData::level2TimeC2 = c.stored;
+        GData::Level(4).time = c.stored;
         LevelScene level(5);
         SceneObject& timerObject = level.scene.Add("Modo Cronometro");
         CronometroMode& timer = timerObject.Attach<CronometroMode>();
@@ -517,8 +517,8 @@ TEST_F(GameManagerTest, TimeTrialKeepsTheFastestFinish) {
         GameManager::levelIncontador = true;  // the trigger was touched in this level
         timer.startTime = c.run;
         level.gm->GuardarCorazones();
-        EXPECT_TRUE(GData::level2TimeLevelC2) << "the flag is set all the same";
-        EXPECT_EQ(GData::level2TimeC2, c.expected);
+        EXPECT_TRUE(GData::Level(4).timeTrial) << "the flag is set all the same";
+        EXPECT_EQ(GData::Level(4).time, c.expected);
     }
 }
 
@@ -549,8 +549,8 @@ TEST_F(GameManagerTest, TimeTrialResultNeedsThisLevelsActiveTimer) {
         level.scene.Frames(2);
         GameManager::levelIncontador = c.trialStarted;
         level.gm->GuardarCorazones();
-        EXPECT_EQ(GData::level1TimeLevelC, c.recorded);
-        EXPECT_EQ(GData::level1TimeC > 0.0f, c.recorded);
+        EXPECT_EQ(GData::Level(0).timeTrial, c.recorded);
+        EXPECT_EQ(GData::Level(0).time > 0.0f, c.recorded);
     }
 }
 
@@ -563,26 +563,26 @@ TEST_F(GameManagerTest, TrialOfAnEarlierLevelIsForgottenWhenALevelStarts) {
     level.scene.Frames(1);
     EXPECT_FALSE(GameManager::levelIncontador);
     level.gm->GuardarCorazones();
-    EXPECT_FALSE(GData::level1TimeLevelC);
-    EXPECT_EQ(GData::level1TimeC, 0.0f);
+    EXPECT_FALSE(GData::Level(0).timeTrial);
+    EXPECT_EQ(GData::Level(0).time, 0.0f);
 }
 
 TEST_F(GameManagerTest, BhSaveCopiesPickedBlackHeartsAndNeverClears) {
-    GData::thirdBHearthC3 = true;
+    GData::Level(8).blackHeart = true;
     GameManager::BHstate[0] = true;
     GameManager::BHstate[4] = true;
     LevelScene level;
     level.scene.Start();
     level.gm->BhSave();
-    EXPECT_TRUE(GData::firstBHearth);
-    EXPECT_TRUE(GData::secondBHearthC2);
-    EXPECT_TRUE(GData::thirdBHearthC3);
-    EXPECT_FALSE(GData::secondBHearth);
+    EXPECT_TRUE(GData::Level(0).blackHeart);
+    EXPECT_TRUE(GData::Level(4).blackHeart);
+    EXPECT_TRUE(GData::Level(8).blackHeart);
+    EXPECT_FALSE(GData::Level(1).blackHeart);
 
     ResetStatics();
-    GData::thirdBHearthC3 = true;
+    GData::Level(8).blackHeart = true;
     level.gm->BhSave();
-    EXPECT_TRUE(GData::thirdBHearthC3);
-    GData::thirdBHearthC3 = false;
+    EXPECT_TRUE(GData::Level(8).blackHeart);
+    GData::Level(8).blackHeart = false;
     EXPECT_TRUE(ChangedFields().empty());
 }

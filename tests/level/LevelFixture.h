@@ -129,7 +129,7 @@ public:
         nextBut = &ui->AddScreen("nextBut", Hidden("NextButton", endLevelScreen));
         ui->uibut.shield1 = &Hidden("Shield1", &uiObject);
         ui->uibut.shield2 = &Hidden("Shield2", &uiObject);
-        for (std::size_t i = 0; i < LevelCount; ++i)
+        for (std::size_t i = 0; i < LevelTable::Rows().size(); ++i)
             gm->corazonesN.push_back(&Hidden("BH icon " + std::to_string(i), &uiObject));
         gm->uI = ui;
 

@@ -1,39 +1,50 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "level/LevelTable.h"
 #include "level/RunState.h"
 #include "level/UIManager.h"
+#include "progress/GData.h"
+#include "progress/LegacyLevels.h"
 #include "support/Commands.h"
 #include "support/TestScene.h"
 
-TEST(LevelTable, EveryRowMapsOntoItsOwnStoreFieldsAndIds) {
+TEST(LevelTable, EveryRowHasItsOwnKeySceneAndIdAndTheOldLevelsTheirRecordMembers) {
+    ResetRunState();
     std::set<int> scenes;
     std::set<int> blackHearts;
-    std::set<const void*> fields;
+    std::set<std::string_view> keys;
+    std::set<const void*> members;
     int chapter = 1;
     for (const LevelRow& row : LevelTable::Rows()) {
         SCOPED_TRACE(testing::Message() << "scene " << row.scene);
         EXPECT_TRUE(scenes.insert(row.scene).second) << "a scene index used twice";
         EXPECT_TRUE(blackHearts.insert(row.blackHeart).second) << "a black-heart id used twice";
+        EXPECT_TRUE(keys.insert(row.key).second) << "a key used twice";
         EXPECT_TRUE(row.chapter == chapter || row.chapter == chapter + 1) << "chapters run in order";
         chapter = row.chapter;
-        const LevelFields& f = row.fields;
-        for (const void* field : {static_cast<const void*>(f.blackHeart),
-                                  static_cast<const void*>(f.complete), static_cast<const void*>(f.allHearts),
-                                  static_cast<const void*>(f.timeTrial), static_cast<const void*>(f.time)}) {
-            EXPECT_STRNE(GData::FieldName(field), "") << "not a field of the store";
-            EXPECT_TRUE(fields.insert(field).second) << GData::FieldName(field) << " recorded twice";
-        }
+        // Every level of the game today has its five members in the old record, each its own.
+        const LegacyLevel* legacy = LegacyLevelFor(row.key);
+        ASSERT_NE(legacy, nullptr);
+        SaveData record;
+        for (const void* member : {static_cast<const void*>(&(record.*legacy->blackHeart)),
+                                   static_cast<const void*>(&(record.*legacy->complete)),
+                                   static_cast<const void*>(&(record.*legacy->allHearts)),
+                                   static_cast<const void*>(&(record.*legacy->timeTrial)),
+                                   static_cast<const void*>(&(record.*legacy->time))})
+            EXPECT_TRUE(members.insert(member).second) << "a record member mapped twice";
         EXPECT_EQ(LevelTable::ByScene(row.scene), &row);
-        EXPECT_EQ(BlackHeartFlag(row.blackHeart), f.blackHeart);
+        EXPECT_EQ(LevelTable::IndexOfKey(row.key), LevelTable::IndexOf(row));
+        EXPECT_EQ(BlackHeartFlag(row.blackHeart), &GData::Level(row).blackHeart);
     }
+    EXPECT_EQ(members.size(), LegacyLevels().size() * 5);
     // The ids index the run's black-heart state and the HUD's icons: 0 up to the count.
     EXPECT_EQ(*blackHearts.begin(), 0);
-    EXPECT_EQ(*blackHearts.rbegin(), static_cast<int>(LevelCount) - 1);
+    EXPECT_EQ(*blackHearts.rbegin(), static_cast<int>(LevelTable::Rows().size()) - 1);
     EXPECT_EQ(LevelTable::ByScene(0), nullptr) << "the menu is no level";
-    EXPECT_EQ(LevelTable::ByScene(static_cast<int>(LevelCount) + 1), nullptr);
+    EXPECT_EQ(LevelTable::ByScene(static_cast<int>(LevelTable::Rows().size()) + 1), nullptr);
 }
 
 TEST(LevelTable, BlackHeartSlotTakesOnlyAWholeIdOfSomeLevel) {
@@ -52,10 +63,8 @@ TEST(LevelTable, TheGamePrintsItForTheGenerators) {
     std::string output;
     ASSERT_EQ(RunCommand(Quoted(HEARTRUN_BINARY) + " --levels", &output), 0) << output;
     EXPECT_EQ(output, LevelTable::Json());
-    EXPECT_NE(output.find("{\"scene\": 4, \"chapter\": 2, \"blackHeart\": 3, \"dialog\": true, \"fields\": "
-                          "{\"complete\": \"level1CompleteC2\", \"allHearts\": \"level1TotalHC2\", "
-                          "\"blackHeart\": \"firstBHearthC2\", \"timeTrial\": \"level1TimeLevelC2\", "
-                          "\"time\": \"level1TimeC2\"}}"),
+    EXPECT_NE(output.find("{\"key\": \"c2l1\", \"scene\": 4, \"chapter\": 2, \"blackHeart\": 3, "
+                          "\"dialog\": true}"),
               std::string::npos)
         << output;
 }

@@ -108,9 +108,10 @@ TEST_F(UIManagerTest, EndOfLevelDialogByLevelAndBlackHearts) {
         SCOPED_TRACE(c.name);
         ResetStatics();
         const int chapter = (c.sceneIndex - 1) / 3;
-        bool* flags[3][3] = {{&GData::firstBHearth, &GData::secondBHearth, &GData::thirdBHearth},
-                             {&GData::firstBHearthC2, &GData::secondBHearthC2, &GData::thirdBHearthC2},
-                             {&GData::firstBHearthC3, &GData::secondBHearthC3, &GData::thirdBHearthC3}};
+        bool* flags[3][3] = {
+            {&GData::Level(0).blackHeart, &GData::Level(1).blackHeart, &GData::Level(2).blackHeart},
+            {&GData::Level(3).blackHeart, &GData::Level(4).blackHeart, &GData::Level(5).blackHeart},
+            {&GData::Level(6).blackHeart, &GData::Level(7).blackHeart, &GData::Level(8).blackHeart}};
         for (int i = 0; i < c.storedOfChapter; ++i)
             *flags[chapter][i] = true;
         GameManager::BHstate[static_cast<std::size_t>(c.sceneIndex - 1)] = c.pickedThisRun;
@@ -162,13 +163,13 @@ TEST_F(UIManagerTest, HeartCanvasShowsStoredChapterOneHeartsAndNeverHides) {
         canvas.corazones.push_back(&icon);
     }
     canvas.corazones[2]->SetActive(true);
-    GData::secondBHearth = true;
-    GData::firstBHearthC2 = true;
+    GData::Level(1).blackHeart = true;
+    GData::Level(3).blackHeart = true;
     scene.Frames(2);
     EXPECT_FALSE(canvas.corazones[0]->IsActive());
     EXPECT_TRUE(canvas.corazones[1]->IsActive());
     EXPECT_TRUE(canvas.corazones[2]->IsActive()) << "never hidden";
-    GData::firstBHearth = true;
+    GData::Level(0).blackHeart = true;
     scene.Frames(1);
     EXPECT_TRUE(canvas.corazones[0]->IsActive());
 }
@@ -183,7 +184,8 @@ TEST_F(UIManagerTest, ReducedDialogOnlyKissesOnChapterOnesLastLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scene " << c.sceneIndex << (c.chapterStored ? " stored" : ""));
         ResetStatics();
-        GData::firstBHearth = GData::secondBHearth = GData::thirdBHearth = c.chapterStored;
+        GData::Level(0).blackHeart = GData::Level(1).blackHeart = GData::Level(2).blackHeart =
+            c.chapterStored;
         TestScene scene(EngineSettings{}, c.sceneIndex);
         SceneObject& kissButton = scene.Add("Kiss");
         kissButton.SetActive(false);

@@ -26,24 +26,24 @@ struct ChapterStore {
 const ChapterStore Chapters[] = {
     {"Chapter1",
      0,
-     {&GData::level1Complete, &GData::level2Complete, &GData::level3Complete},
-     {&GData::level1TotalHC, &GData::level2TotalHC, &GData::level3TotalHC},
-     {&GData::firstBHearth, &GData::secondBHearth, &GData::thirdBHearth},
-     {&GData::level1TimeLevelC, &GData::level2TimeLevelC, &GData::level3TimeLevelC},
+     {&GData::Level(0).complete, &GData::Level(1).complete, &GData::Level(2).complete},
+     {&GData::Level(0).allHearts, &GData::Level(1).allHearts, &GData::Level(2).allHearts},
+     {&GData::Level(0).blackHeart, &GData::Level(1).blackHeart, &GData::Level(2).blackHeart},
+     {&GData::Level(0).timeTrial, &GData::Level(1).timeTrial, &GData::Level(2).timeTrial},
      &MainMenuLoadState::Chapter1},
     {"Chapter2",
      1,
-     {&GData::level1CompleteC2, &GData::level2CompleteC2, &GData::level3CompleteC2},
-     {&GData::level1TotalHC2, &GData::level2TotalHC2, &GData::level3TotalHC2},
-     {&GData::firstBHearthC2, &GData::secondBHearthC2, &GData::thirdBHearthC2},
-     {&GData::level1TimeLevelC2, &GData::level2TimeLevelC2, &GData::level3TimeLevelC2},
+     {&GData::Level(3).complete, &GData::Level(4).complete, &GData::Level(5).complete},
+     {&GData::Level(3).allHearts, &GData::Level(4).allHearts, &GData::Level(5).allHearts},
+     {&GData::Level(3).blackHeart, &GData::Level(4).blackHeart, &GData::Level(5).blackHeart},
+     {&GData::Level(3).timeTrial, &GData::Level(4).timeTrial, &GData::Level(5).timeTrial},
      &MainMenuLoadState::Chapter2},
     {"Chapter3",
      2,
-     {&GData::level1CompleteC3, &GData::level2CompleteC3, &GData::level3CompleteC3},
-     {&GData::level1TotalHC3, &GData::level2TotalHC3, &GData::level3TotalHC3},
-     {&GData::firstBHearthC3, &GData::secondBHearthC3, &GData::thirdBHearthC3},
-     {&GData::level1TimeLevelC3, &GData::level2TimeLevelC3, &GData::level3TimeLevelC3},
+     {&GData::Level(6).complete, &GData::Level(7).complete, &GData::Level(8).complete},
+     {&GData::Level(6).allHearts, &GData::Level(7).allHearts, &GData::Level(8).allHearts},
+     {&GData::Level(6).blackHeart, &GData::Level(7).blackHeart, &GData::Level(8).blackHeart},
+     {&GData::Level(6).timeTrial, &GData::Level(7).timeTrial, &GData::Level(8).timeTrial},
      &MainMenuLoadState::Chapter3},
 };
 
@@ -192,8 +192,8 @@ TEST_F(LevelSelect, UnlockChapterOpensAChapterOnTheLastLevelOfTheOneBeforeOnceTh
                 ApplyResults(chapter, {Perfect, Perfect, Perfect});
             }
         }
-        GData::level3Complete = c.chapter1Level3;
-        GData::level3CompleteC2 = c.chapter2Level3;
+        GData::Level(2).complete = c.chapter1Level3;
+        GData::Level(5).complete = c.chapter2Level3;
         const std::vector<bool> before = menu.Looks();
 
         menu.menu->UnlockChapter();
@@ -340,7 +340,7 @@ TEST_F(MenuStart, FirstFrameReloadsTheSaveFileAndShowsItsHeartsAndShop) {
     GData::permaMagnet = true;
     GData::canUseMagnet = true;
     GData::PermanBoost = true;
-    GData::level1Complete = true;
+    GData::Level(0).complete = true;
     ASSERT_TRUE(Save::SaveAll(GData{}).IsOk());
     ResetRunState();
 
@@ -351,7 +351,7 @@ TEST_F(MenuStart, FirstFrameReloadsTheSaveFileAndShowsItsHeartsAndShop) {
     menu.Open();
     EXPECT_EQ(menu.hearts->Text(), "1234");
     EXPECT_EQ(GData::totalCorazones, 1234);
-    EXPECT_TRUE(GData::level1Complete);
+    EXPECT_TRUE(GData::Level(0).complete);
     EXPECT_TRUE(menu.menu->shopshield.botonActivo2->IsActiveSelf());
     EXPECT_FALSE(menu.menu->shopshield.botonInactivo->IsActiveSelf());
     EXPECT_TRUE(menu.menu->shopMagnet.botonActivo->IsActiveSelf());

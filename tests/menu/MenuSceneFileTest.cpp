@@ -88,10 +88,10 @@ TEST_F(MenuFile, AFirstStartShowsNoHeartsAndOnlyTheFirstLevelPlayable) {
 
 TEST_F(MenuFile, ShowsTheResultsAndHeartsOfTheSaveFile) {
     GData::totalCorazones = 150;
-    GData::level1Complete = true;
-    GData::level1TotalHC = true;
-    GData::firstBHearth = true;
-    GData::level3Complete = true;
+    GData::Level(0).complete = true;
+    GData::Level(0).allHearts = true;
+    GData::Level(0).blackHeart = true;
+    GData::Level(2).complete = true;
     ASSERT_TRUE(Save::SaveAll(GData{}).IsOk());
     ResetRunState();
 
@@ -129,8 +129,8 @@ TEST_F(MenuFile, BackFromALevelTheMenuOpensOnThatChaptersPanelWhenTheChapterIsOp
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetRunState();
-        GData::level3Complete = c.chapter1Done;
-        GData::level3CompleteC2 = c.chapter2Done;
+        GData::Level(2).complete = c.chapter1Done;
+        GData::Level(5).complete = c.chapter2Done;
         ASSERT_TRUE(Save::SaveAll(GData{}).IsOk());
         ResetRunState();
         LevelManager::chapterToOpen = c.chapter;

@@ -33,51 +33,51 @@ const MappingRow Mapping[] = {
     {"permaMagnet", "permaMagnet", &GData::permaMagnet},
     {"shieldCount", "shieldCount", &GData::shieldCount},
     {"PermaBoost", "PermanBoost", &GData::PermanBoost},
-    {"b1h", "firstBHearth", &GData::firstBHearth},
-    {"b2h", "secondBHearth", &GData::secondBHearth},
-    {"b3h", "thirdBHearth", &GData::thirdBHearth},
-    {"level1C", "level1Complete", &GData::level1Complete},
-    {"level2C", "level2Complete", &GData::level2Complete},
-    {"level3C", "level3Complete", &GData::level3Complete},
-    {"level1THC", "level1TotalHC", &GData::level1TotalHC},
-    {"level2THC", "level2TotalHC", &GData::level2TotalHC},
-    {"level3THC", "level3TotalHC", &GData::level3TotalHC},
-    {"level1TLC", "level1TimeLevelC", &GData::level1TimeLevelC},
-    {"level2TLC", "level2TimeLevelC", &GData::level2TimeLevelC},
-    {"level3TLC", "level3TimeLevelC", &GData::level3TimeLevelC},
-    {"level1TC", "level1TimeC", &GData::level1TimeC},
-    {"level2TC", "level2TimeC", &GData::level2TimeC},
-    {"level3TC", "level3TimeC", &GData::level3TimeC},
-    {"b1h2", "firstBHearthC2", &GData::firstBHearthC2},
-    {"b2h2", "secondBHearthC2", &GData::secondBHearthC2},
-    {"b3h2", "thirdBHearthC2", &GData::thirdBHearthC2},
-    {"level1C2", "level1CompleteC2", &GData::level1CompleteC2},
-    {"level2C2", "level2CompleteC2", &GData::level2CompleteC2},
-    {"level3C2", "level3CompleteC2", &GData::level3CompleteC2},
-    {"level1THC2", "level1TotalHC2", &GData::level1TotalHC2},
-    {"level2THC2", "level2TotalHC2", &GData::level2TotalHC2},
-    {"level3THC2", "level3TotalHC2", &GData::level3TotalHC2},
-    {"level1TLC2", "level1TimeLevelC2", &GData::level1TimeLevelC2},
-    {"level2TLC2", "level2TimeLevelC2", &GData::level2TimeLevelC2},
-    {"level3TLC2", "level3TimeLevelC2", &GData::level3TimeLevelC2},
-    {"level1TC2", "level1TimeC2", &GData::level1TimeC2},
-    {"level2TC2", "level2TimeC2", &GData::level2TimeC2},
-    {"level3TC2", "level3TimeC2", &GData::level3TimeC2},
-    {"b1h3", "firstBHearthC3", &GData::firstBHearthC3},
-    {"b2h3", "secondBHearthC3", &GData::secondBHearthC3},
-    {"b3h3", "thirdBHearthC3", &GData::thirdBHearthC3},
-    {"level1C3", "level1CompleteC3", &GData::level1CompleteC3},
-    {"level2C3", "level2CompleteC3", &GData::level2CompleteC3},
-    {"level3C3", "level3CompleteC3", &GData::level3CompleteC3},
-    {"level1THC3", "level1TotalHC3", &GData::level1TotalHC3},
-    {"level2THC3", "level2TotalHC3", &GData::level2TotalHC3},
-    {"level3THC3", "level3TotalHC3", &GData::level3TotalHC3},
-    {"level1TLC3", "level1TimeLevelC3", &GData::level1TimeLevelC3},
-    {"level2TLC3", "level2TimeLevelC3", &GData::level2TimeLevelC3},
-    {"level3TLC3", "level3TimeLevelC3", &GData::level3TimeLevelC3},
-    {"level1TC3", "level1TimeC3", &GData::level1TimeC3},
-    {"level2TC3", "level2TimeC3", &GData::level2TimeC3},
-    {"level3TC3", "level3TimeC3", &GData::level3TimeC3},
+    {"b1h", "firstBHearth", &GData::Level(0).blackHeart},
+    {"b2h", "secondBHearth", &GData::Level(1).blackHeart},
+    {"b3h", "thirdBHearth", &GData::Level(2).blackHeart},
+    {"level1C", "level1Complete", &GData::Level(0).complete},
+    {"level2C", "level2Complete", &GData::Level(1).complete},
+    {"level3C", "level3Complete", &GData::Level(2).complete},
+    {"level1THC", "level1TotalHC", &GData::Level(0).allHearts},
+    {"level2THC", "level2TotalHC", &GData::Level(1).allHearts},
+    {"level3THC", "level3TotalHC", &GData::Level(2).allHearts},
+    {"level1TLC", "level1TimeLevelC", &GData::Level(0).timeTrial},
+    {"level2TLC", "level2TimeLevelC", &GData::Level(1).timeTrial},
+    {"level3TLC", "level3TimeLevelC", &GData::Level(2).timeTrial},
+    {"level1TC", "level1TimeC", &GData::Level(0).time},
+    {"level2TC", "level2TimeC", &GData::Level(1).time},
+    {"level3TC", "level3TimeC", &GData::Level(2).time},
+    {"b1h2", "firstBHearthC2", &GData::Level(3).blackHeart},
+    {"b2h2", "secondBHearthC2", &GData::Level(4).blackHeart},
+    {"b3h2", "thirdBHearthC2", &GData::Level(5).blackHeart},
+    {"level1C2", "level1CompleteC2", &GData::Level(3).complete},
+    {"level2C2", "level2CompleteC2", &GData::Level(4).complete},
+    {"level3C2", "level3CompleteC2", &GData::Level(5).complete},
+    {"level1THC2", "level1TotalHC2", &GData::Level(3).allHearts},
+    {"level2THC2", "level2TotalHC2", &GData::Level(4).allHearts},
+    {"level3THC2", "level3TotalHC2", &GData::Level(5).allHearts},
+    {"level1TLC2", "level1TimeLevelC2", &GData::Level(3).timeTrial},
+    {"level2TLC2", "level2TimeLevelC2", &GData::Level(4).timeTrial},
+    {"level3TLC2", "level3TimeLevelC2", &GData::Level(5).timeTrial},
+    {"level1TC2", "level1TimeC2", &GData::Level(3).time},
+    {"level2TC2", "level2TimeC2", &GData::Level(4).time},
+    {"level3TC2", "level3TimeC2", &GData::Level(5).time},
+    {"b1h3", "firstBHearthC3", &GData::Level(6).blackHeart},
+    {"b2h3", "secondBHearthC3", &GData::Level(7).blackHeart},
+    {"b3h3", "thirdBHearthC3", &GData::Level(8).blackHeart},
+    {"level1C3", "level1CompleteC3", &GData::Level(6).complete},
+    {"level2C3", "level2CompleteC3", &GData::Level(7).complete},
+    {"level3C3", "level3CompleteC3", &GData::Level(8).complete},
+    {"level1THC3", "level1TotalHC3", &GData::Level(6).allHearts},
+    {"level2THC3", "level2TotalHC3", &GData::Level(7).allHearts},
+    {"level3THC3", "level3TotalHC3", &GData::Level(8).allHearts},
+    {"level1TLC3", "level1TimeLevelC3", &GData::Level(6).timeTrial},
+    {"level2TLC3", "level2TimeLevelC3", &GData::Level(7).timeTrial},
+    {"level3TLC3", "level3TimeLevelC3", &GData::Level(8).timeTrial},
+    {"level1TC3", "level1TimeC3", &GData::Level(6).time},
+    {"level2TC3", "level2TimeC3", &GData::Level(7).time},
+    {"level3TC3", "level3TimeC3", &GData::Level(8).time},
 };
 
 const SaveMember& MemberNamed(std::string_view name) {
@@ -176,9 +176,9 @@ TEST_F(Store, EachFieldSavesIntoItsOwnMemberOnly) {
 
 TEST_F(Store, CreationLoadsAGoodFileOverEveryField) {
     GData::Restore(DistinctRecord());
-    GData::level1TimeC = FloatFromBits(0x7fbeef01);
-    GData::level2TimeC2 = -0.0f;
-    GData::level3TimeC3 = FloatFromBits(0x80000001);
+    GData::Level(0).time = FloatFromBits(0x7fbeef01);
+    GData::Level(4).time = -0.0f;
+    GData::Level(8).time = FloatFromBits(0x80000001);
     const SaveData saved = GData::Snapshot();
     WriteSaveFile(EncodeSaveStream(saved));
 
@@ -186,7 +186,7 @@ TEST_F(Store, CreationLoadsAGoodFileOverEveryField) {
     ResetRunState();
     GData::totalCorazones = -5;
     GData::shieldCount = 99;
-    GData::level1TimeC = 1.0f;
+    GData::Level(0).time = 1.0f;
     TestScene scene;
     AddGData(scene);
     scene.Start();
@@ -247,7 +247,7 @@ TEST_F(Store, SaveGameWritesTheFileThenSaysSaved) {
     scene.Start();
     GData::totalCorazones = 250;
     GData::canUseMagnet = true;
-    GData::level2TimeC3 = 61.5f;
+    GData::Level(7).time = 61.5f;
     Log::ClearRing();
 
     gdata.SaveGame();
@@ -268,7 +268,7 @@ TEST_F(Store, SaveGameWritesTheFileThenSaysSaved) {
     AddGData(next);
     next.Start();
     EXPECT_EQ(GData::totalCorazones, 250);
-    EXPECT_EQ(GData::level2TimeC3, 61.5f);
+    EXPECT_EQ(GData::Level(7).time, 61.5f);
 }
 
 TEST_F(Store, FailedSaveGameKeepsTheOldFileAndNeverSaysSaved) {
@@ -344,9 +344,9 @@ TEST_F(Store, BankedHeartsStopAtTheMostTheSaveCanHold) {
 
 TEST_F(Store, ChapterQueriesNeedAllThreeBlackHearts) {
     bool* const chapters[3][3] = {
-        {&GData::firstBHearth, &GData::secondBHearth, &GData::thirdBHearth},
-        {&GData::firstBHearthC2, &GData::secondBHearthC2, &GData::thirdBHearthC2},
-        {&GData::firstBHearthC3, &GData::secondBHearthC3, &GData::thirdBHearthC3},
+        {&GData::Level(0).blackHeart, &GData::Level(1).blackHeart, &GData::Level(2).blackHeart},
+        {&GData::Level(3).blackHeart, &GData::Level(4).blackHeart, &GData::Level(5).blackHeart},
+        {&GData::Level(6).blackHeart, &GData::Level(7).blackHeart, &GData::Level(8).blackHeart},
     };
     bool (*const queries[3])() = {&GData::AllHeartsCap1, &GData::AllHeartsCap2, &GData::AllHeartsCap3};
     for (int missing = -1; missing < 9; ++missing) {
@@ -372,9 +372,9 @@ TEST_F(Store, ShieldMeansAtLeastOneHeld) {
 TEST_F(Store, ReportListsEveryFieldInDeclarationOrder) {
     GData::totalCorazones = -12;
     GData::canBoost = true;
-    GData::level1TimeC = 0.1f;
-    GData::level2TimeC = FloatFromBits(0x7fc00000);
-    GData::level3TimeC = -std::numeric_limits<float>::infinity();
+    GData::Level(0).time = 0.1f;
+    GData::Level(1).time = FloatFromBits(0x7fc00000);
+    GData::Level(2).time = -std::numeric_limits<float>::infinity();
     const auto fields = GData::FieldsForReport();
     std::vector<std::string> names;
     for (const auto& field : fields)

@@ -26,9 +26,9 @@ protected:
 TEST_F(SaveShow, PrintsTheFileTheGameWroteAsOneObject) {
     GData::totalCorazones = 321;
     GData::PermanBoost = true;
-    GData::level1TimeC = 0.1f;
-    GData::level2TimeC2 = FloatFromBits(0x7fc00001);
-    GData::level3TimeC3 = -std::numeric_limits<float>::infinity();
+    GData::Level(0).time = 0.1f;
+    GData::Level(4).time = FloatFromBits(0x7fc00001);
+    GData::Level(8).time = -std::numeric_limits<float>::infinity();
     GData gdata;
     gdata.SaveGame();
 

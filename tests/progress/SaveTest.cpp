@@ -22,9 +22,9 @@ const GData& AnyGData() {
 
 void FillStore() {
     GData::Restore(DistinctRecord());
-    GData::level2TimeC = FloatFromBits(0x7fa00bad);
-    GData::level3TimeC2 = -0.0f;
-    GData::level1TimeC3 = FloatFromBits(0x00000003);
+    GData::Level(1).time = FloatFromBits(0x7fa00bad);
+    GData::Level(5).time = -0.0f;
+    GData::Level(6).time = FloatFromBits(0x00000003);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ TEST_F(SaveFile, SaveThenLoadGivesTheStoreBitForBit) {
     EXPECT_TRUE(SameBits(*loaded, GData::Snapshot()));
     EXPECT_EQ(loaded->blackH, 0);
     EXPECT_EQ(Log::CountOf(LogLevel::Error), 0u);
-    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Saved.data"});
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Saved.data", "progress.json"}));
 }
 
 TEST_F(SaveFile, EverySaveHasTheSameLength) {
@@ -96,7 +96,8 @@ TEST_F(SaveFile, FailedWriteKeepsThePreviousFileByteForByte) {
         EXPECT_FALSE(Save::SaveAll(AnyGData()).IsOk());
 
         EXPECT_EQ(ReadSaveFile(), before);
-        EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Saved.data"});
+        // The progress file is the first save's: a record that did not land is not followed.
+        EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Saved.data", "progress.json"}));
         ASSERT_EQ(Log::CountOf(LogLevel::Error), 1u);
         EXPECT_NE(Log::Recent().back().message.find(SavePath()), std::string::npos)
             << Log::Recent().back().message;
@@ -207,7 +208,7 @@ TEST_F(SaveFile, SaveThatCannotBeReadIsMovedAsideByTheFirstSaveAndThePlayerToldO
         for (const auto& entry : std::filesystem::directory_iterator(App::DataFolder()))
             names.push_back(entry.path().string());
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{path, aside}));
+        EXPECT_EQ(names, (std::vector<std::string>{path, aside, Save::ProgressPath()}));
         EXPECT_FALSE(SaveNotices::Pending());
         GData::ResetStore();
     }
@@ -267,7 +268,7 @@ TEST_F(SaveFile, SaveThroughALinkUpdatesItsTargetAndKeepsTheLink) {
     const std::optional<SaveData> loaded = DecodeSaveStream(ReadFile(synced + "/Saved.data")).record;
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(loaded->corazonesTotal, 99);
-    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Saved.data", "synced"}));
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Saved.data", "progress.json", "synced"}));
 
     // A save there that cannot be read is kept beside it, in the synced folder.
     const std::vector<std::uint8_t> garbage = {1, 2, 3};

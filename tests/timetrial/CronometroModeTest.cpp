@@ -133,9 +133,9 @@ TEST_F(TimeTrialTest, RecordedTimeIsShownByLevel) {
         const char* best;
     };
     const Case cases[] = {
-        {1, &GData::level1TimeC, 75.5f, "1:15"},   {5, &GData::level2TimeC2, 3599.5f, "59:59"},
-        {9, &GData::level3TimeC3, 600.0f, "10:0"}, {2, &GData::level2TimeC, 0.0f, "0:0"},
-        {0, &GData::level1TimeC, 75.5f, "0:0"},  // not a level
+        {1, &GData::Level(0).time, 75.5f, "1:15"},  {5, &GData::Level(4).time, 3599.5f, "59:59"},
+        {9, &GData::Level(8).time, 600.0f, "10:0"}, {2, &GData::Level(1).time, 0.0f, "0:0"},
+        {0, &GData::Level(0).time, 75.5f, "0:0"},  // not a level
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scene " << c.sceneIndex);
@@ -153,7 +153,7 @@ TEST_F(TimeTrialTest, RecordedTimeIsShownByLevel) {
 TEST_F(TimeTrialTest, TimerCreationKeepsTheStoreAsItIs) {
     // The file says two shields; in this level one was used since it began.
     GData::shieldCount = 2;
-    GData::level1TimeC = 80.0f;
+    GData::Level(0).time = 80.0f;
     {
         TestScene saver;
         saver.Add("GM").Attach<GData>().SaveGame();
@@ -170,7 +170,7 @@ TEST_F(TimeTrialTest, TimerCreationKeepsTheStoreAsItIs) {
 }
 
 TEST_F(TimeTrialTest, FinishedTrialRecordsItsTimeInTheStore) {
-    GData::level1TimeC = 200.0f;
+    GData::Level(0).time = 200.0f;
     Trial t;
     SceneObject& finish = t.level.scene.Add("Finish");
     finish.SetTag("FinishLine");
@@ -184,7 +184,7 @@ TEST_F(TimeTrialTest, FinishedTrialRecordsItsTimeInTheStore) {
     t.level.Touch(finish);
     t.level.scene.Run(2.5);
     t.level.gm->GuardarCorazones();
-    EXPECT_TRUE(GData::level1TimeLevelC);
+    EXPECT_TRUE(GData::Level(0).timeTrial);
     // Ninety seconds to the finish and the second of fade-out before the end screen.
-    EXPECT_NEAR(GData::level1TimeC, 91.0f, 0.05f) << "faster than the 200 s stored";
+    EXPECT_NEAR(GData::Level(0).time, 91.0f, 0.05f) << "faster than the 200 s stored";
 }
