@@ -31,7 +31,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_level1 as L1  # noqa: E402
-from scene_writer import chapter_of, check_requested, json_text, level_in_chapter, ref, write_or_check  # noqa: E402
+from scene_writer import (chapter_of, check_requested, json_text, level_in_chapter, levels, ref,  # noqa: E402
+                          write_or_check)
 from make_level1 import (obj, on_wall, wrap, Run, NOW, START_FRAME, FRAME, STEP, BASE_SPEED,  # noqa: E402
                          TUNNEL_RADIUS, CAPSULE_RADIUS, CAPSULE_HEIGHT)
 
@@ -604,8 +605,18 @@ def villain():
         position=[0, 0, VILLAIN_AHEAD], tag="Villano")
 
 
+def look_of(index):
+    """A level's own look, else that of the nearest earlier level with one (of its chapter first):
+    a new level plays before anyone has chosen its colours."""
+    if index in LEVEL_LOOK:
+        return LEVEL_LOOK[index]
+    earlier = [n for n in LEVEL_LOOK if n < index]
+    same_chapter = [n for n in earlier if chapter_of(n) == chapter_of(index)]
+    return LEVEL_LOOK[max(same_chapter or earlier or LEVEL_LOOK)]
+
+
 def level_scene(index, built):
-    look = LEVEL_LOOK[index]
+    look = look_of(index)
     level, hazards, hearts = built["level"], built["hazards"], built["hearts"]
     length, checkpoints = level["length"], level["checkpoints"]
     objects = []
@@ -615,7 +626,7 @@ def level_scene(index, built):
         {"type": "GData"},
         {"type": "GameManager", "totalPinkHeartsInLevel": len(hearts),
          "player": ref("Player/Character#PlayerComponent"),
-         "corazonesN": [ref("UI Manager/HUD/BlackHearts/BH%d" % i) for i in range(9)],
+         "corazonesN": [ref("UI Manager/HUD/BlackHearts/BH%d" % i) for i in range(len(levels()))],
          "corazonNegro": ref("Black Heart"),
          "temporalBHsave": False, "permaSave": False,
          "uI": ref("UI Manager#UIManager"),

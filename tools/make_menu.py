@@ -139,9 +139,11 @@ def screen_title(name, value):
 # Screens hold three rows that stretch with the display, so the same menu reads on a phone held
 # upright (a reference screen of 720 x 1280) and on a wide window (1280 x 720). Each row keeps
 # its texts on the left, its badges in the middle and its control on the right.
-def row(name, i, children, color=CARD):
-    top = 0.21 + 0.25 * i
-    return obj(name, [rect((0.04, top), (0, 0), anchor_max=(0.96, top + 0.23)), image(color, corner=28)], children)
+def row(name, i, children, color=CARD, rows=3):
+    # Three rows fill the screen below the title; a longer list shares the same height.
+    pitch, height = (0.25, 0.23) if rows <= 3 else (0.75 / rows, 0.75 / rows - 0.02)
+    top = 0.21 + pitch * i
+    return obj(name, [rect((0.04, top), (0, 0), anchor_max=(0.96, top + height)), image(color, corner=28)], children)
 
 
 def row_texts(prefix, title, subtitle, left=28, title_size=40):
@@ -213,7 +215,14 @@ def level_row(scene):
         slots.append(text(prefix + kind + "Name", BADGE_NAMES[kind], rect((0.5, 0.5), (76, 56), position=((i - 1) * 76, 38)),
                           21, SOFT_TEXT, shadow=NO_SHADOW))
         earned.append(build(prefix + kind, place(), False))
-    kids = row_texts(prefix, "Level %d" % n, "%d-%d" % (c, n)) + slots + earned + [
+    # The level's records, empty until its first finish.
+    records = [
+        text(prefix + "BestTime", "", rect((0, 0.5), (150, 28), position=(28, 62), pivot=(0, 0.5)), 20, SOFT_TEXT,
+             align=-1, shadow=NO_SHADOW),
+        text(prefix + "MostHearts", "", rect((0, 0.5), (150, 28), position=(178, 62), pivot=(0, 0.5)), 20,
+             SOFT_TEXT, align=-1, shadow=NO_SHADOW),
+    ]
+    kids = row_texts(prefix, "Level %d" % n, "%d-%d" % (c, n)) + records + slots + earned + [
         obj(prefix + "Locked", [right((170, 110))], [
             padlock(prefix + "Padlock", rect((0.5, 0), (64, 64), pivot=(0.5, 0), position=(0, 6))),
             text(prefix + "LockedHint", "Locked", rect((0.5, 1), (170, 30), pivot=(0.5, 1)), 22, SOFT_TEXT,
@@ -224,7 +233,7 @@ def level_row(scene):
             call("LM#LevelManager", "WaitforAnim", scene),
         ], caption_size=40, active=n == 1),
     ]
-    return row(prefix + "Card", n - 1, kids)
+    return row(prefix + "Card", n - 1, kids, rows=len(chapter_levels(c)))
 
 
 def chapter_panel(c):
@@ -387,6 +396,8 @@ def level_set_refs(scene):
         "completoTotalCorazon": ref(base + "AllHearts"),
         "completoCorazonNegro": ref(base + "BlackHeart"),
         "completoTimeRace": ref(base + "TimeTrial"),
+        "bestTime": ref(base + "BestTime#TextLabel"),
+        "mostHearts": ref(base + "MostHearts#TextLabel"),
     }
 
 

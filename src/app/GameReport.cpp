@@ -6,12 +6,14 @@
 
 #include "app/ReportWriter.h"
 #include "level/GameManager.h"
+#include "level/LevelTable.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiLayout.h"
 #include "progress/GData.h"
+#include "progress/JsonText.h"
 #include "settings/Settings.h"
 
 void AddGameFinal(ReportWriter& final, const Scene& active) {
@@ -26,6 +28,24 @@ void AddGameFinal(ReportWriter& final, const Scene& active) {
     for (const auto& [name, json] : GData::FieldsForReport())
         progress.SetJson(name, json);
     final.SetJson("progress", progress.Text(6));
+    // Every level of the table by its key, as the store holds it now.
+    ReportWriter levels;
+    for (const LevelRow& row : LevelTable::Rows()) {
+        const LevelProgress& stored = GData::Level(row);
+        ReportWriter entry;
+        entry.Set("complete", stored.complete);
+        entry.Set("blackHeart", stored.blackHeart);
+        entry.Set("allHearts", stored.allHearts);
+        entry.Set("timeTrial", stored.timeTrial);
+        entry.SetJson("trialTime", JsonText(stored.time));
+        entry.SetJson("bestTime", JsonText(stored.bestTime));
+        entry.Set("mostHearts", stored.mostHearts);
+        entry.Set("finishes", stored.finishes);
+        entry.Set("deaths", stored.deaths);
+        entry.SetJson("timePlayed", ReportWriter::Seconds(stored.timePlayed));
+        levels.SetJson(std::string(row.key), entry.Text(8));
+    }
+    final.SetJson("levels", levels.Text(6));
     final.SetJson("settings", Settings::StoredJson(6));
 }
 

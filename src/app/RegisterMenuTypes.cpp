@@ -20,7 +20,9 @@ void RegisterMenuTypes(TypeRegistry& registry) {
         .Field("botonesLevelUnlocked", &Botones::botonesLevelUnlocked)
         .Field("completoTotalCorazon", &Botones::completoTotalCorazon)
         .Field("completoCorazonNegro", &Botones::completoCorazonNegro)
-        .Field("completoTimeRace", &Botones::completoTimeRace);
+        .Field("completoTimeRace", &Botones::completoTimeRace)
+        .Field("bestTime", &Botones::bestTime)
+        .Field("mostHearts", &Botones::mostHearts);
     registry.Record<Level>("Level")
         .Field("level", &Level::level)
         .Field("secretLevel", &Level::secretLevel)

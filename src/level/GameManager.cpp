@@ -1,5 +1,6 @@
 #include "level/GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -72,6 +73,13 @@ void GameManager::OnFirstFrame() {
         psBoost->Object().SetActive(true);
 }
 
+void GameManager::OnFrame() {
+    LevelProgress* level = LevelFieldsFor(currentLevel);
+    if (level == nullptr)
+        return;
+    level->timePlayed += Time::Frame();
+}
+
 void GameManager::OnDisable() {
     StopAllRoutines();
 }
@@ -90,6 +98,8 @@ void GameManager::NewRespawnPoint(SceneObject* newRespawn) {
 }
 
 void GameManager::LevelLost() {
+    if (LevelProgress* level = LevelFieldsFor(currentLevel))
+        ++level->deaths;
     StartRoutine(PlayerDeath());
 }
 
@@ -154,6 +164,13 @@ void GameManager::FinishLevel() {
     ClearProjectiles();
     StartRoutine(EndLevel());
     GData::BankHearts(pinkHearts);
+    if (LevelProgress* level = LevelFieldsFor(currentLevel)) {
+        ++level->finishes;
+        level->mostHearts = std::max(level->mostHearts, pinkHearts);
+        const auto finish = static_cast<float>(LevelSeconds());
+        if (IsBetterTime(finish, level->bestTime))
+            level->bestTime = finish;
+    }
     EventLog::Record("finish", std::to_string(pinkHearts));
 }
 

@@ -40,6 +40,7 @@ public:
 
     void OnCreate() override;
     void OnFirstFrame() override;
+    void OnFrame() override;
     void OnDisable() override;
 
     void AddHeart();

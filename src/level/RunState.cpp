@@ -1,6 +1,7 @@
 #include "level/RunState.h"
 
 #include "level/GameManager.h"
+#include "level/LevelTable.h"
 #include "menu/LevelManager.h"
 #include "player/Detector.h"
 #include "progress/GData.h"
@@ -19,4 +20,5 @@ void ResetRunState() {
     Detector::derechaBool = false;
     Detector::isRunning = false;
     LevelManager::chapterToOpen = 0;
+    LevelTable::Use({});
 }

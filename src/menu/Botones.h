@@ -1,6 +1,7 @@
 #pragma once
 
 class SceneObject;
+class TextLabel;
 
 // One level's button set in the level select. The scene fills it; the menu only switches
 // these objects on and off.
@@ -10,4 +11,6 @@ struct Botones {
     SceneObject* completoTotalCorazon = nullptr;
     SceneObject* completoCorazonNegro = nullptr;
     SceneObject* completoTimeRace = nullptr;
+    TextLabel* bestTime = nullptr;    // the fastest finish, empty before one
+    TextLabel* mostHearts = nullptr;  // the most pink hearts of one finish, empty before one
 };

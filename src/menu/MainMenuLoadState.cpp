@@ -14,6 +14,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/TextLabel.h"
 #include "progress/GData.h"
+#include "timetrial/TimeText.h"
 
 namespace {
 
@@ -99,6 +100,15 @@ void MainMenuLoadState::UnlockChapter() {
     }
 }
 
+void MainMenuLoadState::ShowRecords(const Botones& card, const LevelProgress& level) {
+    // A level finished before its records were kept shows none until its next finish.
+    if (card.bestTime != nullptr)
+        card.bestTime->SetText(level.bestTime > 0.0f ? "Best " + TimeText(level.bestTime) : std::string());
+    if (card.mostHearts != nullptr)
+        card.mostHearts->SetText(level.finishes > 0 ? "Hearts " + std::to_string(level.mostHearts)
+                                                    : std::string());
+}
+
 bool MainMenuLoadState::IsChapterOpen(int chapter) {
     if (chapter < 1 || chapter > LevelTable::ChapterCount())
         return false;
@@ -131,6 +141,8 @@ void MainMenuLoadState::DressChapter(std::size_t chapter) {
 
     for (std::size_t n = 0; n < levels.size(); ++n) {
         const LevelProgress& level = GData::Level(levels[n]);
+        if (n < sets)
+            ShowRecords(entry.level[n], level);
         if (!level.complete)
             continue;
         const std::size_t next = n + 1;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Registrations.h"
+#include "level/LevelTable.h"
 #include "level/RunState.h"
 #include "menu/LevelManager.h"
 #include "menu/LoadedMenu.h"
@@ -55,8 +56,8 @@ TEST_F(MenuFile, NamesEveryControlThatScriptsPress) {
                                          "BuyShieldButton", "BuyMagnetButton", "BuyBoostButton"};
     for (int c = 1; c <= 3; ++c)
         expected.push_back("Chapter" + std::to_string(c) + "Button");
-    for (int s = 1; s <= 9; ++s)
-        expected.push_back("Level" + std::to_string(s) + "Button");
+    for (const LevelRow& row : LevelTable::Rows())
+        expected.push_back("Level" + std::to_string(row.scene) + "Button");
     for (const std::string& name : expected) {
         SCOPED_TRACE(name);
         EXPECT_EQ(std::count(names.begin(), names.end(), name), 1);
@@ -110,6 +111,42 @@ TEST_F(MenuFile, ShowsTheResultsAndHeartsOfTheSaveFile) {
     ASSERT_TRUE(menu.Press("Chapter1BackButton"));
     ASSERT_TRUE(menu.Press("Chapter2Button"));
     EXPECT_TRUE(menu.Shown("Chapter2Panel"));
+}
+
+TEST_F(MenuFile, LevelCardsShowTheBestTimeAndMostHeartsOfTheProgressFile) {
+    struct Case {
+        int level;  // the row in the table
+        float bestTime;
+        int mostHearts;
+        int finishes;
+        const char* time;
+        const char* hearts;
+    };
+    const Case cases[] = {
+        {0, 65.5f, 24, 3, "Best 1:5", "Hearts 24"},
+        {1, 39.98f, 0, 1, "Best 0:39", "Hearts 0"},  // finished without a heart
+        {2, 0.0f, 0, 0, "", ""},                     // never finished: blank
+    };
+    for (const Case& c : cases) {
+        LevelProgress& level = GData::Level(static_cast<std::size_t>(c.level));
+        level.complete = c.finishes > 0;
+        level.bestTime = c.bestTime;
+        level.mostHearts = c.mostHearts;
+        level.finishes = c.finishes;
+    }
+    ASSERT_TRUE(Save::SaveAll(GData{}).IsOk());
+    ResetRunState();
+
+    LoadedMenu menu;
+    ASSERT_TRUE(menu.Press("PlayButton"));
+    ASSERT_TRUE(menu.Press("Chapter1Button"));
+    for (const Case& c : cases) {
+        const std::string card =
+            "Level" + std::to_string(LevelTable::Rows()[static_cast<std::size_t>(c.level)].scene);
+        SCOPED_TRACE(card);
+        EXPECT_EQ(menu.Text(card + "BestTime"), c.time);
+        EXPECT_EQ(menu.Text(card + "MostHearts"), c.hearts);
+    }
 }
 
 TEST_F(MenuFile, BackFromALevelTheMenuOpensOnThatChaptersPanelWhenTheChapterIsOpen) {

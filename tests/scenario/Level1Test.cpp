@@ -368,6 +368,7 @@ TEST_F(Level1Scenario, TheWallsBeforeTheFirstCheckpointWaitForTheTutorialsSteerS
 TEST_F(Level1Scenario, SameScriptGivesTheSameRun) {
     const Json first = Play("level1_death.script");
     std::filesystem::remove(data + "/Saved.data");
+    std::filesystem::remove(data + "/progress.json");
     const Json second = Play("level1_death.script");
     EXPECT_EQ(first["events"], second["events"]);
     EXPECT_EQ(first["final"], second["final"]);

@@ -13,10 +13,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "level/LevelTable.h"
+#include "progress/LegacyLevels.h"
 #include "support/Commands.h"
 
-// Levels 2 to 9 played from the command line: the lines that `heartrun solve` found on the game
-// itself (tools/level_report.py --solve writes them with solved.json), the time-trial scripts of
+// The levels after the tutorial played from the command line: the lines that `heartrun solve` found on the
+// game itself (tools/level_report.py --solve writes them with solved.json), the time-trial scripts of
 // tools/make_level.py, and the scene files checked for what each chapter brings.
 namespace {
 
@@ -25,35 +27,43 @@ using Json = nlohmann::json;
 const std::string Source = HEARTRUN_SOURCE_DIR;
 const std::string Binary = HEARTRUN_BINARY;
 
-// What a finished level leaves in the progress store, by scene index.
-struct LevelRow {
+// Every level of the game's table after the tutorial, with the old record's names for its
+// results where the record has them.
+struct Level {
     int scene;
     int chapter;
-    const char* complete;
-    const char* allHearts;
-    const char* blackHeart;
-    const char* timeTrial;
-    const char* time;
+    int blackHeart;
+    std::string key;
+    const LegacyLevel* legacy;
 };
 
-const std::vector<LevelRow> Levels = {
-    {2, 1, "level2Complete", "level2TotalHC", "secondBHearth", "level2TimeLevelC", "level2TimeC"},
-    {3, 1, "level3Complete", "level3TotalHC", "thirdBHearth", "level3TimeLevelC", "level3TimeC"},
-    {4, 2, "level1CompleteC2", "level1TotalHC2", "firstBHearthC2", "level1TimeLevelC2", "level1TimeC2"},
-    {5, 2, "level2CompleteC2", "level2TotalHC2", "secondBHearthC2", "level2TimeLevelC2", "level2TimeC2"},
-    {6, 2, "level3CompleteC2", "level3TotalHC2", "thirdBHearthC2", "level3TimeLevelC2", "level3TimeC2"},
-    {7, 3, "level1CompleteC3", "level1TotalHC3", "firstBHearthC3", "level1TimeLevelC3", "level1TimeC3"},
-    {8, 3, "level2CompleteC3", "level2TotalHC3", "secondBHearthC3", "level2TimeLevelC3", "level2TimeC3"},
-    {9, 3, "level3CompleteC3", "level3TotalHC3", "thirdBHearthC3", "level3TimeLevelC3", "level3TimeC3"},
-};
+std::vector<Level> LevelsAfterTheTutorial() {
+    std::vector<Level> levels;
+    for (const LevelRow& row : LevelTable::Rows()) {
+        if (row.scene >= 2)
+            levels.push_back(
+                {row.scene, row.chapter, row.blackHeart, std::string(row.key), LegacyLevelFor(row.key)});
+    }
+    return levels;
+}
 
-const std::vector<std::string> TimeTrialFields = {
-    "level1TimeLevelC",  "level2TimeLevelC",  "level3TimeLevelC",  "level1TimeLevelC2", "level2TimeLevelC2",
-    "level3TimeLevelC2", "level1TimeLevelC3", "level2TimeLevelC3", "level3TimeLevelC3"};
+const std::vector<Level> Levels = LevelsAfterTheTutorial();
 
-const std::vector<std::string> CompletionFields = {
-    "level1Complete",   "level2Complete",   "level3Complete",   "level1CompleteC2", "level2CompleteC2",
-    "level3CompleteC2", "level1CompleteC3", "level2CompleteC3", "level3CompleteC3"};
+// The record's member names of one kind, for every level it holds.
+std::vector<std::string> RecordNames(const char* LegacyLevel::*name) {
+    std::vector<std::string> names;
+    for (const LegacyLevel& level : LegacyLevels())
+        names.emplace_back(level.*name);
+    return names;
+}
+
+const std::vector<std::string> TimeTrialFields = RecordNames(&LegacyLevel::timeTrialName);
+const std::vector<std::string> CompletionFields = RecordNames(&LegacyLevel::completeName);
+
+// What the report says of one level by its key.
+const Json& LevelOf(const Json& report, const Level& row) {
+    return report["final"]["levels"][row.key];
+}
 
 std::vector<Json> Events(const Json& report, const std::string& kind) {
     std::vector<Json> found;
@@ -107,7 +117,7 @@ protected:
 }  // namespace
 
 TEST_F(LevelsScenario, EachLevelsSolvedLineReachesTheFinishAndContinueRecordsThatLevel) {
-    for (const LevelRow& row : Levels) {
+    for (const Level& row : Levels) {
         const std::string name = "level" + std::to_string(row.scene);
         SCOPED_TRACE(name);
         const Json& figures = solved[std::to_string(row.scene)];
@@ -126,13 +136,17 @@ TEST_F(LevelsScenario, EachLevelsSolvedLineReachesTheFinishAndContinueRecordsTha
         // The menu's store was loaded from the save file that Continue wrote.
         const Json& store = report["final"]["progress"];
         for (const std::string& field : CompletionFields)
-            EXPECT_EQ(store[field], field == row.complete) << field;
+            EXPECT_EQ(store[field], row.legacy != nullptr && field == row.legacy->completeName) << field;
         EXPECT_EQ(store["totalCorazones"], figures["solvedHearts"].get<int>());
+        for (const Level& other : Levels)
+            EXPECT_EQ(LevelOf(report, other)["complete"], other.scene == row.scene) << other.key;
+        EXPECT_EQ(LevelOf(report, row)["finishes"], 1);
+        EXPECT_EQ(LevelOf(report, row)["mostHearts"], figures["solvedHearts"].get<int>());
     }
 }
 
 TEST_F(LevelsScenario, EachLevelsHeartsLineTakesTheHeartsAndTheBlackHeartTheSolverFound) {
-    for (const LevelRow& row : Levels) {
+    for (const Level& row : Levels) {
         const std::string name = "level" + std::to_string(row.scene);
         SCOPED_TRACE(name);
         const Json& figures = solved[std::to_string(row.scene)];
@@ -152,20 +166,26 @@ TEST_F(LevelsScenario, EachLevelsHeartsLineTakesTheHeartsAndTheBlackHeartTheSolv
         const std::vector<Json> black = Events(report, "black_heart");
         ASSERT_EQ(black.size(), blackHeart ? 1u : 0u);
         if (blackHeart) {
-            EXPECT_EQ(black[0]["detail"], std::to_string(row.scene - 1));
+            EXPECT_EQ(black[0]["detail"], std::to_string(row.blackHeart));
         }
 
-        const Json& store = report["final"]["progress"];
-        EXPECT_EQ(store[row.complete], true);
-        EXPECT_EQ(store[row.allHearts],
+        const Json& level = LevelOf(report, row);
+        EXPECT_EQ(level["complete"], true);
+        EXPECT_EQ(level["allHearts"],
                   hearts >= expect[std::to_string(row.scene)]["pinkHeartsInLevel"].get<int>());
-        EXPECT_EQ(store[row.blackHeart], blackHeart);
-        EXPECT_EQ(store["totalCorazones"], hearts);
+        EXPECT_EQ(level["blackHeart"], blackHeart);
+        EXPECT_EQ(level["mostHearts"], hearts);
+        EXPECT_EQ(report["final"]["progress"]["totalCorazones"], hearts);
+        if (row.legacy != nullptr) {
+            const Json& store = report["final"]["progress"];
+            EXPECT_EQ(store[row.legacy->completeName], true);
+            EXPECT_EQ(store[row.legacy->blackHeartName], blackHeart);
+        }
     }
 }
 
 TEST_F(LevelsScenario, EachLevelsTimeTrialScriptRecordsItsTimeInThatLevelsFields) {
-    for (const LevelRow& row : Levels) {
+    for (const Level& row : Levels) {
         const std::string name = "level" + std::to_string(row.scene);
         SCOPED_TRACE(name);
         const Json& figures = expect[std::to_string(row.scene)];
@@ -187,9 +207,14 @@ TEST_F(LevelsScenario, EachLevelsTimeTrialScriptRecordsItsTimeInThatLevelsFields
 
         const Json& store = report["final"]["progress"];
         for (const std::string& field : TimeTrialFields)
-            EXPECT_EQ(store[field], field == row.timeTrial) << field;
-        EXPECT_NEAR(store[row.time].get<double>(), figures["trialTime"].get<double>(), 0.1);
-        EXPECT_EQ(store[row.complete], true);
+            EXPECT_EQ(store[field], row.legacy != nullptr && field == row.legacy->timeTrialName) << field;
+        const Json& level = LevelOf(report, row);
+        EXPECT_EQ(level["timeTrial"], true);
+        EXPECT_NEAR(level["trialTime"].get<double>(), figures["trialTime"].get<double>(), 0.1);
+        EXPECT_EQ(level["complete"], true);
+        if (row.legacy != nullptr) {
+            EXPECT_EQ(store[row.legacy->timeName], level["trialTime"]);
+        }
     }
 }
 
@@ -198,7 +223,8 @@ TEST_F(LevelsScenario, EachLevelsTimeTrialScriptRecordsItsTimeInThatLevelsFields
 // trial), and each of those lines reaches the finish unharmed.
 TEST_F(LevelsScenario, EveryPinkHeartOfEachLevelIsTakenByOneOfItsCommittedLines) {
     const std::regex lineName(R"(level(\d+)_(solved|line|timetrial|hearts\d*|finish)\.script)");
-    for (int scene = 1; scene <= 9; ++scene) {
+    for (const LevelRow& level : LevelTable::Rows()) {
+        const int scene = level.scene;
         const std::string file = "level" + std::to_string(scene) + ".json";
         SCOPED_TRACE(file);
         std::set<std::string> placed;
@@ -242,7 +268,7 @@ TEST(LevelsFiles, EachChapterBringsItsHazardsAndEveryLevelIsWiredToItsOwnResults
     std::set<int> listed;
     for (const Json& entry : index["scenes"])
         listed.insert(entry["index"].get<int>());
-    for (const LevelRow& row : Levels) {
+    for (const Level& row : Levels) {
         const std::string file = "level" + std::to_string(row.scene) + ".json";
         SCOPED_TRACE(file);
         EXPECT_EQ(listed.count(row.scene), 1u) << "the menu opens only listed levels";
@@ -278,7 +304,7 @@ TEST(LevelsFiles, EachChapterBringsItsHazardsAndEveryLevelIsWiredToItsOwnResults
             }
         });
         EXPECT_EQ(continueLevel, row.scene);
-        EXPECT_EQ(blackHeartId, static_cast<float>(row.scene - 1));
+        EXPECT_EQ(blackHeartId, static_cast<float>(row.blackHeart));
         for (const char* needed :
              {"GameManager", "GData", "UIManager", "PlayerComponent", "Shield", "Cronometro",
               "CronometroMode", "NextLevel", "BendingManager", "TorpedoPooler"}) {

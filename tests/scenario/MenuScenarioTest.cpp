@@ -156,6 +156,7 @@ TEST_F(MenuScenario, FromAFirstStartThroughLevel1BackToTheShopAndARestart) {
     const double levelStart = TimeOf(Play("probe", probe), "scene", "1");
     ASSERT_GT(levelStart, 0.7) << "the level button did not load level 1";
     std::filesystem::remove(data + "/Saved.data");
+    std::filesystem::remove(data + "/progress.json");
 
     std::vector<TimedLine> road = ToLevel1;
     double continueTime = -1.0;

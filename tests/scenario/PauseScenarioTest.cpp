@@ -47,7 +47,9 @@ protected:
     Json Play(const std::string& name, const std::vector<TimedLine>& lines) {
         const std::string script = data + "/" + name + ".script";
         WriteTimedLines(script, lines, 6);
+        // Each run starts afresh: no save, no records.
         std::filesystem::remove(data + "/Saved.data");
+        std::filesystem::remove(data + "/progress.json");
         const std::string report = data + "/" + name + ".report.json";
         const std::string command = Quoted(Binary) + " --headless --scene 1 --script " + Quoted(script) +
                                     " --data-dir " + Quoted(data) + " --assets " +

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Script.h"
+#include "level/LevelTable.h"
 #include "platform/core/App.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EventLog.h"
@@ -14,6 +15,9 @@
 // rays see a wall dodges on the spot; one that kept seeing walls fell behind for good and threw
 // its mines from behind the runner.
 namespace {
+
+// The villain comes with the mines, in the second level of chapter 2, and stays.
+constexpr int FirstVillainScene = 5;
 
 constexpr double Frame = 1.0 / 60.0;
 constexpr double SettleSeconds = 2.0;  // from rest at the start to its place ahead
@@ -59,7 +63,10 @@ Lead FollowTheVillain(int level) {
 }  // namespace
 
 TEST(Villain, KeepsItsPlaceAheadOfTheRunnerThroughEveryLevelItFliesIn) {
-    for (int level = 5; level <= 9; ++level) {
+    for (const LevelRow& row : LevelTable::Rows()) {
+        const int level = row.scene;
+        if (level < FirstVillainScene)
+            continue;
         SCOPED_TRACE("level " + std::to_string(level));
         const Lead lead = FollowTheVillain(level);
         EXPECT_TRUE(lead.finished) << "the solved line reaches the finish";
