@@ -20,15 +20,18 @@ TypeRegistry& Registered(TypeRegistry& registry) {
 }  // namespace
 
 GameInProcess::GameInProcess(const std::string& dataFolderPrefix)
+    : GameInProcess(dataFolderPrefix, HEARTRUN_SOURCE_DIR "/assets") {}
+
+GameInProcess::GameInProcess(const std::string& dataFolderPrefix, const std::string& assetsFolder)
     : source(HEARTRUN_SOURCE_DIR),
       data(FreshTestFolder(dataFolderPrefix)),
-      loader(Registered(registry), source + "/assets") {
+      loader(Registered(registry), assetsFolder) {
     Log::SetEchoToStderr(false);
     App::SetDataFolder(data);
     App::ClearQuitRequest();
     ResetRunState();
     EventLog::Clear();
-    AssetRoot::SetRoot(source + "/assets");
+    AssetRoot::SetRoot(assetsFolder);
     engine.SetSceneSource(&loader);
 }
 

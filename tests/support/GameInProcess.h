@@ -13,6 +13,8 @@
 class GameInProcess {
 public:
     explicit GameInProcess(const std::string& dataFolderPrefix);
+    // The same on another assets folder, with the layout of the source tree's.
+    GameInProcess(const std::string& dataFolderPrefix, const std::string& assetsFolder);
     ~GameInProcess();
     GameInProcess(const GameInProcess&) = delete;
     GameInProcess& operator=(const GameInProcess&) = delete;
