@@ -164,6 +164,10 @@ void GameManager::FinishLevel() {
     ClearProjectiles();
     StartRoutine(EndLevel());
     GData::BankHearts(pinkHearts);
+    if (levelIncontador) {
+        if (CronometroMode* timer = TrialTimer())
+            timer->RunnerFinished();
+    }
     if (LevelProgress* level = LevelFieldsFor(currentLevel)) {
         ++level->finishes;
         level->mostHearts = std::max(level->mostHearts, pinkHearts);
@@ -203,15 +207,21 @@ void GameManager::GuardarCorazones() {
     if (!levelIncontador)
         return;
     // Only a level whose own trial is running records a time.
-    SceneObject* timerObject = SceneObject::Find("Modo Cronometro");
-    const CronometroMode* timer =
-        timerObject != nullptr ? timerObject->GetComponent<CronometroMode>() : nullptr;
+    const CronometroMode* timer = TrialTimer();
     if (timer == nullptr)
         return;
     fields->timeTrial = true;
-    if (IsBetterTime(timer->startTime, fields->time))
+    if (IsBetterTime(timer->startTime, fields->time)) {
         fields->time = timer->startTime;
+        // The ghost is the record's own run, or none when that run was not recorded whole.
+        fields->ghost = timer->RecordedRun(fields->time);
+    }
     EventLog::Record("timetrial", std::to_string(fields->time));
+}
+
+CronometroMode* GameManager::TrialTimer() {
+    SceneObject* timerObject = SceneObject::Find("Modo Cronometro");
+    return timerObject != nullptr ? timerObject->GetComponent<CronometroMode>() : nullptr;
 }
 
 void GameManager::GuardarLevel(int level) {

@@ -8,6 +8,7 @@
 #include "platform/core/SceneObject.h"
 
 class Collectable;
+class CronometroMode;
 class ParticleEffect;
 class PlayerComponent;
 class UIManager;
@@ -75,6 +76,8 @@ private:
     void StopHearts();
     void EndCannons();
     [[nodiscard]] SceneObject* RespawnTarget() const;
+    // The running trial's timer, null outside a trial.
+    [[nodiscard]] static CronometroMode* TrialTimer();
 
     std::vector<Collectable*> heartBehaviours;  // beside pHearts, looked up once
     std::vector<SceneObject*> found;            // scratch for tag look-ups

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timetrial/GhostRun.h"
+
 // What the game keeps of one level. The first five the old save record has members for (for
 // the levels it knows); the rest live in the progress file only.
 struct LevelProgress {
@@ -14,4 +16,5 @@ struct LevelProgress {
     int finishes = 0;
     int deaths = 0;
     double timePlayed = 0.0;  // game seconds spent in the level, pauses excluded
+    GhostRun ghost;           // the best time trial's, when it was recorded
 };

@@ -19,8 +19,8 @@
 class ProgressFile {
 public:
     static constexpr int Version = 1;
-    // Far above nine levels' results and ghosts; a load reads no more.
-    static constexpr std::size_t MaxReadBytes = 1024u * 1024u;
+    // Room for the results and longest ghosts of some sixty levels; a load reads no more.
+    static constexpr std::size_t MaxReadBytes = 4u * 1024u * 1024u;
 
     // Reads the file's levels into the store (a level it lacks reads as nothing stored) and
     // keeps the document for the next write. An error, saying why, when it is not such a

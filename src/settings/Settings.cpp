@@ -21,6 +21,7 @@ constexpr const char* ReducedMotionKey = "reducedMotion";
 constexpr const char* ColourSafeKey = "colourSafe";
 constexpr const char* VibrationKey = "vibration";
 constexpr const char* RunnerAtBottomKey = "keepRunnerAtBottom";
+constexpr const char* GhostsKey = "ghosts";
 
 struct Store {
     bool loaded = false;
@@ -32,6 +33,7 @@ struct Store {
     bool colourSafe = false;
     bool vibration = true;
     bool runnerAtBottom = false;
+    bool ghosts = true;
 };
 
 Store& TheStore() {
@@ -65,6 +67,8 @@ void WriteMembers(Store& store) {
     // Written once chosen, so a file (and a report) of someone who never touched it stays as it was.
     if (store.runnerAtBottom || store.file.Has(RunnerAtBottomKey))
         store.file.SetBool(RunnerAtBottomKey, store.runnerAtBottom);
+    if (!store.ghosts || store.file.Has(GhostsKey))
+        store.file.SetBool(GhostsKey, store.ghosts);
 }
 
 // A member of the wrong kind or out of range keeps its default and is named once; the rest of
@@ -126,6 +130,7 @@ void Load(Store& store) {
     ReadSwitch(store, ColourSafeKey, store.colourSafe, path);
     ReadSwitch(store, VibrationKey, store.vibration, path);
     ReadSwitch(store, RunnerAtBottomKey, store.runnerAtBottom, path);
+    ReadSwitch(store, GhostsKey, store.ghosts, path);
     ShowOnDevice(store);
 }
 
@@ -189,6 +194,16 @@ bool Settings::Vibration() {
 
 bool Settings::KeepRunnerAtBottom() {
     return Loaded().runnerAtBottom;
+}
+
+bool Settings::Ghosts() {
+    return Loaded().ghosts;
+}
+
+Status Settings::SetGhosts(bool ghosts) {
+    Store& store = Loaded();
+    store.ghosts = ghosts;
+    return Save(store);
 }
 
 Status Settings::StepMusic(int steps) {

@@ -9,8 +9,8 @@
 // be used gives the defaults with one warning and is kept as settings.json.bad.
 //
 // Keys: musicVolume and effectsVolume (0 to 1, in tenths), muted, reducedMotion, colourSafe and
-// vibration (true or false), keepRunnerAtBottom (true or false; written only once chosen). Other keys in the
-// file are kept as they are.
+// vibration (true or false), keepRunnerAtBottom and ghosts (true or false; each written only once
+// chosen). Other keys in the file are kept as they are.
 class Settings {
 public:
     static constexpr int VolumeSteps = 10;
@@ -30,6 +30,8 @@ public:
     [[nodiscard]] static bool Vibration();
     // The drawn camera rolls with the runner, so left is always screen-left; drawing only.
     [[nodiscard]] static bool KeepRunnerAtBottom();
+    // The best time trial's ghost runs beside the next trial of its level.
+    [[nodiscard]] static bool Ghosts();
 
     // Each change is saved at once; the status says whether the disk took it.
     static Status StepMusic(int steps);
@@ -39,6 +41,7 @@ public:
     static Status SetColourSafe(bool safe);
     static Status SetVibration(bool vibration);
     static Status SetKeepRunnerAtBottom(bool keep);
+    static Status SetGhosts(bool ghosts);
 
     // The settings as they are stored, a JSON object whose closing brace is indented by
     // indent - 2 spaces.

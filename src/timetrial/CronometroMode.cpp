@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/ui/TextLabel.h"
 #include "progress/GData.h"
+#include "settings/Settings.h"
 #include "timetrial/TimeText.h"
 
 void CronometroMode::OnCreate() {
@@ -27,6 +28,34 @@ void CronometroMode::OnFirstFrame() {
     if (bestTimer != nullptr)
         bestTimer->SetText(TimeText(minutes, seconds));
     ShowTimer();
+    stepsTaken = 0;
+    SceneObject* rig = SceneObject::Find("Player");
+    if (rig == nullptr || scene == nullptr)
+        return;
+    if (!recorder.Start(*scene, *rig))
+        Log::Error("timetrial", Object().Path(),
+                   "#CronometroMode: the Player has no runner; no ghost is recorded");
+    const LevelProgress* level = LevelFieldsFor(scene->Index());
+    if (level != nullptr && Settings::Ghosts())
+        (void)ghost.Start(*scene, level->ghost, *rig);
+}
+
+void CronometroMode::OnPhysicsStep() {
+    recorder.Sample(stepsTaken);
+    ghost.Step(stepsTaken);
+    ++stepsTaken;
+}
+
+void CronometroMode::RunnerFinished() {
+    recorder.Finish(stepsTaken - 1, startTime);
+}
+
+GhostRun CronometroMode::RecordedRun(float time) const {
+    if (!recorder.HasRun())
+        return {};
+    GhostRun run = recorder.Run();
+    run.time = time;
+    return run;
 }
 
 void CronometroMode::OnFrame() {

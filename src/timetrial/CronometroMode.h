@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Behaviour.h"
+#include "timetrial/GhostRecorder.h"
+#include "timetrial/GhostRunner.h"
 
 class GData;
 class Scene;
@@ -8,7 +12,9 @@ class SceneObject;
 class TextLabel;
 
 // The time-trial timer, on the object named "Modo Cronometro". It counts up from its first
-// frame, stands still while either canvas is shown, and shows this level's recorded time.
+// frame, stands still while either canvas is shown, and shows this level's recorded time. From
+// its first frame it records the run as a ghost and, unless the settings switch ghosts off,
+// replays the level's best run beside it.
 class CronometroMode final : public Behaviour {
 public:
     TextLabel* timer = nullptr;
@@ -24,8 +30,14 @@ public:
     void OnCreate() override;
     void OnFirstFrame() override;
     void OnFrame() override;
+    void OnPhysicsStep() override;
 
     void Setimer();
+    // The runner crossed the finish in the physics step under way.
+    void RunnerFinished();
+    // This trial as a ghost finishing at `time`; empty when it was not recorded whole.
+    [[nodiscard]] GhostRun RecordedRun(float time) const;
+    [[nodiscard]] const GhostRunner& Ghost() const { return ghost; }
 
 private:
     void ShowTimer();
@@ -33,4 +45,8 @@ private:
     // What the timer label shows now, so it is rewritten only when a second passes.
     double shownMinutes = -1.0;
     double shownSeconds = -1.0;
+
+    GhostRecorder recorder;
+    GhostRunner ghost;
+    std::int32_t stepsTaken = 0;
 };

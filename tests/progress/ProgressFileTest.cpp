@@ -1,6 +1,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -222,5 +223,77 @@ TEST_F(ProgressFileTest, AFileThatCannotBeReadIsKeptAsideByTheNextSaveAndToldOnc
         GData{}.LoadGame();
         EXPECT_EQ(GData::Level(9).finishes, 3) << "the new file holds this run's records";
         EXPECT_FALSE(SaveNotices::Pending());
+    }
+}
+
+TEST_F(ProgressFileTest, AGhostIsKeptBitForBitAndOneTheGameCouldNotHaveRecordedIsLeftOut) {
+    GhostRun run;
+    run.finishStep = 3;
+    run.time = 0.1f;
+    run.boost = true;
+    GhostChange pose{.step = 0, .kind = GhostChange::Kind::Pose};
+    pose.position = glm::vec3(0.1f, -5.0f, 1e-7f);
+    pose.rotation = glm::quat(0.70710677f, 0.0f, 0.0f, -0.70710677f);
+    run.changes = {pose,
+                   {.step = 0, .kind = GhostChange::Kind::Running, .running = true},
+                   {.step = 1, .kind = GhostChange::Kind::Steer, .left = true},
+                   {.step = 1, .kind = GhostChange::Kind::Speeds, .forward = 20.3f, .lateral = -33.333332f}};
+    GData::Level(9).ghost = run;
+    GData::Level(9).finishes = 1;
+    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    Restart();
+    const GhostRun& back = GData::Level(9).ghost;
+    ASSERT_EQ(back.changes.size(), run.changes.size());
+    EXPECT_EQ(back.finishStep, 3);
+    EXPECT_EQ(back.time, 0.1f);
+    EXPECT_TRUE(back.boost);
+    EXPECT_EQ(back.changes[0].position, pose.position);
+    EXPECT_EQ(back.changes[0].rotation, pose.rotation);
+    EXPECT_TRUE(back.changes[1].running);
+    EXPECT_TRUE(back.changes[2].left);
+    EXPECT_FALSE(back.changes[2].right);
+    EXPECT_EQ(back.changes[3].forward, 20.3f);
+    EXPECT_EQ(back.changes[3].lateral, -33.333332f);
+
+    const Json good = ReadProgress()["levels"]["c3l4"]["ghost"];
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> spoil;
+    };
+    const Case cases[] = {
+        {"steps out of order",
+         [](Json& g) {
+             g["changes"][3][0] = 0;
+             g["changes"][2][0] = 2;
+         }},
+        {"not starting where the trial starts",
+         [](Json& g) {
+             g["changes"][0][0] = 1;
+             g["changes"][1][0] = 1;
+         }},
+        {"a change after the finish", [](Json& g) { g["changes"][3][0] = 4; }},
+        {"no finish", [](Json& g) { g["finishStep"] = 0; }},
+        {"longer than any we keep", [](Json& g) { g["finishStep"] = GhostRun::MaxSteps + 1; }},
+        {"an unknown change", [](Json& g) { g["changes"][2][1] = "jump"; }},
+        {"a number that is no float", [](Json& g) { g["changes"][3][2] = 1e300; }},
+        {"more changes than we keep",
+         [](Json& g) {
+             for (std::size_t i = 0; i < GhostRun::MaxChanges; ++i)
+                 g["changes"].push_back(g["changes"][3]);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json spoilt = good;
+        c.spoil(spoilt);
+        Json file = ReadProgress();
+        file["levels"]["c3l4"]["ghost"] = spoilt;
+        WriteProgress(file.dump());
+        Restart();
+        EXPECT_TRUE(GData::Level(9).ghost.Empty());
+        EXPECT_EQ(GData::Level(9).finishes, 1) << "the level's other records still count";
+        Json restored = ReadProgress();
+        restored["levels"]["c3l4"]["ghost"] = good;
+        WriteProgress(restored.dump());
     }
 }
