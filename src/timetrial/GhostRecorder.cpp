@@ -23,7 +23,7 @@ bool GhostRecorder::Start(Scene& scene, SceneObject& runner) {
     body.boostGain = turn->modificadorDeVel;
     body.center = turn->center;
     run = GhostRun{};
-    run.changes.reserve(256);
+    run.changes.reserve(GhostRun::MaxChanges);  // no growth while the trial runs
     started = true;
     overflowed = false;
     return true;

@@ -336,3 +336,26 @@ TEST(LevelsFiles, CommittedLevelsMatchTheirGenerator) {
               0)
         << output;
 }
+
+// The HUD shows every level's black heart, so each scene wires one icon a row of the table, and
+// its HUD has them all: a level added to the table without its scenes made again fails here.
+TEST(LevelsFiles, EveryLevelWiresOneBlackHeartIconForEachLevelOfTheTable) {
+    for (const LevelRow& level : LevelTable::Rows()) {
+        const std::string file = "level" + std::to_string(level.scene) + ".json";
+        SCOPED_TRACE(file);
+        const Json scene = ParseJsonOrFail(ReadWholeFile(Source + "/assets/scenes/" + file), file);
+        std::size_t wired = 0;
+        std::set<std::string> icons;
+        Walk(scene["objects"], "", [&](const std::string& path, const Json& object) {
+            if (path.find("HUD/BlackHearts/") != std::string::npos)
+                icons.insert(path.substr(path.rfind('/') + 1));
+            for (const Json& component : object.value("components", Json::array())) {
+                if (component["type"] == "GameManager")
+                    wired = component["corazonesN"].size();
+            }
+        });
+        EXPECT_EQ(wired, LevelTable::Rows().size());
+        for (const LevelRow& other : LevelTable::Rows())
+            EXPECT_EQ(icons.count("BH" + std::to_string(other.blackHeart)), 1u) << "BH" << other.blackHeart;
+    }
+}
