@@ -10,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/TextLabel.h"
+#include "progress/GData.h"
 #include "timetrial/CronometroMode.h"
 
 void RunResults::OnEnable() {
@@ -47,21 +48,21 @@ RunResults::Figures RunResults::Read() const {
     const LevelRow* row = LevelTable::ByScene(sceneIndex);
     if (row == nullptr)
         return f;
-    const LevelFields& stored = row->fields;
+    const LevelProgress& stored = GData::Level(*row);
     SceneObject* timerObject = SceneObject::Find("Modo Cronometro");
     const CronometroMode* timer =
         timerObject != nullptr ? timerObject->GetComponent<CronometroMode>() : nullptr;
     f.inTrial = GameManager::levelIncontador && timer != nullptr;
-    const float best = *stored.time;
+    const float best = stored.time;
     f.bestSeconds = std::isfinite(best) && best > 0.0f ? best : 0.0f;
     if (f.inTrial) {
         f.trialSeconds = timer->startTime;
         f.newRecord = GameManager::IsBetterTime(f.trialSeconds, best);
     }
-    f.blackHeartFound = *stored.blackHeart || GameManager::BHstate[static_cast<std::size_t>(row->blackHeart)];
-    f.allHeartsBadge = *stored.allHearts || f.taken >= f.placed;
+    f.blackHeartFound = stored.blackHeart || GameManager::BHstate[static_cast<std::size_t>(row->blackHeart)];
+    f.allHeartsBadge = stored.allHearts || f.taken >= f.placed;
     f.blackHeartBadge = f.blackHeartFound;
-    f.timeTrialBadge = *stored.timeTrial || f.inTrial;
+    f.timeTrialBadge = stored.timeTrial || f.inTrial;
     return f;
 }
 

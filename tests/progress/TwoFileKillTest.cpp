@@ -173,8 +173,12 @@ TEST_F(TwoFileKill, AKillAtAnyMomentOfASaveLeavesTwoWholeFilesThatNeverDisagreeA
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped saving by itself";
+        // A busy machine lets the child run ahead of what was read: the last save it told of.
+        for (std::uint32_t later = 0; ::read(pipeEnds[0], &later, sizeof later) == sizeof later;)
+            landed = later;
         ::close(pipeEnds[0]);
-        ASSERT_EQ(landed, savesBeforeKill) << "the child stopped saving by itself";
+        ASSERT_GE(landed, savesBeforeKill);
 
         const std::optional<SaveData> record = Record();
         ASSERT_TRUE(record.has_value()) << "the record is whole";
