@@ -60,8 +60,10 @@ bool Engine::HasCurrent() {
 }
 
 void Engine::Frame(double frameSeconds) {
-    if (!scene->IsStarted())
+    if (!scene->IsStarted()) {
         scene->Start();
+        physics->Prepare();
+    }
     ++frameCount;
     frameTime = static_cast<float>(std::clamp(frameSeconds, 0.0, static_cast<double>(settings.maxFrameTime)));
     runSeconds += frameTime;
@@ -236,8 +238,10 @@ void Engine::SetScene(std::unique_ptr<Scene> next, bool start) {
     paused = false;
     std::unique_ptr<Scene> old = std::exchange(scene, std::move(next));
     old.reset();
-    if (start)
+    if (start) {
         scene->Start();
+        physics->Prepare();
+    }
 }
 
 void Engine::AddOutput(IFrameOutput& output) {

@@ -173,12 +173,16 @@ constexpr btScalar LeafMargin = 0.05f;
 // worked in a few leaves at a time.
 constexpr int RebuildShare = 4;
 constexpr int RebuildMinimum = 64;
+// A rebuild splits top-down down to groups this small: the library's default of 128 merges
+// groups of that size bottom-up, which at a level's load is a hitch of tens of milliseconds.
+constexpr int RebuildLeafThreshold = 16;
 // A collider without a body that stood still this many steps joins the standing tree again.
 constexpr int StillSteps = 25;
 // A moving leaf reaches this many of its last moves ahead, so steady motion keeps its leaf
-// for a few steps.
-constexpr btScalar MoveLookahead = 4.0f;
-constexpr btScalar MaxLookahead = 2.0f;
+// for many steps: a shot or the runner re-enters its tree a few times a second, not each step.
+constexpr btScalar MoveLookahead = 40.0f;
+// A move longer than this is a jump (a shot sent back to its start), no motion to look ahead along.
+constexpr btScalar MaxMove = 0.5f;
 
 btDbvtVolume PairingVolume(const Proxy& proxy) {
     btVector3 low;
@@ -523,6 +527,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     void MovePairing(Proxy& proxy) {
         InsertJoining();
+        const btVector3 before = proxy.bounds.Center();
         proxy.bounds = PairingVolume(proxy);
         btDbvtVolume volume = proxy.bounds;
         proxy.lastMovedStep = stepCount;
@@ -535,10 +540,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             movingProxies.push_back(&proxy);
             return;
         }
-        btVector3 travel = (volume.Center() - proxy.leaf->volume.Center()) * MoveLookahead;
-        // A jump (a shot sent back to its start) is no motion to look ahead along.
-        if (travel.length2() > MaxLookahead * MaxLookahead)
-            travel.setZero();
+        btVector3 travel = volume.Center() - before;
+        travel = travel.length2() > MaxMove * MaxMove ? btVector3(0, 0, 0) : travel * MoveLookahead;
         proxy.tree->update(proxy.leaf, volume, travel, LeafMargin);
     }
 
@@ -637,7 +640,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             return;
         const int leaves = static_cast<int>(live.size());
         if (leaves >= RebuildMinimum && insertedSinceRebuild * RebuildShare >= leaves) {
-            standing.optimizeTopDown();
+            standing.optimizeTopDown(RebuildLeafThreshold);
         } else {
             standing.optimizeIncremental(insertedSinceRebuild);
         }
@@ -836,6 +839,11 @@ void PhysicsWorld::Step(Scene& /*scene*/) {
     impl->SettleStill();
     impl->Detect();
     impl->Dispatch();
+}
+
+void PhysicsWorld::Prepare() {
+    impl->InsertJoining();
+    impl->TidyTrees();
 }
 
 bool PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance, bool hitTriggers,

@@ -26,6 +26,9 @@ public:
     // One physics step's collision work: sync moved colliders, detect overlaps, tell
     // both sides of each new trigger contact.
     void Step(Scene& scene);
+    // Builds the trees for the colliders that joined since the last step. Called when a scene
+    // has started, so a level's standing tree is built while it loads, not in its first step.
+    void Prepare();
 
     // Queries; see Physics for their rules.
     [[nodiscard]] bool RayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance, bool hitTriggers,
