@@ -8,8 +8,10 @@
 //   TunnelBench N M      one size, for a script that alternates with another engine
 //
 // Each line: N M sim_s wall_s ratio setup_s entered ray_hits sphere_hits proj_hits allocs
-// (ratio is simulated seconds per wall second; allocs counts heap allocations in the loop
-// after its first second).
+// hitch_s (ratio is simulated seconds per wall second; allocs counts heap allocations in the
+// loop after its first second; hitch_s is the slowest frame of that first second, where the
+// first physics steps fall: a hitch a player would see).
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -110,10 +112,10 @@ public:
     static void Place(SceneObject& object, int step) {
         const double t = step / StepsPerSecond;
         const auto angle = static_cast<float>(glm::radians(RunnerTurnDegrees) * t);
-        object.SetPosition(glm::vec3(TunnelRadius * std::cos(angle), TunnelRadius * std::sin(angle),
-                                     static_cast<float>(RunnerSpeed * t)));
         // Local Y points at the axis: the runner stands on the wall.
-        object.SetRotation(AboutZ(angle + glm::radians(90.0f)));
+        object.SetPose(glm::vec3(TunnelRadius * std::cos(angle), TunnelRadius * std::sin(angle),
+                                 static_cast<float>(RunnerSpeed * t)),
+                       AboutZ(angle + glm::radians(90.0f)));
     }
 
 private:
@@ -150,14 +152,15 @@ public:
     void OnTriggerContact(Collider& /*other*/) override { ++counts->projectileHits; }
 
     void Pose() {
-        Object().SetRotation(AboutZ(glm::radians(ProjectileSpinDegrees) * age));
-        Object().SetPosition(spawn + glm::vec3(0.0f, 0.0f, ProjectileSpeed * age));
+        Object().SetPose(spawn + glm::vec3(0.0f, 0.0f, ProjectileSpeed * age),
+                         AboutZ(glm::radians(ProjectileSpinDegrees) * age));
     }
 };
 
 struct RunResult {
     double wallSeconds = 0.0;
     double setupSeconds = 0.0;
+    double hitchSeconds = 0.0;
     double simulatedSeconds = 0.0;
     std::uint64_t allocations = 0;
     Counts counts;
@@ -224,10 +227,13 @@ RunResult Run(int triggers, int projectiles) {
     std::uint64_t allocationsBefore = AllocationCount();
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < frames; ++i) {
-        // The first frame's step builds the collision trees for the new scene.
+        // Pools and scratch lists reach their size in the first second.
         if (i == WarmFrames)
             allocationsBefore = AllocationCount();
+        const Clock::time_point frameStart = Clock::now();
         engine.Frame(FrameSeconds);
+        if (i < WarmFrames)
+            result.hitchSeconds = std::max(result.hitchSeconds, SecondsSince(frameStart));
     }
     result.wallSeconds = SecondsSince(start);
     result.allocations = AllocationCount() - allocationsBefore;
@@ -236,10 +242,10 @@ RunResult Run(int triggers, int projectiles) {
 }
 
 void Print(int triggers, int projectiles, const RunResult& r) {
-    std::printf("%d %d %.3f %.3f %.2f %.4f %d %d %d %d %llu\n", triggers, projectiles, r.simulatedSeconds,
-                r.wallSeconds, r.simulatedSeconds / r.wallSeconds, r.setupSeconds, r.counts.entered,
-                r.counts.rayHits, r.counts.sphereHits, r.counts.projectileHits,
-                static_cast<unsigned long long>(r.allocations));
+    std::printf("%d %d %.3f %.3f %.2f %.4f %d %d %d %d %llu %.5f\n", triggers, projectiles,
+                r.simulatedSeconds, r.wallSeconds, r.simulatedSeconds / r.wallSeconds, r.setupSeconds,
+                r.counts.entered, r.counts.rayHits, r.counts.sphereHits, r.counts.projectileHits,
+                static_cast<unsigned long long>(r.allocations), r.hitchSeconds);
 }
 
 }  // namespace
@@ -261,7 +267,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::printf("tunnel: N triggers, M projectiles, 120 s at 60 frames and 50 steps a second\n");
-    std::printf("N M sim_s wall_s sim_per_wall setup_s entered ray_hits sphere_hits proj_hits allocs\n");
+    std::printf(
+        "N M sim_s wall_s sim_per_wall setup_s entered ray_hits sphere_hits proj_hits allocs hitch_s\n");
     constexpr int Sizes[][2] = {{500, 50}, {2000, 200}, {8000, 800}};
     bool allocationFree = true;
     for (const auto& size : Sizes) {

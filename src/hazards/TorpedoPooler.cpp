@@ -77,8 +77,7 @@ SceneObject* TorpedoPooler::SpawnFromPool(std::string_view tag, glm::vec3 positi
         return nullptr;
     }
     projectile->SetActive(true);
-    projectile->SetPosition(position);
-    projectile->SetRotation(rotation);
+    projectile->SetPose(position, rotation);
     if (auto* pooled = projectile->GetComponent<IPooledTorpedo>())
         pooled->OnTorpedoSpawn();
     ring.Rotate();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/core/Math.h"
 #include "support/TestScene.h"
 
@@ -145,5 +147,41 @@ TEST(Transform, SettingALocalTransformAtOnceMatchesTheThreeSettersAndMarksAMoveO
         EXPECT_EQ(atOnce.TransformVersion(), version) << "the same transform again is no move";
         atOnce.SetLocalTransform(c.position, c.euler, c.scale * 2.0f);
         EXPECT_GT(atOnce.TransformVersion(), version);
+    }
+}
+
+TEST(Transform, SettingAPoseAtOnceMatchesRotationThenPositionAndMarksOneMove) {
+    struct Case {
+        const char* name;
+        bool parented;
+        glm::vec3 position;
+        glm::quat rotation;
+    };
+    const glm::quat turn = glm::angleAxis(glm::radians(50.0f), glm::normalize(glm::vec3(0.2f, 0.3f, 1.0f)));
+    const Case cases[] = {
+        {"at the root", false, {1, 2, 3}, turn},
+        {"under a moved, turned, scaled parent", true, {-4, 0.5f, 9}, turn},
+        {"an unnormalised rotation", true, {0, 0, 1}, turn * 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScene scene;
+        SceneObject& parent = scene.Add("Parent");
+        parent.SetLocalTransform({3, -1, 2}, {10, 80, -30}, {2, 1, 0.5f});
+        SceneObject* under = c.parented ? &parent : nullptr;
+        SceneObject& twoSetters = scene.Add("Two", under);
+        SceneObject& atOnce = scene.Add("AtOnce", under);
+        SceneObject& child = scene.Add("Child", &atOnce);
+        twoSetters.SetRotation(c.rotation);
+        twoSetters.SetPosition(c.position);
+        const std::uint64_t version = atOnce.TransformVersion();
+        const std::uint64_t childVersion = child.TransformVersion();
+        atOnce.SetPose(c.position, c.rotation);
+        EXPECT_EQ(atOnce.LocalPosition(), twoSetters.LocalPosition());
+        EXPECT_EQ(atOnce.LocalRotation(), twoSetters.LocalRotation());
+        EXPECT_EQ(atOnce.WorldMatrix(), twoSetters.WorldMatrix());
+        EXPECT_EQ(atOnce.TransformVersion(), version + 1) << "one move, not two";
+        EXPECT_EQ(child.TransformVersion(), childVersion + 1) << "the subtree hears of it once";
+        ExpectNear(atOnce.Position(), c.position);
     }
 }

@@ -229,6 +229,18 @@ void SceneObject::SetLocalRotation(glm::quat local) {
     MarkTransformDirty();
 }
 
+void SceneObject::SetPose(glm::vec3 worldPosition, glm::quat worldRotation) {
+    if (parent == nullptr) {
+        localRotation = glm::normalize(worldRotation);
+        localPosition = worldPosition;
+    } else {
+        // The parent does not move here, so the order of the two reads does not matter.
+        localRotation = glm::normalize(glm::inverse(parent->Rotation()) * worldRotation);
+        localPosition = glm::vec3(glm::inverse(parent->WorldMatrix()) * glm::vec4(worldPosition, 1.0f));
+    }
+    MarkTransformDirty();
+}
+
 glm::vec3 SceneObject::EulerAngles() const {
     return EulerFromQuat(Rotation());
 }

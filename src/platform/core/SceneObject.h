@@ -97,6 +97,9 @@ public:
     void SetLocalEulerAngles(glm::vec3 localDegrees);
     [[nodiscard]] glm::vec3 LocalScale() const { return localScale; }
     void SetLocalScale(glm::vec3 scale);
+    // SetRotation then SetPosition in one call: the object and its subtree are marked moved
+    // once, so a watcher and the world matrix see one change, not two.
+    void SetPose(glm::vec3 worldPosition, glm::quat worldRotation);
     // The three local setters at once: the object and its subtree are marked moved once, and
     // not at all when nothing changes.
     void SetLocalTransform(glm::vec3 position, glm::vec3 eulerDegrees, glm::vec3 scale);
