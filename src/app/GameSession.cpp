@@ -131,7 +131,8 @@ Status WriteReport(const std::string& target, const std::string& text) {
         std::fflush(stdout);
         return Status::Ok();
     }
-    const Status written = Files::AtomicReplace(target, std::vector<std::uint8_t>(text.begin(), text.end()));
+    const Status written =
+        Files::WriteNamedOutput(target, std::vector<std::uint8_t>(text.begin(), text.end()));
     if (!written)
         return Status::Fail(target + ": cannot write the report: " + written.Error());
     return Status::Ok();

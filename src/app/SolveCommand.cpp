@@ -155,7 +155,7 @@ Status WriteText(const std::string& path, const std::string& text) {
         std::cout.flush();
         return Status::Ok();
     }
-    const Status written = Files::AtomicReplace(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+    const Status written = Files::WriteNamedOutput(path, std::vector<std::uint8_t>(text.begin(), text.end()));
     if (!written)
         return Status::Fail(path + ": cannot write: " + written.Error());
     return Status::Ok();

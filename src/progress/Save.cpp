@@ -3,6 +3,7 @@
 #include "platform/core/App.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "progress/FailedWriteNotices.h"
 #include "progress/GData.h"
 #include "progress/ProgressFile.h"
 #include "progress/SaveNotices.h"
@@ -145,6 +146,11 @@ Status Save::SaveAll(const GData& /*gdata*/) {
     }
     if (status)
         status = Files::AtomicReplace(path, EncodeSaveStream(GData::Snapshot()));
+    if (status)
+        FailedWriteNotices::Succeeded(path);
+    // A save that may not be read was told of at its load, with what to do.
+    else if (AllLoads().record.path != path || AllLoads().record.finding != Finding::Forbidden)
+        FailedWriteNotices::Failed(path, status.Error(), FailedWriteNotices::Progress);
     if (!status) {
         ReportFailure(path, status);
         return status;
@@ -163,6 +169,14 @@ Status Save::SaveAll(const GData& /*gdata*/) {
 std::optional<SaveData> Save::LoadData() {
     const std::string path = Path();
     WarnIfFolderShared();
+    // A pipe there would block the game at the first save; a device would keep nothing.
+    if (const std::optional<std::string> refused = Files::WhyNotReplaceable(path)) {
+        Log::Error("progress", "Cannot save to ", path, ": ", *refused);
+        FoundReadable(AllLoads().record, path);
+        FailedWriteNotices::Failed(path, "cannot write " + path + ": " + *refused,
+                                   FailedWriteNotices::Progress);
+        return std::nullopt;
+    }
     if (!Files::Exists(path)) {
         // A first start has no save yet: nothing is wrong.
         Log::Info("progress", "Save file not found in ", path);
@@ -218,4 +232,5 @@ void Save::LoadProgress() {
 void Save::ForgetLoads() {
     AllLoads() = Loads{};
     ProgressFile::Forget();
+    FailedWriteNotices::Forget();
 }

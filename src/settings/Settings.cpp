@@ -11,6 +11,7 @@
 #include "platform/core/JsonObjectFile.h"
 #include "platform/core/Log.h"
 #include "platform/effects/ParticleEffect.h"
+#include "progress/FailedWriteNotices.h"
 
 namespace {
 
@@ -106,8 +107,10 @@ void SetAsideBadFile(Store& store, const std::string& path, const std::string& r
     Log::Warning("settings", reason, "; using the default settings, the file is kept as ", path, ".bad");
     WriteMembers(store);
     const Status written = store.file.Write(path);
-    if (!written)
+    if (!written) {
         Log::Error("settings", "Could not write ", path, ": ", written.Error());
+        FailedWriteNotices::Failed(path, written.Error(), FailedWriteNotices::Settings);
+    }
 }
 
 void Load(Store& store) {
@@ -115,6 +118,12 @@ void Load(Store& store) {
     store.loaded = true;
     ShowOnDevice(store);
     const std::string path = Settings::Path();
+    if (const std::optional<std::string> refused = Files::WhyNotReplaceable(path)) {
+        Log::Error("settings", "Cannot keep the settings in ", path, ": ", *refused, "; using the defaults");
+        FailedWriteNotices::Failed(path, "cannot write " + path + ": " + *refused,
+                                   FailedWriteNotices::Settings);
+        return;
+    }
     if (!Files::Exists(path))
         return;
     Result<JsonObjectFile> read = JsonObjectFile::Read(path, Settings::MaxFileBytes);
@@ -147,8 +156,12 @@ Status Save(Store& store) {
     Status status = Files::CreateFolders(App::DataFolder());
     if (status)
         status = store.file.Write(path);
-    if (!status)
+    if (status) {
+        FailedWriteNotices::Succeeded(path);
+    } else {
         Log::Error("settings", "Could not save the settings to ", path, ": ", status.Error());
+        FailedWriteNotices::Failed(path, status.Error(), FailedWriteNotices::Settings);
+    }
     return status;
 }
 

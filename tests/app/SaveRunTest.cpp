@@ -118,3 +118,40 @@ TEST_F(SaveRun, ReportIntoAPipeIsWrittenInPlace) {
     const nlohmann::json report = ParseJsonOrFail(ReadWholeFile(folder + "/read.json"), "the piped report");
     EXPECT_EQ(report["scene"], 0);
 }
+
+// The save's place taken by what cannot hold a save: the run ends as usual, the menu tells the
+// player once, the report has the notice, and what was there is left as it was.
+TEST_F(SaveRun, SaveThatCannotLandIsToldOnTheMenu) {
+    struct Case {
+        const char* name;
+        void (*block)(const std::string& path);
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "it is a named pipe, not a regular file"},
+        {"a folder", [](const std::string& path) { fs::create_directories(path); },
+         "it is a folder, not a regular file"},
+        {"a link to the null device", [](const std::string& path) { fs::create_symlink("/dev/null", path); },
+         "it is a link to /dev/null, a device, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = folder + "/" + c.name;
+        fs::create_directories(data);
+        c.block(data + "/Saved.data");
+        const BinaryRun run =
+            RunHeartrun(MenuThenQuit("--data-dir '" + data + "' --report '" + folder + "/r.json'"));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const nlohmann::json report = ParseJsonOrFail(ReadWholeFile(folder + "/r.json"), "the report");
+        const std::vector<nlohmann::json> notices = EventsOfKind(report, "notice");
+        ASSERT_EQ(notices.size(), 1u) << report.dump(2);
+        const std::string told = notices[0]["detail"];
+        EXPECT_NE(told.find("Your progress could not be saved to " + data + "/Saved.data: " + c.cause),
+                  std::string::npos)
+            << told;
+        EXPECT_TRUE(EventsOfKind(report, "save").empty()) << report.dump(2);
+        EXPECT_FALSE(EventsOfKind(report, "save_failed").empty()) << report.dump(2);
+        EXPECT_EQ(FolderEntries(data), std::vector<std::string>{"Saved.data"});
+    }
+}

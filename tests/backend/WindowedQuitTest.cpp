@@ -4,6 +4,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "support/ChildProcess.h"
 #include "support/TestFolder.h"
@@ -45,9 +46,13 @@ Ended PlayThenSignal(const std::string& dataDir, int signal) {
 
 // A desktop session ended by the system (logout, Ctrl+C in a terminal) is a quit: the game
 // hears of it and saves before it ends.
-TEST(WindowedQuit, InterruptAndTerminateSaveAndEndTheGame) {
-    for (int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+TEST(WindowedQuit, EachQuitSignalSavesAndEndsTheGame) {
+    const std::pair<int, const char*> signals[] = {{SIGINT, "SIGINT"},
+                                                   {SIGTERM, "SIGTERM"},
+                                                   {SIGHUP, "SIGHUP (a closed terminal)"},
+                                                   {SIGQUIT, "SIGQUIT"}};
+    for (const auto& [signal, name] : signals) {
+        SCOPED_TRACE(name);
         const std::string folder = FreshTestFolder("heartrun-signal");
         const Ended ended = PlayThenSignal(folder, signal);
         EXPECT_EQ(ended.exitCode, 0) << ended.log;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -77,8 +78,9 @@ TEST_F(FilesFolder, ReplaceKeepsWhoMayReadTheFile) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-// A pipe cannot be replaced by a file: whoever reads it gets the bytes, and it stays a pipe.
-TEST_F(FilesFolder, ReplaceWritesIntoAPipeInPlace) {
+// A pipe the user named for a report cannot be replaced by a file: whoever reads it gets the
+// bytes, and it stays a pipe.
+TEST_F(FilesFolder, NamedOutputIsWrittenIntoAPipeInPlace) {
     const std::string pipe = folder + "/report.fifo";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     std::string received;
@@ -90,7 +92,7 @@ TEST_F(FilesFolder, ReplaceWritesIntoAPipeInPlace) {
         if (fd >= 0)
             ::close(fd);
     });
-    const Status written = Files::AtomicReplace(pipe, Bytes("{\"scene\": 0}\n"));
+    const Status written = Files::WriteNamedOutput(pipe, Bytes("{\"scene\": 0}\n"));
     reader.join();
     ASSERT_TRUE(written.IsOk()) << written.Error();
     EXPECT_EQ(received, "{\"scene\": 0}\n");
@@ -100,16 +102,73 @@ TEST_F(FilesFolder, ReplaceWritesIntoAPipeInPlace) {
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"report.fifo"});
 }
 
-// As a user, a rename over /dev/null is refused by /dev's permissions, so a replace that did
-// not write in place fails here; as root it would succeed and break the machine's /dev/null,
-// which the pipe case above covers without the risk.
-TEST_F(FilesFolder, ReplaceWritesIntoADeviceInPlace) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root: the same path is proven on a pipe";
-    ASSERT_TRUE(Files::AtomicReplace("/dev/null", Bytes("nothing")).IsOk());
+// Nobody reads the pipe: the write gives up with the reason instead of waiting for ever.
+TEST_F(FilesFolder, NamedOutputIntoAPipeNobodyReadsFails) {
+    const std::string pipe = folder + "/report.fifo";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const Status written = Files::WriteNamedOutput(pipe, Bytes("{}"));
+    ASSERT_FALSE(written.IsOk());
+    EXPECT_NE(written.Error().find("nothing reads from it"), std::string::npos) << written.Error();
+}
+
+// Root may rename over /dev/null, so a write that did not go in place would break the
+// machine's: root writes into a null device of its own in the test folder instead.
+TEST_F(FilesFolder, NamedOutputIsWrittenIntoADeviceInPlace) {
+    const std::string device = ::geteuid() == 0 ? folder + "/null" : "/dev/null";
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    ASSERT_TRUE(Files::WriteNamedOutput(device, Bytes("nothing")).IsOk());
     struct stat info {};
-    ASSERT_EQ(::lstat("/dev/null", &info), 0);
+    ASSERT_EQ(::lstat(device.c_str(), &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+// A save or a settings file must be a file that can be replaced whole: a pipe would block the
+// game in the open until someone read it, a device would keep nothing. Each is refused at
+// once with the reason, and left as it was.
+TEST_F(FilesFolder, ReplaceRefusesWhatIsNotARegularFile) {
+    const std::string pipe = folder + "/pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink("pipe", folder + "/to-pipe");
+    // Root may rename over /dev/null, so a fault here would break the machine's: root gets a
+    // null device of its own in the test folder.
+    const std::string device = ::geteuid() == 0 ? folder + "/null" : "/dev/null";
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    fs::create_symlink(device, folder + "/to-null");
+    fs::create_symlink("loop-b", folder + "/loop-a");
+    fs::create_symlink("loop-a", folder + "/loop-b");
+    ASSERT_TRUE(Files::CreateFolders(folder + "/dir").IsOk());
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {pipe, "it is a named pipe, not a regular file"},
+        {folder + "/to-pipe", "it is a link to " + pipe + ", a named pipe, not a regular file"},
+        {folder + "/to-null", "it is a link to " + device + ", a device, not a regular file"},
+        {device, "it is a device, not a regular file"},
+        {folder + "/loop-a", "it is a link loop"},
+        {folder + "/dir", "it is a folder, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Status status = Files::AtomicReplace(c.path, Bytes("save"));
+        ASSERT_FALSE(status.IsOk());
+        EXPECT_EQ(status.Error().rfind("cannot write " + c.path + ": " + c.reason, 0), 0u) << status.Error();
+        EXPECT_EQ(Files::WhyNotReplaceable(c.path).value_or("").rfind(c.reason, 0), 0u);
+    }
+    std::vector<std::string> untouched = {"dir", "loop-a", "loop-b", "pipe", "to-null", "to-pipe"};
+    if (::geteuid() == 0)
+        untouched.insert(untouched.begin() + 3, "null");
+    EXPECT_EQ(FolderEntries(folder), untouched);
+    EXPECT_TRUE(fs::is_empty(folder + "/dir"));
+    for (const std::string& fine : {folder + "/none-yet", folder + "/dir/../plain"}) {
+        EXPECT_FALSE(Files::WhyNotReplaceable(fine).has_value()) << fine;
+        EXPECT_TRUE(Files::AtomicReplace(fine, Bytes("save")).IsOk()) << fine;
+    }
 }
 
 TEST_F(FilesFolder, ReplaceRefusesAFolder) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,19 +136,67 @@ Status ReplaceRegular(const std::string& target, const std::vector<std::uint8_t>
     return Status::Ok();
 }
 
+bool WaitToWrite(int fd) {
+    pollfd watched{fd, POLLOUT, 0};
+    for (;;) {
+        const int ready = ::poll(&watched, 1, Files::PipeReaderWaitMs);
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// A pipe opened for writing before anyone reads it fails at once (ENXIO) when opened without
+// blocking; a reader started beside the game is given a moment to open its end.
+int OpenWithoutBlocking(const std::string& target) {
+    constexpr int StepMs = 10;
+    for (int waited = 0;; waited += StepMs) {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd >= 0 || errno != ENXIO || waited >= Files::PipeReaderWaitMs)
+            return fd;
+        ::poll(nullptr, 0, StepMs);
+    }
+}
+
 // A device or a pipe has no folder entry to swap; what it does with the bytes is its own.
 Status WriteInPlace(const std::string& target, const std::vector<std::uint8_t>& bytes) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    const int fd = OpenWithoutBlocking(target);
     if (fd < 0)
-        return Status::Fail(Describe("cannot open", target));
-    if (!WriteAll(fd, bytes)) {
-        const Status status = Status::Fail(Describe("cannot write", target));
+        return Status::Fail(errno == ENXIO ? "cannot write " + target + ": nothing reads from it"
+                                           : Describe("cannot open", target));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n >= 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN && WaitToWrite(fd))
+            continue;
+        const Status status =
+            Status::Fail(errno == EAGAIN ? "cannot write " + target + ": its reader stopped reading"
+                                         : Describe("cannot write", target));
         ::close(fd);
         return status;
     }
     if (::close(fd) != 0)
         return Status::Fail(Describe("cannot close", target));
     return Status::Ok();
+}
+
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a plain file";
 }
 
 // Where hard links are not to be had (some removable media, the browser's file system).
@@ -230,8 +279,24 @@ bool Files::ReadForbidden(const std::string& path) {
     return errno == EACCES || errno == EPERM;
 }
 
+std::optional<std::string> Files::WhyNotReplaceable(const std::string& path) {
+    const Result<std::string> resolved = FollowLinks(path);
+    if (!resolved)
+        return "it is a link loop, or a chain of more than " + std::to_string(MaxLinkHops) + " links";
+    struct stat info {};
+    // Missing, or not to be looked at: the write itself says why it fails, if it does.
+    if (::lstat(resolved->c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return std::nullopt;
+    const std::string kind = KindOf(info.st_mode);
+    if (*resolved == path)
+        return "it is " + kind + ", not a regular file";
+    return "it is a link to " + *resolved + ", " + kind + ", not a regular file";
+}
+
 Status Files::AtomicReplace(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     const Fault fault = std::exchange(injectedFault, Fault::None);
+    if (const std::optional<std::string> refused = WhyNotReplaceable(path))
+        return Status::Fail("cannot write " + path + ": " + *refused);
     const Result<std::string> resolved = FollowLinks(path);
     if (!resolved)
         return resolved.ToStatus();
@@ -239,11 +304,17 @@ Status Files::AtomicReplace(const std::string& path, const std::vector<std::uint
     struct stat info {};
     if (::stat(target.c_str(), &info) != 0)
         return ReplaceRegular(target, bytes, fault, std::nullopt);
-    if (S_ISDIR(info.st_mode))
-        return Status::Fail(target + " is a folder, not a file");
-    if (!S_ISREG(info.st_mode))
-        return WriteInPlace(target, bytes);
     return ReplaceRegular(target, bytes, fault, info.st_mode & 07777);
+}
+
+Status Files::WriteNamedOutput(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const Result<std::string> resolved = FollowLinks(path);
+    if (!resolved)
+        return AtomicReplace(path, bytes);  // refuses the loop with the reason
+    struct stat info {};
+    if (::stat(resolved->c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+        return WriteInPlace(*resolved, bytes);
+    return AtomicReplace(path, bytes);
 }
 
 Result<std::string> Files::MoveAside(const std::string& path, const std::string& suffix) {

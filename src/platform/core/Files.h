@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,27 @@ public:
     // True when the file is there but this process may not read it (its permissions).
     [[nodiscard]] static bool ReadForbidden(const std::string& path);
 
+    // Why the path cannot hold a file that is replaced whole ("it is a named pipe, not a regular
+    // file", "too many links in a row"...), or nothing when it can: a regular file, nothing there
+    // yet, or a link that ends at one of those. Never opens the path, so it never blocks.
+    [[nodiscard]] static std::optional<std::string> WhyNotReplaceable(const std::string& path);
+
     // Replaces what the path names, so no reader ever sees half a file:
     // - a regular file (or none yet): a temporary file of a name no other writer uses, in the
     //   same folder, is written, flushed, synced and renamed over it, then the folder is synced;
-    // - a symbolic link: the same for the file it leads to, in that file's folder; the link stays;
-    // - a device, a pipe or a socket (/dev/null, a FIFO): written in place, as it cannot be replaced.
-    // On any failure the old file is untouched and the temporary file is removed.
+    // - a symbolic link: the same for the file it leads to, in that file's folder; the link stays.
+    // Anything else (a folder, a device, a pipe, a socket, a link loop) is refused with the reason
+    // and never opened: a pipe would block the writer until someone reads it, a device would
+    // swallow the bytes. On any failure the old file is untouched and the temporary file removed.
     [[nodiscard]] static Status AtomicReplace(const std::string& path,
                                               const std::vector<std::uint8_t>& bytes);
+    // For a file the user named (a report, a screenshot): a regular file as AtomicReplace does;
+    // a pipe or a device written in place, opened without blocking. A pipe with no reader yet
+    // is given PipeReaderWaitMs to get one, a reader that stops reading as long between two
+    // writes, then the write fails.
+    static constexpr int PipeReaderWaitMs = 2000;
+    [[nodiscard]] static Status WriteNamedOutput(const std::string& path,
+                                                 const std::vector<std::uint8_t>& bytes);
     // Gives the file (for a link, the file it leads to) the name of itself followed by suffix,
     // or by suffix, "-2", "-3"... when that name is taken: an earlier file is never replaced.
     // Returns the new name.

@@ -21,8 +21,8 @@ struct MediaOptions {
 
 // Opens the window (GL 3.3 core, vsync, sound) and runs the engine's frames with the real
 // frame time until the window closes, the game quits or the process is asked to end
-// (SIGINT, SIGTERM); the quit notice reaches the behaviours first. The engine's scene (and scene source) must
-// be set up. Returns the exit code: 0, or 1 when no window or GL context could be made.
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT); the quit notice reaches the behaviours first. The engine's scene (and
+// scene source) must be set up. Returns the exit code: 0, or 1 when no window or GL context could be made.
 [[nodiscard]] int RunWindowed(Engine& engine, const MediaOptions& options);
 
 // Renders offscreen with no window system: makes a GL context through SDL's offscreen

@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/QuitSignals.h"
 
 #include <csignal>
+#include <initializer_list>
 
 namespace {
 
@@ -14,8 +15,10 @@ extern "C" void OnQuitSignal(int /*signal*/) {
 
 // The media library installs its own handlers only where none is set, so ours stay.
 void QuitSignals::Install() {
-    std::signal(SIGINT, OnQuitSignal);
-    std::signal(SIGTERM, OnQuitSignal);
+    // A closed terminal (SIGHUP) and Ctrl+\ (SIGQUIT) end the game too; unhandled, they would
+    // end it with nothing saved.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        std::signal(signal, OnQuitSignal);
 }
 
 bool QuitSignals::Received() {

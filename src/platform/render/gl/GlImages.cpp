@@ -26,7 +26,7 @@ Status WritePng(const std::string& path, int width, int height, const std::vecto
     if (stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) == 0) {
         return Status::Fail(path + ": cannot encode the PNG");
     }
-    if (const Status written = Files::AtomicReplace(path, png); !written)
+    if (const Status written = Files::WriteNamedOutput(path, png); !written)
         return Status::Fail(path + ": cannot write the PNG: " + written.Error());
     return Status::Ok();
 }
