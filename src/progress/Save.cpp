@@ -26,6 +26,7 @@ struct Loads {
     LastLoad record;
     LastLoad progress;
     std::string warnedSharedFolder;
+    std::string clearedFolder;  // where leftover temporary files were last removed
 };
 
 Loads& AllLoads() {
@@ -111,7 +112,9 @@ Status ClearTheWayFor(LastLoad& last, const std::string& path) {
         last.finding = Finding::Readable;
         return Status::Ok();
     }
-    const Result<std::string> moved = Files::MoveAside(path, last.asideSuffix);
+    // Kept under both names until the new save replaces the old name: a kill in between still
+    // leaves a save there, the old one, to be read or set aside again.
+    const Result<std::string> moved = Files::KeepAside(path, last.asideSuffix);
     if (!moved)
         return Status::Fail("cannot keep the save that could not be read: " + moved.Error());
     last.finding = Finding::Readable;
@@ -124,6 +127,18 @@ void ReportFailure(const std::string& path, const Status& status) {
         Log::Error("progress", "Could not save to ", path, "; the previous save is kept: ", status.Error());
     else
         Log::Error("progress", "Could not save to ", path, ": ", status.Error());
+}
+
+// Saves cut short by a kill leave their temporary files; the first load of a run in a folder
+// removes them (never a live one of another copy), so they cannot pile up.
+void RemoveLeftoversOnce() {
+    std::string& clearedFolder = AllLoads().clearedFolder;
+    const std::string folder = App::DataFolder();
+    if (clearedFolder == folder)
+        return;
+    clearedFolder = folder;
+    for (const std::string& name : Files::RemoveLeftoverTemporaries(folder))
+        Log::Info("progress", "Removed ", name, ", left by a save that was cut short");
 }
 
 }  // namespace
@@ -168,6 +183,7 @@ Status Save::SaveAll(const GData& /*gdata*/) {
 
 std::optional<SaveData> Save::LoadData() {
     const std::string path = Path();
+    RemoveLeftoversOnce();
     WarnIfFolderShared();
     // A pipe there would block the game at the first save; a device would keep nothing.
     if (const std::optional<std::string> refused = Files::WhyNotReplaceable(path)) {

@@ -98,13 +98,13 @@ void ReadSwitch(Store& store, const char* key, bool& value, const std::string& p
 
 // The bad file is moved aside before the defaults are written over it, so it is never lost.
 void SetAsideBadFile(Store& store, const std::string& path, const std::string& reason) {
-    const Status moved = JsonObjectFile::MoveAside(path, ".bad");
+    const Result<std::string> moved = JsonObjectFile::MoveAside(path, ".bad");
     if (!moved) {
         Log::Warning("settings", reason, "; using the default settings and leaving the file as it is (",
                      moved.Error(), ")");
         return;
     }
-    Log::Warning("settings", reason, "; using the default settings, the file is kept as ", path, ".bad");
+    Log::Warning("settings", reason, "; using the default settings, the file is kept as ", *moved);
     WriteMembers(store);
     const Status written = store.file.Write(path);
     if (!written) {

@@ -6,7 +6,8 @@
 
 // The player's settings, kept in settings.json in the data folder beside the save, never in
 // the save itself. Read once, on first use; every change is written at once. A file that cannot
-// be used gives the defaults with one warning and is kept as settings.json.bad.
+// be used gives the defaults with one warning and is kept as settings.json.bad (or .bad-2, .bad-3…
+// when that is taken: an earlier one is never replaced).
 //
 // Keys: musicVolume and effectsVolume (0 to 1, in tenths), muted, reducedMotion, colourSafe and
 // vibration (true or false), keepRunnerAtBottom and ghosts (true or false; each written only once

@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <poll.h>
 #include <random>
 #include <string>
@@ -52,7 +54,9 @@ struct Copy {
     pid_t pid = -1;
     int err = -1;
     int savesToKillAfter = 0;
+    int linesToKillAfter = 0;  // any line of its log, when not 0: a kill anywhere in the run
     int saves = 0;
+    int lines = 0;
     std::string log;
     std::string pending;
 };
@@ -97,9 +101,12 @@ void KillWhenDue(std::vector<Copy>& copies) {
                 for (std::size_t end; (end = copy.pending.find('\n')) != std::string::npos;) {
                     if (copy.pending.compare(0, end, "[info] progress: Saved") == 0)
                         ++copy.saves;
+                    ++copy.lines;
                     copy.pending.erase(0, end + 1);
                 }
-                if (copy.saves >= copy.savesToKillAfter && copy.pid > 0)
+                const bool due = copy.linesToKillAfter > 0 ? copy.lines >= copy.linesToKillAfter
+                                                           : copy.saves >= copy.savesToKillAfter;
+                if (due && copy.pid > 0)
                     ::kill(copy.pid, SIGKILL);
                 continue;
             }
@@ -195,4 +202,57 @@ TEST_F(SaveFault, TwoCopiesOnOneFolderKilledWhileSavingLeaveAWholeSave) {
         });
         EXPECT_LE(warned, 1);
     }
+}
+
+namespace {
+
+// How many kills the random-moment test makes; HEARTRUN_KILLS asks for more (200 for a long run).
+int KillCount() {
+    const char* asked = std::getenv("HEARTRUN_KILLS");
+    const int count = asked != nullptr ? std::atoi(asked) : 0;
+    return count > 0 ? count : 30;
+}
+
+}  // namespace
+
+// Kills after a random number of lines of the game's log: in its start, its load, the setting
+// aside of a save it could not read (every other run starts with one), its saves. Whatever the
+// moment, the folder holds a save (the unreadable one or a whole new one), every unreadable
+// one is kept, and no temporary file of an earlier run is left: each start removes them.
+TEST_F(SaveFault, KilledAtRandomMomentsLeavesASaveAndNoOldTemporaries) {
+    const std::string garbage = "no save, just bytes";
+    int keptAside = 0;
+    bool unreadableThere = false;  // until a run gets as far as its first save
+    for (int run = 0; run < KillCount(); ++run) {
+        SCOPED_TRACE(testing::Message() << "run " << run << " (seed 20240611)");
+        if (run % 2 == 1) {
+            std::ofstream(dataDir + "/Saved.data", std::ios::binary | std::ios::trunc) << garbage;
+            unreadableThere = true;
+        }
+        std::vector<Copy> copies;
+        copies.push_back(Start(script, dataDir, 0));
+        copies[0].linesToKillAfter = 1 + static_cast<int>(random() % 12);
+        const pid_t pid = copies[0].pid;
+        KillWhenDue(copies);
+
+        const std::string saved = ReadWholeFile(dataDir + "/Saved.data");
+        const DecodedSave decoded = DecodeSaveStream(std::vector<std::uint8_t>(saved.begin(), saved.end()));
+        EXPECT_TRUE(decoded.record.has_value() || (unreadableThere && saved == garbage))
+            << saved.size() << " bytes\n"
+            << copies[0].log;
+        unreadableThere = !decoded.record.has_value();
+        keptAside = 0;
+        for (const auto& entry : fs::directory_iterator(dataDir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("Saved.data.unreadable-", 0) == 0) {
+                ++keptAside;
+                EXPECT_EQ(ReadWholeFile(entry.path().string()), garbage) << name;
+            } else if (name != "Saved.data") {
+                EXPECT_EQ(name.rfind("Saved.data.tmp-" + std::to_string(pid) + "-", 0), 0u)
+                    << "only the killed run's own temporary may be left: " << name;
+            }
+        }
+    }
+    EXPECT_GE(keptAside, 1) << "some runs got as far as setting the unreadable save aside";
+    std::cout << KillCount() << " kills; " << keptAside << " unreadable saves kept aside\n";
 }

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -222,6 +223,65 @@ TEST_F(FilesFolder, MoveAsideThroughALinkMovesItsTargetAndKeepsTheLink) {
     EXPECT_EQ(*moved, folder + "/synced/Saved.data.kept");
     EXPECT_EQ(*Files::ReadAll(*moved), Bytes("unreadable"));
     EXPECT_TRUE(fs::is_symlink(folder + "/Saved.data"));
+}
+
+// The file is under both names until the caller replaces the first: no moment without it.
+TEST_F(FilesFolder, KeepAsideKeepsTheFileUnderBothNames) {
+    const std::string file = folder + "/Saved.data";
+    ASSERT_TRUE(Files::AtomicReplace(file + ".kept", Bytes("earlier")).IsOk());
+    ASSERT_TRUE(Files::AtomicReplace(file, Bytes("unreadable")).IsOk());
+
+    const Result<std::string> kept = Files::KeepAside(file, ".kept");
+
+    ASSERT_TRUE(kept.IsOk()) << kept.Error();
+    EXPECT_EQ(*kept, file + ".kept-2");
+    EXPECT_EQ(*Files::ReadAll(file), Bytes("unreadable"));
+    EXPECT_EQ(*Files::ReadAll(*kept), Bytes("unreadable"));
+    EXPECT_EQ(*Files::ReadAll(file + ".kept"), Bytes("earlier"));
+    ASSERT_TRUE(Files::AtomicReplace(file, Bytes("new save")).IsOk());
+    EXPECT_EQ(*Files::ReadAll(*kept), Bytes("unreadable")) << "replacing the first name leaves the second";
+}
+
+// Temporary files of writers that are gone go; one a live writer may still be writing stays,
+// and so does every name the writer never makes.
+TEST_F(FilesFolder, LeftoverTemporariesOfGoneWritersAreRemoved) {
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string live = std::to_string(::getppid());  // started before any file here
+    const std::string save = folder + "/Saved.data";
+    const std::vector<std::string> leftovers = {
+        "Saved.data.tmp-" + std::to_string(gone) + "-3",
+        "Saved.data.tmp-" + std::to_string(::getpid()) + "-1",  // an earlier process of this id
+        "settings.json.tmp-" + live + "-9",                     // written before its writer started
+    };
+    const std::vector<std::string> kept = {
+        "Saved.data",
+        "Saved.data.tmp",
+        "Saved.data.tmp-12-",
+        "notes.tmp-x-1",
+        "progress.json.tmp-" + live + "-2",
+    };
+    for (const std::string& name : leftovers)
+        ASSERT_TRUE(Files::AtomicReplace(folder + "/" + name, Bytes("half")).IsOk());
+    for (const std::string& name : kept)
+        ASSERT_TRUE(Files::AtomicReplace(folder + "/" + name, Bytes("whole")).IsOk());
+    const std::string older = folder + "/settings.json.tmp-" + live + "-9";
+    struct timespec times[2] = {{1, 0}, {1, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, older.c_str(), times, 0), 0);
+    ASSERT_TRUE(Files::CreateFolders(folder + "/Saved.data.tmp-" + std::to_string(gone) + "-4").IsOk());
+
+    std::vector<std::string> expected = leftovers;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Files::RemoveLeftoverTemporaries(folder), expected);
+
+    std::vector<std::string> after = kept;
+    after.push_back("Saved.data.tmp-" + std::to_string(gone) + "-4");
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(FolderEntries(folder), after);
+    EXPECT_TRUE(Files::RemoveLeftoverTemporaries(folder).empty());
 }
 
 TEST(Files, UtcStampReadsAsDateAndTime) {

@@ -231,6 +231,42 @@ TEST_F(SaveFile, MovingAsideNeverReplacesAnEarlierCopy) {
     EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Kept the save that could not be read as " + aside + "-2"));
 }
 
+// Setting the unreadable save aside and writing the new one are two steps; the game killed
+// between them (the new save's rename never happening) still leaves a Saved.data, the old
+// one, which the next start finds unreadable and tells the player of again.
+TEST_F(SaveFile, AKillWhileMovingAsideStillLeavesASave) {
+    const std::vector<std::uint8_t> garbage = {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'};
+    WriteSaveFile(garbage);
+    EXPECT_FALSE(Save::LoadData().has_value());
+    const std::string aside = AnnouncedAsideName();
+    ASSERT_FALSE(aside.empty());
+
+    Files::InjectFaultForTesting(Files::Fault::Rename);
+    EXPECT_FALSE(Save::SaveAll(AnyGData()).IsOk());
+
+    EXPECT_EQ(ReadSaveFile(), garbage) << "Saved.data is there, as it was";
+    EXPECT_EQ(ReadFile(aside), garbage);
+    Save::ForgetLoads();
+    SaveNotices::Clear();
+    EXPECT_FALSE(Save::LoadData().has_value());
+    EXPECT_NE(SaveNotices::TakeAll().find("could not be read"), std::string::npos);
+    GData::totalCorazones = 7;
+    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    const std::optional<SaveData> fresh = Save::LoadData();
+    ASSERT_TRUE(fresh.has_value());
+    EXPECT_EQ(fresh->corazonesTotal, 7);
+    EXPECT_EQ(ReadFile(aside), garbage);
+}
+
+// A save cut short by a kill leaves its temporary file; the next run's first load removes it.
+TEST_F(SaveFile, TheFirstLoadRemovesTemporariesLeftByAKilledRun) {
+    const std::string name = "Saved.data.tmp-" + std::to_string(::getpid()) + "-1";
+    ASSERT_TRUE(Files::AtomicReplace(folder + "/" + name, {1, 2, 3}).IsOk());
+    EXPECT_FALSE(Save::LoadData().has_value());
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{});
+    EXPECT_TRUE(Log::Contains(LogLevel::Info, "Removed " + name + ", left by a save that was cut short"));
+}
+
 TEST_F(SaveFile, SaveThatMayNotBeReadIsNeverReplaced) {
     // Root reads every file whatever its permissions, so there is no forbidden file to test.
     if (::geteuid() == 0)

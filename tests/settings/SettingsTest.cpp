@@ -154,6 +154,40 @@ TEST_F(SettingsFolder, AnUnusableFileGivesTheDefaultsWithOneWarningAndIsKeptAsBa
     }
 }
 
+// A second bad file (another start, another fault) is kept beside the first, never over it.
+TEST_F(SettingsFolder, EveryBadFileIsKeptNoneReplacesAnEarlierOne) {
+    const std::string bad[] = {"{\"musicVolume\": 0.2,", "[1]", "not json"};
+    for (const std::string& text : bad) {
+        Settings::Forget();
+        WriteFile(Path(), text);
+        EXPECT_FLOAT_EQ(Settings::MusicVolume(), 1.0f);
+    }
+    EXPECT_EQ(ReadFile(Path() + ".bad"), bad[0]);
+    EXPECT_EQ(ReadFile(Path() + ".bad-2"), bad[1]);
+    EXPECT_EQ(ReadFile(Path() + ".bad-3"), bad[2]);
+    EXPECT_TRUE(Logged(LogLevel::Warning, "the file is kept as " + Path() + ".bad-3"));
+    EXPECT_TRUE(Stored(Path()).Has("musicVolume")) << "the defaults took the file's place";
+}
+
+// The file holds plain values: one nested thousands deep would be carried into every report
+// (and break its readers); it is set aside like any other unusable file. A member of a few
+// levels, as a later version might store, is kept as it is.
+TEST_F(SettingsFolder, DeeplyNestedValuesAreRefusedShallowOnesKept) {
+    const std::string deep =
+        "{\"musicVolume\": 0.3, \"x\": " + std::string(32000, '[') + std::string(32000, ']') + "}";
+    WriteFile(Path(), deep);
+    EXPECT_FLOAT_EQ(Settings::MusicVolume(), 1.0f);
+    EXPECT_TRUE(Logged(LogLevel::Warning, "nested deeper than"));
+    EXPECT_EQ(ReadFile(Path() + ".bad"), deep);
+    EXPECT_LT(Settings::StoredJson().size(), 400u);
+
+    Settings::Forget();
+    WriteFile(Path(), R"({"musicVolume": 0.3, "later": {"list": [1, [2, "]]]]"]]}})");
+    EXPECT_FLOAT_EQ(Settings::MusicVolume(), 0.3f);
+    EXPECT_NE(Settings::StoredJson().find(R"("later": {"list":[1,[2,"]]]]"]]})"), std::string::npos)
+        << Settings::StoredJson();
+}
+
 TEST_F(SettingsFolder, AFileLongerThanTheCapIsNotReadAndIsKeptAsBad) {
     const std::string huge(Settings::MaxFileBytes + 1, ' ');
     WriteFile(Path(), huge);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <poll.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -343,6 +346,126 @@ Result<std::string> Files::MoveAside(const std::string& path, const std::string&
     }
     return Result<std::string>::Fail("cannot move aside " + from + ": every name up to " + from + suffix +
                                      "-" + std::to_string(MaxAsideNames) + " is taken");
+}
+
+namespace {
+
+// The bytes of one file under a new name that must not exist yet, synced.
+Status CopyToNew(const std::string& from, const std::string& to) {
+    const Result<std::string> bytes = ReadBounded(from, Files::DefaultMaxBytes);
+    if (!bytes)
+        return bytes.ToStatus();
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return Status::Fail(Describe("cannot create", to));
+    const bool written =
+        WriteAll(fd, std::vector<std::uint8_t>(bytes->begin(), bytes->end())) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(to.c_str());
+        return Status::Fail(Describe("cannot write", to));
+    }
+    return Status::Ok();
+}
+
+// NAME.tmp-PID-N, as CreateTemporary names them: the process id, or none for another name.
+std::optional<pid_t> WriterOfTemporary(const std::string& name) {
+    const std::size_t mark = name.rfind(".tmp-");
+    if (mark == std::string::npos || mark == 0)
+        return std::nullopt;
+    const std::string rest = name.substr(mark + 5);
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == rest.size() || rest.size() > 40)
+        return std::nullopt;
+    const auto digits = [](const std::string& text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)))
+        return std::nullopt;
+    return static_cast<pid_t>(std::stoll(rest.substr(0, dash)));
+}
+
+// When a process started, in seconds since the epoch, from the kernel's own account (Linux):
+// its start in clock ticks after boot, and the boot's time.
+std::optional<double> ProcessStart(pid_t process) {
+    const Result<std::string> stat = ReadBounded("/proc/" + std::to_string(process) + "/stat", 4096);
+    const Result<std::string> system = ReadBounded("/proc/stat", 1u << 20);
+    if (!stat || !system)
+        return std::nullopt;
+    // The program's name, in brackets, may hold spaces: the fields counted start after it.
+    const std::size_t named = stat->rfind(')');
+    const std::size_t boot = system->find("\nbtime ");
+    if (named == std::string::npos || boot == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(stat->substr(named + 1));
+    std::string field;
+    for (int i = 0; i < 20 && fields >> field; ++i) {
+    }
+    char* end = nullptr;
+    const double ticks = std::strtod(field.c_str(), &end);
+    const double bootTime = std::strtod(system->c_str() + boot + 7, nullptr);
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    if (!fields || end == field.c_str() || perSecond <= 0 || bootTime <= 0.0)
+        return std::nullopt;
+    return bootTime + ticks / static_cast<double>(perSecond);
+}
+
+// Whether the process that wrote a file of that time may still be writing it.
+bool MayStillBeWriting(pid_t writer, const struct stat& file) {
+    // This process has written nothing yet when it looks: the file is an earlier one's.
+    if (writer == ::getpid())
+        return false;
+    if (::kill(writer, 0) != 0 && errno == ESRCH)
+        return false;
+    const std::optional<double> started = ProcessStart(writer);
+    if (!started)
+        return true;  // no way to tell: it may be a live writer
+    // Two seconds of slack for the clocks' rounding: only a file clearly older than the
+    // process is another's.
+    return static_cast<double>(file.st_mtime) + 2.0 >= *started;
+}
+
+}  // namespace
+
+Result<std::string> Files::KeepAside(const std::string& path, const std::string& suffix) {
+    const Result<std::string> resolved = FollowLinks(path);
+    if (!resolved)
+        return resolved;
+    const std::string& from = *resolved;
+    for (int n = 1; n <= MaxAsideNames; ++n) {
+        const std::string to = from + suffix + (n == 1 ? std::string() : "-" + std::to_string(n));
+        if (::link(from.c_str(), to.c_str()) == 0)
+            return Moved(to);
+        if (errno == EEXIST)
+            continue;
+        if (!LinksUnsupported(errno))
+            return Result<std::string>::Fail(Describe("cannot keep aside", from));
+        const Status copied = CopyToNew(from, to);
+        if (copied)
+            return Moved(to);
+        if (errno == EEXIST)
+            continue;
+        return Result<std::string>::Fail("cannot keep aside " + from + ": " + copied.Error());
+    }
+    return Result<std::string>::Fail("cannot keep aside " + from + ": every name up to " + from + suffix +
+                                     "-" + std::to_string(MaxAsideNames) + " is taken");
+}
+
+std::vector<std::string> Files::RemoveLeftoverTemporaries(const std::string& folder) {
+    std::vector<std::string> removed;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        const std::optional<pid_t> writer = WriterOfTemporary(name);
+        struct stat info {};
+        if (!writer || ::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (MayStillBeWriting(*writer, info))
+            continue;
+        if (::unlink(entry.path().c_str()) == 0)
+            removed.push_back(name);
+    }
+    std::sort(removed.begin(), removed.end());
+    return removed;
 }
 
 std::string Files::UtcStamp() {

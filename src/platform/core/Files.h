@@ -52,6 +52,15 @@ public:
     // or by suffix, "-2", "-3"... when that name is taken: an earlier file is never replaced.
     // Returns the new name.
     [[nodiscard]] static Result<std::string> MoveAside(const std::string& path, const std::string& suffix);
+    // Gives the file (for a link, the file it leads to) a second name as MoveAside would, and
+    // keeps the first: the caller then replaces the file under its first name, so a file of that
+    // name is there at every moment. Where links cannot be made, the second name gets a copy.
+    [[nodiscard]] static Result<std::string> KeepAside(const std::string& path, const std::string& suffix);
+    // Removes the temporary files AtomicReplace left in the folder when a writer was killed: names
+    // it makes (NAME.tmp-PID-N) of a process that is gone, or of one that started after the file
+    // was written (its number reused). Another running writer's file is never touched. Returns
+    // the names removed.
+    static std::vector<std::string> RemoveLeftoverTemporaries(const std::string& folder);
     // The time now in UTC as 20240131T235959Z, for names of files kept aside.
     [[nodiscard]] static std::string UtcStamp();
     [[nodiscard]] static Status CreateFolders(const std::string& path);

@@ -1,7 +1,6 @@
 #include "platform/core/JsonObjectFile.h"
 
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -22,9 +21,37 @@ std::optional<json> ParseValue(const std::string& text) {
     return value;
 }
 
+// How deep arrays and objects go, read from the text without parsing it, so a file nested
+// thousands deep is refused before a parser or a writer of the value walks it.
+std::size_t NestingOf(std::string_view text) {
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 }  // namespace
 
 Result<JsonObjectFile> JsonObjectFile::Parse(std::string_view text, const std::string& name) {
+    if (NestingOf(text) > MaxNesting)
+        return Result<JsonObjectFile>::Fail(name + ": values nested deeper than " +
+                                            std::to_string(MaxNesting) +
+                                            " levels; this file holds plain values");
     // Members keep the file's order, which a plain json object would sort away.
     const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text, nullptr, false);
     if (parsed.is_discarded())
@@ -45,12 +72,11 @@ Result<JsonObjectFile> JsonObjectFile::Read(const std::string& path, std::size_t
     return Parse(*text, path);
 }
 
-Status JsonObjectFile::MoveAside(const std::string& path, const std::string& suffix) {
-    std::error_code error;
-    std::filesystem::rename(path, path + suffix, error);
-    if (error)
-        return Status::Fail("cannot move " + path + " aside: " + error.message());
-    return Status::Ok();
+Result<std::string> JsonObjectFile::MoveAside(const std::string& path, const std::string& suffix) {
+    Result<std::string> moved = Files::MoveAside(path, suffix);
+    if (!moved)
+        return Result<std::string>::Fail("cannot move " + path + " aside: " + moved.Error());
+    return moved;
 }
 
 bool JsonObjectFile::Has(std::string_view key) const {

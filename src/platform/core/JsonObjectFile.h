@@ -14,14 +14,19 @@
 // newer one stored.
 class JsonObjectFile {
 public:
-    // Fails, naming `name`, when the text is not one JSON object.
+    // The object itself is the first level: its values are meant to be plain ones, so a file
+    // nested deeper is refused rather than carried into every report and write.
+    static constexpr std::size_t MaxNesting = 8;
+    // Fails, naming `name`, when the text is not one JSON object or is nested deeper than
+    // MaxNesting.
     [[nodiscard]] static Result<JsonObjectFile> Parse(std::string_view text, const std::string& name);
     // Reads at most maxBytes; fails, naming the path, when the file cannot be read, is longer, or
     // is not one JSON object.
     [[nodiscard]] static Result<JsonObjectFile> Read(const std::string& path, std::size_t maxBytes);
-    // Renames the file to path + suffix, replacing an older one, so a file that could not be
-    // used is kept for whoever wants to look at it.
-    [[nodiscard]] static Status MoveAside(const std::string& path, const std::string& suffix);
+    // Renames the file to path + suffix (or suffix, "-2", "-3"... when that is taken, so an
+    // earlier one is never replaced), so a file that could not be used is kept for whoever
+    // wants to look at it. Returns the new name.
+    [[nodiscard]] static Result<std::string> MoveAside(const std::string& path, const std::string& suffix);
 
     [[nodiscard]] bool Has(std::string_view key) const;
     // Empty when the member is missing or holds another kind of value.
