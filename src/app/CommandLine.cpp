@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/ParseNumber.h"
+#include "platform/core/QuotedInput.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
             if (!takeValue() || !ParseFiniteNumber(value, options.seconds) || options.seconds <= 0.0 ||
                 options.seconds > RunOptions::MaxSeconds) {
                 return Fail("--seconds needs a number of seconds above 0 and at most 10000000 (" +
-                            std::string(value.empty() ? "nothing" : "\"" + value + "\"") + " given)");
+                            std::string(value.empty() ? "nothing" : QuotedInput::Of(value)) + " given)");
             }
         } else if (flag == "--fps") {
             // The engine counts a frame longer than 0.1 s as 0.1 s, so slower rates would not
@@ -194,9 +195,9 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
             headlessOnly = true;
             headlessFlag = "--audio-out";
         } else if (flag.starts_with("-")) {
-            return Fail("unknown option " + args[i] + "; " + Accepted);
+            return Fail("unknown option " + QuotedInput::Bare(args[i]) + "; " + Accepted);
         } else {
-            return Fail("unexpected word \"" + args[i] + "\"; " + Accepted);
+            return Fail("unexpected word " + QuotedInput::Of(args[i]) + "; " + Accepted);
         }
     }
     if (help) {

@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/QuotedInput.h"
 #include "platform/core/Scene.h"
 
 namespace {
@@ -81,8 +82,8 @@ Result<Script> ReadScript(std::string_view text, const std::string& file) {
         ScriptAction entry;
         entry.line = lineNumber;
         if (!ParseFiniteNumber(timeText, entry.time) || entry.time < 0.0) {
-            return fail("a line starts with its time in decimal seconds (0 or more), got \"" + timeText +
-                        "\"");
+            return fail("a line starts with its time in decimal seconds (0 or more), got " +
+                        QuotedInput::Of(timeText));
         }
         std::vector<std::string> rest;
         for (std::string word; words >> word;)
@@ -99,8 +100,8 @@ Result<Script> ReadScript(std::string_view text, const std::string& file) {
                 }
             }
             if (!found)
-                return fail("unknown key \"" + rest[0] +
-                            "\" (A, D, Left, Right, Up, Down, Space, Enter, Escape, P)");
+                return fail("unknown key " + QuotedInput::Of(rest[0]) +
+                            " (A, D, Left, Right, Up, Down, Space, Enter, Escape, P)");
         } else if (action == "touch") {
             entry.kind = ScriptAction::Kind::Touch;
             double x = 0.0;
@@ -114,7 +115,7 @@ Result<Script> ReadScript(std::string_view text, const std::string& file) {
             entry.place = glm::vec2(static_cast<float>(x), static_cast<float>(y));
             if (rest.size() == 3 &&
                 (!ParseFiniteNumber(rest[2], entry.holdSeconds) || entry.holdSeconds <= 0.0)) {
-                return fail("a touch's hold is a number of seconds above 0, got \"" + rest[2] + "\"");
+                return fail("a touch's hold is a number of seconds above 0, got " + QuotedInput::Of(rest[2]));
             }
         } else if (action == "press") {
             entry.kind = ScriptAction::Kind::Press;
@@ -134,7 +135,8 @@ Result<Script> ReadScript(std::string_view text, const std::string& file) {
         } else if (action.empty()) {
             return fail("a time needs an action (key, touch, press, background, quit)");
         } else {
-            return fail("unknown action \"" + action + "\" (key, touch, press, background, quit)");
+            return fail("unknown action " + QuotedInput::Of(action) +
+                        " (key, touch, press, background, quit)");
         }
         script.actions.push_back(std::move(entry));
     }
@@ -184,8 +186,8 @@ void ScriptPlayer::BeforeFrame(double frameTime) {
                 if (SceneObject* object = engine.ActiveScene().Find(action.objectName)) {
                     engine.QueuePress(*object);
                 } else {
-                    Log::Error("script", script.file, ":", action.line, ": no active object named \"",
-                               action.objectName, "\" to press at ", frameTime, " s");
+                    Log::Error("script", script.file, ":", action.line, ": no active object named ",
+                               QuotedInput::Of(action.objectName), " to press at ", frameTime, " s");
                 }
                 break;
             case ScriptAction::Kind::Background:

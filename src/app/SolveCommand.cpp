@@ -21,6 +21,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/QuotedInput.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
@@ -75,7 +76,7 @@ Parsed ParseSolve(const std::vector<std::string>& args) {
                            flag == "--script" || flag == "--horizon" || flag == "--seed" ||
                            flag == "--assets" || flag == "--data-dir" || flag == "--besides";
         if (!known)
-            return fail("solve: unknown option \"" + args[i] + "\"");
+            return fail("solve: unknown option " + QuotedInput::Of(args[i]));
         if (!inline_) {
             if (i + 1 >= args.size())
                 return fail("solve: " + flag + " needs a value");
@@ -86,7 +87,7 @@ Parsed ParseSolve(const std::vector<std::string>& args) {
             const bool isLevel = ParseFiniteNumber(value, number) && number == std::floor(number) &&
                                  LevelTable::ByScene(static_cast<int>(number)) != nullptr;
             if (!isLevel)
-                return fail("solve: --scene takes the scene index of a level, not \"" + value + "\"");
+                return fail("solve: --scene takes the scene index of a level, not " + QuotedInput::Of(value));
             options.run.scene = static_cast<int>(number);
             hasScene = true;
         } else if (flag == "--goal") {
@@ -97,15 +98,15 @@ Parsed ParseSolve(const std::vector<std::string>& args) {
             else if (value == "black-heart")
                 options.goal = SolveGoal::BlackHeart;
             else
-                return fail("solve: unknown goal \"" + value + "\"");
+                return fail("solve: unknown goal " + QuotedInput::Of(value));
         } else if (flag == "--horizon") {
             if (!ParseFiniteNumber(value, number) || number < 0.5 || number > 5.0)
-                return fail("solve: --horizon takes seconds from 0.5 to 5, not \"" + value + "\"");
+                return fail("solve: --horizon takes seconds from 0.5 to 5, not " + QuotedInput::Of(value));
             options.horizonSeconds = number;
         } else if (flag == "--seed") {
             if (!ParseFiniteNumber(value, number) || number < 0 || number != std::floor(number) ||
                 number > 1e15)
-                return fail("solve: --seed takes a whole number, not \"" + value + "\"");
+                return fail("solve: --seed takes a whole number, not " + QuotedInput::Of(value));
             options.seed = static_cast<std::uint64_t>(number);
         } else if (flag == "--out") {
             options.outFile = value;

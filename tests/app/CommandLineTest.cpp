@@ -108,6 +108,14 @@ TEST(CommandLine, SaysWhatIsAcceptedForABadWord) {
         {{"--audio-out", "run.wav", "--seconds", "1"}, "--audio-out belongs to a run without a window"},
         {{"save", "load"}, "accepted: save show [--data-dir DIR] [FILE]"},
         {{"--fullscreen=yes"}, "unknown option --fullscreen=yes"},
+        // Outside bytes are shown escaped and cut, never as they are.
+        {{"--\x1b[2J\x01"}, "unknown option --\\x1b[2J\\x01; accepted:"},
+        {{"level\xff"}, "unexpected word \"level\\xff\"; accepted:"},
+        {{std::string(5000, 'w')},
+         "unexpected word "
+         "\"wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww\"... "
+         "(5000 bytes); accepted:"},
+        {{"--headless", "--seconds", "1\n2"}, "(\"1\\n2\" given)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -103,6 +103,28 @@ TEST(Script, RefusesABadLineNamingFileAndLine) {
     }
 }
 
+// A bad line of binary or of a megabyte is quoted as a line of text: escaped, cut at 80.
+TEST(Script, QuotesABadWordEscapedAndCut) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string line;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"1.0 ju\0mp\x1b[2J"s, "run.txt:2: unknown action \"ju\\x00mp\\x1b[2J\" (key"},
+        {"1.0 key \xff\xfe", "run.txt:2: unknown key \"\\xff\\xfe\" (A, D"},
+        {"1.0 " + std::string(1u << 20, 'z'),
+         "run.txt:2: unknown action \"" + std::string(80, 'z') + "\"... (1048576 bytes) (key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Result<Script> script = ReadScript("0.1 key A\n" + c.line + "\n", "run.txt");
+        ASSERT_FALSE(script.IsOk());
+        EXPECT_EQ(script.Error().substr(0, c.message.size()), c.message);
+        EXPECT_LT(script.Error().size(), 300u);
+    }
+}
+
 TEST(Script, FeedsKeysAndTapsInTheFirstFrameAtOrAfterTheirTime) {
     TestScene test;
     test.GetEngine().Input().SetDisplaySize(1000, 500);

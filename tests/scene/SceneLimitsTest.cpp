@@ -163,6 +163,85 @@ TEST(SceneLimits, CountsAreRefusedOnceWithTheirPlace) {
     EXPECT_TRUE(full.IsOk()) << full.Error();
 }
 
+// Components are counted before any is made: an object (or a template, in every copy) that
+// asks for tens of thousands is refused at its components array, at no cost.
+TEST(SceneLimits, ComponentsAreCappedPerObjectAndPerFileBeforeBuilding) {
+    const std::string other = "{\"type\": \"Other\"}";
+    const std::size_t perObject = SceneLimits::MaxComponentsPerObject;
+    GeneratedAssets assets;
+    const std::vector<SceneError> wide =
+        assets.Refusal("{\"objects\": [{\"components\": [" + Repeated(other, 45000) + "]}]}");
+    ASSERT_EQ(wide.size(), 1u);
+    EXPECT_EQ(wide[0].jsonPath, "/objects/0/components");
+    EXPECT_EQ(wide[0].message, "45000 components; an object has at most 64");
+
+    // Under the cap per object, over it per file: refused where the total passes it.
+    const std::string full = "{\"components\": [" + Repeated(other, perObject) + "]}";
+    const std::size_t fits = SceneLimits::MaxComponents / perObject;
+    const std::vector<SceneError> many = assets.Refusal("{\"objects\": [" + Repeated(full, fits + 3) + "]}");
+    ASSERT_EQ(many.size(), 1u);
+    EXPECT_EQ(many[0].jsonPath, "/objects/" + std::to_string(fits) + "/components");
+    EXPECT_EQ(many[0].message,
+              "more than 20000 components, the most one file may build (template copies count)");
+
+    // The template's own components count in each copy.
+    assets.Write("templates/Wide.json", "{\"components\": [" + Repeated(other, 2000) + "]}");
+    const std::vector<SceneError> copied = assets.Refusal("{\"objects\": [{\"template\": \"Wide\"}]}");
+    ASSERT_FALSE(copied.empty());
+    EXPECT_NE(copied[0].Text().find("Wide"), std::string::npos) << copied[0].Text();
+    EXPECT_NE(copied[0].Text().find("/components: 2000 components; an object has at most 64"),
+              std::string::npos)
+        << copied[0].Text();
+    assets.Write("templates/Full.json", full);
+    const std::vector<SceneError> copies =
+        assets.Refusal("{\"objects\": [" + Repeated("{\"template\": \"Full\"}", fits + 1) + "]}");
+    ASSERT_FALSE(copies.empty());
+    EXPECT_NE(copies[0].message.find("more than 20000 components"), std::string::npos) << copies[0].Text();
+
+    const Result<std::unique_ptr<Scene>> most =
+        assets.loader->LoadText("{\"objects\": [" + Repeated(full, fits) + "]}", "gen.json", 1);
+    EXPECT_TRUE(most.IsOk()) << most.Error();
+}
+
+// A transform a float cannot hold, or a scale that flattens or mirrors an object, is refused
+// at the number, not turned silently into infinity or a matrix that undoes nothing.
+TEST(SceneLimits, TransformsOutOfRangeAreRefusedAtTheNumber) {
+    struct Case {
+        std::string object;
+        std::string jsonPath;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"\"position\": [0, 1e308, 0]", "/objects/0/position/1",
+         "1e+308 is out of range: from -1000000.0 to 1000000.0 (metres)"},
+        {"\"position\": [-2000000, 0, 0]", "/objects/0/position/0",
+         "-2000000 is out of range: from -1000000.0 to 1000000.0 (metres)"},
+        {"\"rotation\": [0, 0, 1e30]", "/objects/0/rotation/2",
+         "1e+30 is out of range: from -36000.0 to 36000.0 (degrees)"},
+        {"\"scale\": [1, 0, 1]", "/objects/0/scale/1",
+         "0 is out of range: from 0.0001 to 10000.0 (0 or less would flatten or mirror)"},
+        {"\"scale\": [-1, 1, 1]", "/objects/0/scale/0",
+         "-1 is out of range: from 0.0001 to 10000.0 (0 or less would flatten or mirror)"},
+        {"\"scale\": [1, 1, 1e6]", "/objects/0/scale/2",
+         "1000000.0 is out of range: from 0.0001 to 10000.0 (0 or less would flatten or mirror)"},
+        {"\"scale\": [1, 1]", "/objects/0/scale", "expected an array of 3 numbers, got an array"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        GeneratedAssets assets;
+        const std::vector<SceneError> errors = assets.Refusal("{\"objects\": [{" + c.object + "}]}");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].jsonPath, c.jsonPath);
+        EXPECT_EQ(errors[0].message.substr(0, c.message.size()), c.message) << errors[0].message;
+    }
+    GeneratedAssets assets;
+    const Result<std::unique_ptr<Scene>> edge = assets.loader->LoadText(
+        R"({"objects": [{"position": [1000000, -1000000, 0], "rotation": [36000, 0, -180],
+                         "scale": [0.0001, 10000, 1]}]})",
+        "gen.json", 1);
+    EXPECT_TRUE(edge.IsOk()) << edge.Error();
+}
+
 TEST(SceneLimits, FilesLongerThanTheirCapAreRefusedUnread) {
     struct Case {
         const char* file;

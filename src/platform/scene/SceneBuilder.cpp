@@ -1,6 +1,8 @@
 #include "platform/scene/SceneBuilder.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/core/Scene.h"
@@ -187,7 +189,17 @@ SceneObject* SceneBuilder::BuildObject(Scene& scene, const Json& json, std::stri
     if (auto it = json.find("components"); it != json.end()) {
         if (!it->is_array()) {
             Fail(context, path + "/components", "expected an array of components, got " + Describe(*it));
+        } else if (it->size() > SceneLimits::MaxComponentsPerObject) {
+            Fail(context, path + "/components",
+                 std::to_string(it->size()) + " components; an object has at most " +
+                     std::to_string(SceneLimits::MaxComponentsPerObject));
+        } else if (componentsBuilt + it->size() > SceneLimits::MaxComponents) {
+            refusedMoreObjects = true;
+            Fail(context, path + "/components",
+                 "more than " + std::to_string(SceneLimits::MaxComponents) +
+                     " components, the most one file may build (template copies count)");
         } else {
+            componentsBuilt += it->size();
             for (std::size_t i = 0; i < it->size(); ++i) {
                 BuildComponent(object, (*it)[i], path + "/components/" + std::to_string(i), context);
             }
@@ -306,33 +318,64 @@ SceneObject* SceneBuilder::BuildTemplateUse(Scene& scene, const Json& json, std:
     return root;
 }
 
+namespace {
+
+struct TransformPart {
+    const char* key;
+    const char* what;  // for "expected an array of 3 ..."
+    double least;
+    double most;
+    const char* range;  // the allowed values, in words
+};
+
+// Three numbers, each inside the part's range. The message names the first one outside it.
+std::optional<std::string> CheckTransformPart(const nlohmann::json& value, const TransformPart& part,
+                                              glm::vec3& out, std::string& where) {
+    if (!ReadVector<3>(value, &out.x))
+        return std::string("expected an array of 3 ") + part.what + ", got " + Describe(value);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double number = value[i].get<double>();
+        if (!(number >= part.least && number <= part.most)) {
+            where = "/" + std::to_string(i);
+            return value[i].dump() + " is out of range: " + part.range;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool SceneBuilder::BuildTransform(SceneObject& object, const Json& json, const std::string& path,
                                   const Context& context) {
+    static const std::string coordinates = "from -" + Json(SceneLimits::MaxCoordinate).dump() + " to " +
+                                           Json(SceneLimits::MaxCoordinate).dump() + " (metres)";
+    static const std::string angles = "from -" + Json(SceneLimits::MaxAngle).dump() + " to " +
+                                      Json(SceneLimits::MaxAngle).dump() + " (degrees)";
+    static const std::string scales = "from " + Json(SceneLimits::MinScale).dump() + " to " +
+                                      Json(SceneLimits::MaxScale).dump() +
+                                      " (0 or less would flatten or mirror)";
+    const TransformPart parts[] = {
+        {"position", "numbers", -SceneLimits::MaxCoordinate, SceneLimits::MaxCoordinate, coordinates.c_str()},
+        {"rotation", "angles in degrees", -SceneLimits::MaxAngle, SceneLimits::MaxAngle, angles.c_str()},
+        {"scale", "numbers", SceneLimits::MinScale, SceneLimits::MaxScale, scales.c_str()},
+    };
     bool ok = true;
-    glm::vec3 v{0.0f};
-    if (auto it = json.find("position"); it != json.end()) {
-        if (ReadVector<3>(*it, &v.x)) {
-            object.SetLocalPosition(v);
-        } else {
-            Fail(context, path + "/position", "expected an array of 3 numbers, got " + Describe(*it));
+    for (std::size_t index = 0; index < 3; ++index) {
+        const TransformPart& part = parts[index];
+        const auto it = json.find(part.key);
+        if (it == json.end())
+            continue;
+        glm::vec3 v{0.0f};
+        std::string where;
+        if (const std::optional<std::string> problem = CheckTransformPart(*it, part, v, where)) {
+            Fail(context, path + "/" + part.key + where, *problem);
             ok = false;
-        }
-    }
-    if (auto it = json.find("rotation"); it != json.end()) {
-        if (ReadVector<3>(*it, &v.x)) {
+        } else if (index == 0) {
+            object.SetLocalPosition(v);
+        } else if (index == 1) {
             object.SetLocalEulerAngles(v);
         } else {
-            Fail(context, path + "/rotation",
-                 "expected an array of 3 angles in degrees, got " + Describe(*it));
-            ok = false;
-        }
-    }
-    if (auto it = json.find("scale"); it != json.end()) {
-        if (ReadVector<3>(*it, &v.x)) {
             object.SetLocalScale(v);
-        } else {
-            Fail(context, path + "/scale", "expected an array of 3 numbers, got " + Describe(*it));
-            ok = false;
         }
     }
     return ok;

@@ -138,6 +138,7 @@ private:
     int depth = 0;      // of the object being built, counting copies' objects too
     int copyDepth = 0;  // template copies inside template copies
     std::size_t objectsBuilt = 0;
+    std::size_t componentsBuilt = 0;
     std::size_t problems = 0;
     bool refusedMoreObjects = false;
 };
