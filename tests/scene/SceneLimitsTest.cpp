@@ -242,6 +242,22 @@ TEST(SceneLimits, TransformsOutOfRangeAreRefusedAtTheNumber) {
     EXPECT_TRUE(edge.IsOk()) << edge.Error();
 }
 
+// A name from the file that is refused is shown escaped and cut, never as raw bytes.
+TEST(SceneLimits, RefusedNamesAreQuotedEscapedAndCut) {
+    GeneratedAssets assets;
+    const std::vector<SceneError> binary = assets.Refusal(R"({"objects": [{"na\u0000me\u001b[2J": 1}]})");
+    ASSERT_EQ(binary.size(), 1u);
+    EXPECT_EQ(binary[0].message.substr(0, 31), "unknown key \"na\\x00me\\x1b[2J\" (");
+    const std::vector<SceneError> longName = assets.Refusal("{\"objects\": [{\"components\": [{\"type\": \"" +
+                                                            std::string(100000, 'T') + "\"}]}]}");
+    ASSERT_EQ(longName.size(), 1u);
+    EXPECT_EQ(longName[0].message.rfind(
+                  "unknown component type \"" + std::string(80, 'T') + "\"... (100000 bytes)", 0),
+              0u)
+        << longName[0].message.substr(0, 200);
+    EXPECT_LT(longName[0].message.size(), 300u);
+}
+
 TEST(SceneLimits, FilesLongerThanTheirCapAreRefusedUnread) {
     struct Case {
         const char* file;

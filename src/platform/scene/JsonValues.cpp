@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/QuotedInput.h"
+
 using Json = nlohmann::json;
 
 namespace {
@@ -97,8 +99,9 @@ std::string Describe(const Json& value) {
     }
 }
 
+// Names from a file are outside input: escaped and cut, never echoed raw.
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return QuotedInput::Of(text);
 }
 
 std::size_t EditDistance(std::string_view a, std::string_view b) {

@@ -26,6 +26,11 @@ template <class Names>
     std::string best;
     std::size_t bestDistance = 3;
     for (const auto& name : names) {
+        // Lengths two or more apart are never a slip; skipping them keeps a huge name cheap.
+        const std::size_t a = wrong.size();
+        const std::size_t b = std::string_view(name).size();
+        if ((a > b ? a - b : b - a) >= bestDistance)
+            continue;
         const std::size_t distance = EditDistance(wrong, name);
         if (distance < bestDistance) {
             bestDistance = distance;
