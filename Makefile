@@ -57,12 +57,14 @@ fuzz-short: deps build/fuzz/build.ninja
 	@$(MAKE) --no-print-directory fuzz-run FUZZ_RUN_SECONDS=$(FUZZ_SHORT_SECONDS) FUZZ_CORPUS=build/fuzz/short
 
 FUZZ_CORPUS ?= build/fuzz/corpus
+# An input that takes over 2 s or asks for over 200 MB at once is a finding, like a crash.
+FUZZ_LIMITS ?= -timeout=2 -malloc_limit_mb=200
 fuzz-run:
 	@for f in build/fuzz/fuzz/*Fuzzer; do \
 	    name=$$(basename $$f); mkdir -p $(FUZZ_CORPUS)/$$name; \
 	    seeds="fuzz/corpus/$$name"; [ $$name = SceneFuzzer ] && seeds="$$seeds $(SceneFuzzer_SEEDS)"; \
 	    echo "== $$name for $(FUZZ_RUN_SECONDS) s"; \
-	    $$f -max_total_time=$(FUZZ_RUN_SECONDS) -print_final_stats=1 $(FUZZ_CORPUS)/$$name $$seeds \
+	    $$f -max_total_time=$(FUZZ_RUN_SECONDS) $(FUZZ_LIMITS) -print_final_stats=1 $(FUZZ_CORPUS)/$$name $$seeds \
 	        2> build/fuzz/$$name.log || { tail -40 build/fuzz/$$name.log; exit 1; }; \
 	    grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' build/fuzz/$$name.log | sed 's/^/   /'; \
 	done
