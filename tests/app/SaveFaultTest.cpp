@@ -247,8 +247,11 @@ TEST_F(SaveFault, KilledAtRandomMomentsLeavesASaveAndNoOldTemporaries) {
             if (name.rfind("Saved.data.unreadable-", 0) == 0) {
                 ++keptAside;
                 EXPECT_EQ(ReadWholeFile(entry.path().string()), garbage) << name;
-            } else if (name != "Saved.data") {
-                EXPECT_EQ(name.rfind("Saved.data.tmp-" + std::to_string(pid) + "-", 0), 0u)
+            } else if (name != "Saved.data" && name != "progress.json" &&
+                       name.rfind("progress.json.unreadable-", 0) != 0) {
+                const std::string own = ".tmp-" + std::to_string(pid) + "-";
+                EXPECT_TRUE(name.rfind("Saved.data" + own, 0) == 0 ||
+                            name.rfind("progress.json" + own, 0) == 0)
                     << "only the killed run's own temporary may be left: " << name;
             }
         }

@@ -85,7 +85,8 @@ TEST_F(FailedWriteNotice, ToldAgainForANewCauseAndAfterASuccess) {
     EXPECT_FALSE(SaveNotices::Pending());
     failWith(Files::Fault::Sync);
     EXPECT_TRUE(Has(SaveNotices::TakeAll(), "Input/output error")) << "failing again after a success";
-    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Saved.data"}) << "the good save stays";
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Saved.data", "progress.json"}))
+        << "the good save stays";
 }
 
 // A pipe in the save's place is found at the load: the player hears before playing, not after,
