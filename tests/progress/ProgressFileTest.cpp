@@ -12,30 +12,17 @@
 #include "progress/ProgressFile.h"
 #include "progress/SaveFolder.h"
 #include "progress/SaveStream.h"
+#include "support/TenLevels.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The game's nine levels and a tenth the old record has no members for.
-constexpr auto TenLevels = std::to_array<LevelRow>({
-    {"c1l1", 1, 1, 0, true},
-    {"c1l2", 2, 1, 1, true},
-    {"c1l3", 3, 1, 2, true},
-    {"c2l1", 4, 2, 3, true},
-    {"c2l2", 5, 2, 4, true},
-    {"c2l3", 6, 2, 5, true},
-    {"c3l1", 7, 3, 6, false},
-    {"c3l2", 8, 3, 7, false},
-    {"c3l3", 9, 3, 8, false},
-    {"c3l4", 10, 3, 9, false},
-});
-
 class ProgressFileTest : public SaveFolder {
 protected:
     void SetUp() override {
         SaveFolder::SetUp();
-        LevelTable::Use(TenLevels);
+        LevelTable::Use(TenLevelRows);
     }
 
     [[nodiscard]] std::string ProgressPath() const { return folder + "/progress.json"; }
@@ -49,7 +36,7 @@ protected:
     // A restart: nothing of this run is left but the files.
     static void Restart() {
         ResetRunState();
-        LevelTable::Use(TenLevels);
+        LevelTable::Use(TenLevelRows);
         GData{}.LoadGame();
     }
 };
@@ -195,7 +182,7 @@ TEST_F(ProgressFileTest, AFileThatCannotBeReadIsKeptAsideByTheNextSaveAndToldOnc
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetRunState();
-        LevelTable::Use(TenLevels);
+        LevelTable::Use(TenLevelRows);
         App::SetDataFolder(folder + "/" + c.name);
         ASSERT_TRUE(Files::CreateFolders(App::DataFolder()).IsOk());
         const std::string path = Save::ProgressPath();

@@ -16,6 +16,7 @@
 #include "level/LevelTable.h"
 #include "progress/SaveFolder.h"
 #include "progress/SaveStream.h"
+#include "support/TenLevels.h"
 
 // A save is two files, the record first. A copy of the game killed at any moment of its saves
 // must leave both whole, and after a restart nothing may say a level is finished that the
@@ -23,19 +24,6 @@
 namespace {
 
 using Json = nlohmann::json;
-
-constexpr auto TenRows = std::to_array<LevelRow>({
-    {"c1l1", 1, 1, 0, true},
-    {"c1l2", 2, 1, 1, true},
-    {"c1l3", 3, 1, 2, true},
-    {"c2l1", 4, 2, 3, true},
-    {"c2l2", 5, 2, 4, true},
-    {"c2l3", 6, 2, 5, true},
-    {"c3l1", 7, 3, 6, false},
-    {"c3l2", 8, 3, 7, false},
-    {"c3l3", 9, 3, 8, false},
-    {"c3l4", 10, 3, 9, false},
-});
 
 // Save number k finishes the levels whose bit is set in k: every save changes some level, in
 // the record, in the progress file or in both.
@@ -53,12 +41,12 @@ void KillAfterEnoughReplaces(const std::string& /*path*/) {
 
 // The child: saves state 1, 2, 3... until it is killed right after its given file replaced.
 [[noreturn]] void SaveUntilKilled(int replaces) {
-    LevelTable::Use(TenRows);
+    LevelTable::Use(TenLevelRows);
     replacesBeforeKill = replaces;
     Files::SetReplacedHook(KillAfterEnoughReplaces);
     const GData gdata;
     for (std::uint32_t k = 1;; ++k) {
-        for (std::size_t i = 0; i < TenRows.size(); ++i) {
+        for (std::size_t i = 0; i < TenLevelRows.size(); ++i) {
             GData::Level(i).complete = CompleteIn(k, i);
             GData::Level(i).finishes = static_cast<int>(k);
         }
@@ -70,10 +58,10 @@ void KillAfterEnoughReplaces(const std::string& /*path*/) {
 // The other child: saves state 1, 2, 3... for ever, telling the parent after each save has
 // landed, for a kill from outside at whatever moment it finds the child in.
 [[noreturn]] void SaveForEver(int report) {
-    LevelTable::Use(TenRows);
+    LevelTable::Use(TenLevelRows);
     const GData gdata;
     for (std::uint32_t k = 1;; ++k) {
-        for (std::size_t i = 0; i < TenRows.size(); ++i) {
+        for (std::size_t i = 0; i < TenLevelRows.size(); ++i) {
             GData::Level(i).complete = CompleteIn(k, i);
             GData::Level(i).finishes = static_cast<int>(k);
         }
@@ -102,8 +90,8 @@ protected:
         const bool recordSays[9] = {r.level1C,  r.level2C,  r.level3C,  r.level1C2, r.level2C2,
                                     r.level3C2, r.level1C3, r.level2C3, r.level3C3};
         for (std::size_t i = 0; i < 9; ++i)
-            EXPECT_EQ(progress["levels"][std::string(TenRows[i].key)]["complete"], recordSays[i])
-                << TenRows[i].key;
+            EXPECT_EQ(progress["levels"][std::string(TenLevelRows[i].key)]["complete"], recordSays[i])
+                << TenLevelRows[i].key;
     }
 };
 
@@ -136,10 +124,10 @@ TEST_F(TwoFileKill, AKillBetweenOrAfterTheTwoFilesLeavesBothWholeAndNeverInDisag
         }
 
         ResetRunState();
-        LevelTable::Use(TenRows);
+        LevelTable::Use(TenLevelRows);
         GData{}.LoadGame();
-        for (std::size_t i = 0; i < TenRows.size(); ++i) {
-            SCOPED_TRACE(TenRows[i].key);
+        for (std::size_t i = 0; i < TenLevelRows.size(); ++i) {
+            SCOPED_TRACE(TenLevelRows[i].key);
             // The nine the record holds come from it, whatever the progress file repeats.
             EXPECT_EQ(GData::Level(i).complete, CompleteIn(i < 9 ? recordSave : progressSave, i));
         }
@@ -191,13 +179,13 @@ TEST_F(TwoFileKill, AKillAtAnyMomentOfASaveLeavesTwoWholeFilesThatNeverDisagreeA
         EXPECT_LE(progressSave, static_cast<int>(landed) + 1);
 
         ResetRunState();
-        LevelTable::Use(TenRows);
+        LevelTable::Use(TenLevelRows);
         GData{}.LoadGame();
         // Two saves in a row always differ in the first level, so it tells which one the record is.
         const std::uint32_t recordSave = CompleteIn(landed + 1, 0) == record->level1C ? landed + 1 : landed;
         EXPECT_GE(recordSave, static_cast<std::uint32_t>(progressSave));
-        for (std::size_t i = 0; i < TenRows.size(); ++i) {
-            SCOPED_TRACE(TenRows[i].key);
+        for (std::size_t i = 0; i < TenLevelRows.size(); ++i) {
+            SCOPED_TRACE(TenLevelRows[i].key);
             // The nine the record holds come from it; the tenth from the progress file.
             const std::uint32_t from = i < 9 ? recordSave : static_cast<std::uint32_t>(progressSave);
             EXPECT_EQ(GData::Level(i).complete, CompleteIn(from, i));
@@ -211,8 +199,8 @@ TEST_F(TwoFileKill, AKillAtAnyMomentOfASaveLeavesTwoWholeFilesThatNeverDisagreeA
                                     saved->level1C2, saved->level2C2, saved->level3C2,
                                     saved->level1C3, saved->level2C3, saved->level3C3};
         for (std::size_t i = 0; i < 9; ++i)
-            EXPECT_EQ(after["levels"][std::string(TenRows[i].key)]["complete"], recordSays[i])
-                << TenRows[i].key;
+            EXPECT_EQ(after["levels"][std::string(TenLevelRows[i].key)]["complete"], recordSays[i])
+                << TenLevelRows[i].key;
         ResetRunState();
     }
 }

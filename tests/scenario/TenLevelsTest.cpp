@@ -19,6 +19,7 @@
 #include "progress/Save.h"
 #include "support/Commands.h"
 #include "support/GameInProcess.h"
+#include "support/TenLevels.h"
 #include "support/TestFolder.h"
 
 // A game with a tenth level, as a maintainer adds one: a row in chapter 3 of a ten-row table,
@@ -31,20 +32,8 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 constexpr double Frame = 1.0 / 60.0;
-constexpr int TenthScene = 10;
+constexpr int TenthScene = TenthLevelScene;
 
-constexpr auto TenRows = std::to_array<LevelRow>({
-    {"c1l1", 1, 1, 0, true},
-    {"c1l2", 2, 1, 1, true},
-    {"c1l3", 3, 1, 2, true},
-    {"c2l1", 4, 2, 3, true},
-    {"c2l2", 5, 2, 4, true},
-    {"c2l3", 6, 2, 5, true},
-    {"c3l1", 7, 3, 6, false},
-    {"c3l2", 8, 3, 7, false},
-    {"c3l3", 9, 3, 8, false},
-    {"c3l4", TenthScene, 3, 9, false},
-});
 constexpr std::size_t Tenth = 9;
 
 void ForEachObject(Json& objects, const std::function<void(Json&)>& visit) {
@@ -82,7 +71,7 @@ std::string TenLevelAssets() {
     Json level = ParseJsonOrFail(ReadWholeFile(source + "/scenes/level9.json"), "level9.json");
     ForEachObject(level["objects"], [](Json& object) {
         if (object.contains("set") && object["set"].contains("BlackHeart.id"))
-            object["set"]["BlackHeart.id"] = TenRows[Tenth].blackHeart;
+            object["set"]["BlackHeart.id"] = TenLevelRows[Tenth].blackHeart;
         if (!object.contains("components"))
             return;
         for (Json& component : object["components"]) {
@@ -189,7 +178,7 @@ bool Press(Engine& engine, const std::string& name) {
 
 TEST_F(TenLevels, TheTenthLevelsResultsComeBackAfterARestartAndItsCardShowsThem) {
     GameInProcess game("heartrun-ten", assets);
-    LevelTable::Use(TenRows);
+    LevelTable::Use(TenLevelRows);
     // Chapter 3 open, as after its first two chapters.
     GData::Level(2).complete = true;
     GData::Level(5).complete = true;
@@ -208,7 +197,7 @@ TEST_F(TenLevels, TheTenthLevelsResultsComeBackAfterARestartAndItsCardShowsThem)
 
     // A restart: nothing is left but the files.
     ResetRunState();
-    LevelTable::Use(TenRows);
+    LevelTable::Use(TenLevelRows);
     ASSERT_TRUE(game.Load(0).IsOk());
     game.engine.Frame(Frame);
 
