@@ -148,30 +148,48 @@ struct Reading {
     float contrast = 0.0f;  // (lighter + 0.05) / (darker + 0.05), of the two medians
 };
 
+// Whether any of `marked` lies within `radius` of each index along one line of `count` cells,
+// `stride` apart: a running count over the window, so the cost does not grow with the radius.
+void NearAlongLine(const std::vector<unsigned char>& marked, std::vector<unsigned char>& near,
+                   std::size_t start, std::size_t stride, int count, int radius) {
+    int inWindow = 0;
+    for (int i = 0; i < std::min(radius, count); ++i)
+        inWindow += marked[start + static_cast<std::size_t>(i) * stride];
+    for (int i = 0; i < count; ++i) {
+        if (i + radius < count)
+            inWindow += marked[start + static_cast<std::size_t>(i + radius) * stride];
+        if (i - radius - 1 >= 0)
+            inWindow -= marked[start + static_cast<std::size_t>(i - radius - 1) * stride];
+        near[start + static_cast<std::size_t>(i) * stride] = inWindow > 0 ? 1 : 0;
+    }
+}
+
+// The pixels with a kind pixel in the square of SurroundPixels around them: along the rows,
+// then along the columns of that.
+std::vector<unsigned char> NearKind(const std::vector<bool>& kind, int width, int height) {
+    std::vector<unsigned char> marked(kind.begin(), kind.end());
+    std::vector<unsigned char> alongRows(marked.size());
+    for (int y = 0; y < height; ++y)
+        NearAlongLine(marked, alongRows, static_cast<std::size_t>(y * width), 1, width, SurroundPixels);
+    std::vector<unsigned char> near(marked.size());
+    for (int x = 0; x < width; ++x)
+        NearAlongLine(alongRows, near, static_cast<std::size_t>(x), static_cast<std::size_t>(width), height,
+                      SurroundPixels);
+    return near;
+}
+
 // The kind's pixels, and the tunnel pixels within a few of them, in one frame.
 Reading Measure(const Picture& plain, const std::vector<bool>& kind, const std::vector<bool>& tunnel) {
     Reading r;
     std::vector<float> own;
     std::vector<float> around;
+    const std::vector<unsigned char> near = NearKind(kind, plain.width, plain.height);
     for (int y = 0; y < plain.height; ++y) {
         for (int x = 0; x < plain.width; ++x) {
             const std::size_t i = static_cast<std::size_t>(y * plain.width + x);
-            if (kind[i]) {
+            if (kind[i])
                 own.push_back(Luminance(plain.Pixel(x, y)));
-                continue;
-            }
-            if (!tunnel[i])
-                continue;
-            bool near = false;
-            for (int dy = -SurroundPixels; dy <= SurroundPixels && !near; ++dy) {
-                for (int dx = -SurroundPixels; dx <= SurroundPixels && !near; ++dx) {
-                    const int nx = x + dx;
-                    const int ny = y + dy;
-                    near = nx >= 0 && ny >= 0 && nx < plain.width && ny < plain.height &&
-                           kind[static_cast<std::size_t>(ny * plain.width + nx)];
-                }
-            }
-            if (near)
+            else if (tunnel[i] && near[i] != 0)
                 around.push_back(Luminance(plain.Pixel(x, y)));
         }
     }
