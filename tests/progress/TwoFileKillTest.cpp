@@ -39,6 +39,16 @@ void KillAfterEnoughReplaces(const std::string& /*path*/) {
         ::raise(SIGKILL);
 }
 
+// Saves state k in both files; a save that fails ends the child, for the parent to see.
+void SaveState(const GData& gdata, std::uint32_t k) {
+    for (std::size_t i = 0; i < TenLevelRows.size(); ++i) {
+        GData::Level(i).complete = CompleteIn(k, i);
+        GData::Level(i).finishes = static_cast<int>(k);
+    }
+    if (!Save::SaveAll(gdata))
+        ::_exit(3);
+}
+
 // The child: saves state 1, 2, 3... until it is killed right after its given file replaced.
 [[noreturn]] void SaveUntilKilled(int replaces) {
     LevelTable::Use(TenLevelRows);
@@ -46,12 +56,7 @@ void KillAfterEnoughReplaces(const std::string& /*path*/) {
     Files::SetReplacedHook(KillAfterEnoughReplaces);
     const GData gdata;
     for (std::uint32_t k = 1;; ++k) {
-        for (std::size_t i = 0; i < TenLevelRows.size(); ++i) {
-            GData::Level(i).complete = CompleteIn(k, i);
-            GData::Level(i).finishes = static_cast<int>(k);
-        }
-        if (!Save::SaveAll(gdata))
-            ::_exit(3);
+        SaveState(gdata, k);
     }
 }
 
@@ -61,12 +66,7 @@ void KillAfterEnoughReplaces(const std::string& /*path*/) {
     LevelTable::Use(TenLevelRows);
     const GData gdata;
     for (std::uint32_t k = 1;; ++k) {
-        for (std::size_t i = 0; i < TenLevelRows.size(); ++i) {
-            GData::Level(i).complete = CompleteIn(k, i);
-            GData::Level(i).finishes = static_cast<int>(k);
-        }
-        if (!Save::SaveAll(gdata))
-            ::_exit(3);
+        SaveState(gdata, k);
         if (::write(report, &k, sizeof k) != static_cast<ssize_t>(sizeof k))
             ::_exit(4);
     }
