@@ -9,11 +9,11 @@
 #include "app/GameSession.h"
 #include "app/SaveShowCommand.h"
 #include "app/Script.h"
-#include "app/SolveCommand.h"
 #include "level/LevelTable.h"
 #include "platform/backend/headless/PacedLoop.h"
 #include "platform/core/App.h"
 #include "platform/core/Engine.h"
+#include "solver/SolveCommand.h"
 
 #if defined(HEARTRUN_WITH_MEDIA) && __has_include("platform/backend/sdl/MediaRun.h")
 #include "platform/backend/sdl/MediaRun.h"

@@ -4,7 +4,7 @@
 # Arguments: -DSOURCE_DIR=<the project's src folder>
 file(GLOB_RECURSE engine_files ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/*.cpp)
 file(GLOB game_folders LIST_DIRECTORIES true ${SOURCE_DIR}/*)
-list(FILTER game_folders EXCLUDE REGEX "/(platform|app)$")
+list(FILTER game_folders EXCLUDE REGEX "/(platform|app|solver)$")
 set(game_classes "")
 foreach(folder ${game_folders})
     if(IS_DIRECTORY ${folder})

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/PlayerSight.h"
-#include "app/SolveRun.h"
+#include "solver/PlayerSight.h"
+#include "solver/SolveRun.h"
 
 // How quickly a simulated player acts on what it sees and how exactly it times a press.
 struct PlayerProfile {

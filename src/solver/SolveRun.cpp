@@ -1,4 +1,4 @@
-#include "app/SolveRun.h"
+#include "solver/SolveRun.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/SimulatedPlayer.h"
+#include "solver/SimulatedPlayer.h"
 
 #include <algorithm>
 #include <cmath>

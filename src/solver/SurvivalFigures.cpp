@@ -1,4 +1,4 @@
-#include "app/SurvivalFigures.h"
+#include "solver/SurvivalFigures.h"
 
 #include <algorithm>
 #include <cctype>

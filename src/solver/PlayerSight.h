@@ -4,7 +4,7 @@
 
 #include <glm/glm.hpp>
 
-#include "app/SolveRun.h"
+#include "solver/SolveRun.h"
 
 class SceneObject;
 

@@ -1,13 +1,13 @@
-#include "app/SolveSearch.h"
+#include "solver/SolveSearch.h"
 
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 
-#include "app/SolveFork.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "solver/SolveFork.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/SurvivalFigures.h"
+#include "solver/SurvivalFigures.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/SolveDifficulty.h"
+#include "solver/SolveDifficulty.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "app/ReportWriter.h"
-#include "app/SolveFork.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "solver/SolveFork.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SolveRun.h"
+#include "solver/SolveRun.h"
 
 enum class SolveGoal { Finish, Hearts, BlackHeart };
 

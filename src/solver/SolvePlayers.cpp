@@ -1,25 +1,21 @@
-#include "app/SolvePlayers.h"
+#include "solver/SolvePlayers.h"
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <ostream>
-#include <unistd.h>
 
-#include "app/GameSession.h"
 #include "app/ParseNumber.h"
-#include "app/SimulatedPlayer.h"
-#include "app/SolveFork.h"
-#include "app/SolveRun.h"
-#include "app/SurvivalFigures.h"
 #include "level/CheckPoint.h"
 #include "level/LevelTable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "solver/SimulatedPlayer.h"
+#include "solver/SolveFork.h"
+#include "solver/SolveRun.h"
+#include "solver/SolverRuns.h"
+#include "solver/SurvivalFigures.h"
 
 namespace {
 
@@ -148,13 +144,6 @@ LevelMarks FindMarks(Engine& engine) {
     return marks;
 }
 
-std::string FreshDataFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "heartrun-players-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        return {};
-    return pattern;
-}
-
 int PlayLevel(const PlayersOptions& options, std::ostream& out, std::ostream& err) {
     SolveRun run(options.run);
     if (const Status started = run.Start(); !started) {
@@ -229,21 +218,8 @@ int RunSolvePlayers(const std::vector<std::string>& args, std::ostream& out, std
         return 2;
     }
     // Every run starts from an empty save: nothing bought, nothing of the player's own touched.
-    std::string madeFolder;
-    if (options.run.dataDir.empty()) {
-        madeFolder = FreshDataFolder();
-        if (madeFolder.empty()) {
-            err << "heartrun: solve: cannot make a data folder for the runs\n";
-            return 1;
-        }
-        options.run.dataDir = madeFolder;
-    }
-    ApplyProgramOptions(options.run);
-    Log::SetEchoToStderr(false);
-    const int code = PlayLevel(options, out, err);
-    if (!madeFolder.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(madeFolder, ignored);
-    }
-    return code;
+    SolverRuns runs;
+    if (!runs.Prepare(options.run, "heartrun-players-", err))
+        return 1;
+    return PlayLevel(options, out, err);
 }

@@ -1,4 +1,4 @@
-#include "app/PlayerSight.h"
+#include "solver/PlayerSight.h"
 
 #include <algorithm>
 #include <cmath>

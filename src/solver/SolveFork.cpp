@@ -1,4 +1,4 @@
-#include "app/SolveFork.h"
+#include "solver/SolveFork.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SimulatedPlayer.h"
+#include "solver/SimulatedPlayer.h"
 
 // A fraction of trials with its 95 % interval (Wilson's score interval, sound near 0 and 1).
 struct Fraction {

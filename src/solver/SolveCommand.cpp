@@ -1,29 +1,25 @@
-#include "app/SolveCommand.h"
+#include "solver/SolveCommand.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <sstream>
-#include <unistd.h>
 
-#include "app/GameSession.h"
 #include "app/ParseNumber.h"
 #include "app/ReportWriter.h"
 #include "app/Script.h"
-#include "app/SolveDifficulty.h"
-#include "app/SolveFork.h"
-#include "app/SolvePlayers.h"
-#include "app/SolveSearch.h"
 #include "level/LevelTable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
-#include "platform/core/Log.h"
 #include "platform/core/QuotedInput.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "solver/SolveDifficulty.h"
+#include "solver/SolveFork.h"
+#include "solver/SolvePlayers.h"
+#include "solver/SolveSearch.h"
+#include "solver/SolverRuns.h"
 
 namespace {
 
@@ -243,11 +239,120 @@ std::size_t HeartsTakenBefore(const std::vector<std::string>& placed, const Solv
         placed.begin(), placed.end(), [&](const std::string& name) { return run.TakenBefore(name); }));
 }
 
-std::string FreshDataFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "heartrun-solve-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        return {};
-    return pattern;
+// The steering line the report's difficulty is measured along, found or given.
+struct FinishingLine {
+    bool found = false;
+    std::vector<Side> decisions;
+};
+
+// Follows the script given with --script; an error exit code when it does not finish.
+int FollowScript(SolveRun& run, const SolveOptions& options, const Script& script, const std::string& name,
+                 FinishingLine& finishing, std::ostream& out, std::ostream& err) {
+    const std::optional<ScriptedLine> line = PlayScript(run, script);
+    if (!line) {
+        err << "heartrun: " << options.scriptFile << ": the script does not reach the finish alive\n";
+        return 1;
+    }
+    finishing = {true, line->decisions};
+    run.PlayToFirstDecision();
+    out << name << ": " << options.scriptFile << " steers " << finishing.decisions.size()
+        << " decisions to the finish\n";
+    return 0;
+}
+
+void TellFound(const SolveOptions& options, const SolveLine& line, const SolveSearch& search,
+               const std::vector<std::string>& placed, const SolveRun& run, const std::string& name,
+               double wall, std::ostream& out) {
+    out << name << ", goal " << GoalName(options.goal) << ": the finish at "
+        << TimeText(line.tally.finishTime) << " s with " << line.tally.hearts << " hearts"
+        << (line.tally.blackHeart ? " and the black heart" : ", without the black heart") << "; "
+        << line.presses.size() << " presses, " << search.Runs() << " runs, " << TimeText(wall) << " s\n";
+    if (options.besidesFiles.empty())
+        return;
+    out << name << ": " << line.tally.freshHearts << " of them not taken by the lines besides; "
+        << "together they take "
+        << HeartsTakenBefore(placed, run) + static_cast<std::size_t>(line.tally.freshHearts) << " of "
+        << placed.size() << " pink hearts\n";
+}
+
+// Searches for a line that meets the goal and writes it with --out; nothing found is no error
+// here, the exit code says it at the end.
+int SearchLine(SolveRun& run, SolveSearch& search, const SolveOptions& options,
+               const std::vector<std::string>& placed, const std::string& name, FinishingLine& finishing,
+               std::ostream& out, std::ostream& err) {
+    const auto began = std::chrono::steady_clock::now();
+    run.PlayToFirstDecision();
+    const SolveLine line = search.Find(options.goal);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (!line.found) {
+        out << name << ", goal " << GoalName(options.goal) << ": nothing found (" << line.failure << "); "
+            << search.Runs() << " runs, " << TimeText(wall) << " s\n";
+        return 0;
+    }
+    TellFound(options, line, search, placed, run, name, wall, out);
+    finishing = {true, line.decisions};
+    if (options.outFile.empty())
+        return 0;
+    if (const Status written = WriteText(options.outFile, ScriptText(options, line)); !written) {
+        err << "heartrun: " << written.Error() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+// Measures the level's difficulty along the finishing line into the --report file.
+int ReportDifficulty(SolveRun& run, SolveSearch& search, const SolveOptions& options,
+                     const FinishingLine& finishing, const std::string& name, std::ostream& out,
+                     std::ostream& err) {
+    SolveDifficulty measure(run, search, options.seed);
+    const std::int64_t before = search.Runs();
+    const Difficulty difficulty = measure.Measure(finishing.decisions);
+    out << name << ": " << difficulty.forcedDecisions << " of " << difficulty.decisions
+        << " decisions forced, " << search.Runs() - before + difficulty.runs << " runs\n";
+    if (const Status written = WriteText(options.reportFile, difficulty.Json() + "\n"); !written) {
+        err << "heartrun: " << written.Error() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+SolveSearch::Budget BudgetOf(const SolveOptions& options) {
+    SolveSearch::Budget budget;
+    budget.horizonDecisions = std::max(
+        1, static_cast<int>(std::lround(options.horizonSeconds * SolveRun::Fps / SolveRun::DecisionFrames)));
+    return budget;
+}
+
+// One solve on the live game: the finishing line (given or searched), then its difficulty.
+int SolveLevel(const SolveOptions& options, std::ostream& out, std::ostream& err) {
+    Result<Script> script = ReadOptionalScriptFile(options.scriptFile);
+    if (!script) {
+        err << "heartrun: " << script.Error() << "\n";
+        return 2;
+    }
+    SolveRun run(options.run);
+    if (const Status started = run.Start(); !started) {
+        err << "heartrun: " << started.Error() << "\n";
+        return 2;
+    }
+    const std::string name = "scene " + std::to_string(options.run.scene);
+    const std::vector<std::string> placed = PlacedHearts(run);
+    std::vector<std::string> takenBefore;
+    if (!CountHeartsOfOtherLines(run, options, takenBefore, err))
+        return 2;
+    SolveSearch search(run, BudgetOf(options), name);
+    FinishingLine finishing;
+    const int code = options.scriptFile.empty()
+                         ? SearchLine(run, search, options, placed, name, finishing, out, err)
+                         : FollowScript(run, options, *script, name, finishing, out, err);
+    if (code != 0)
+        return code;
+    if (finishing.found && !options.reportFile.empty()) {
+        if (const int reported = ReportDifficulty(run, search, options, finishing, name, out, err);
+            reported != 0)
+            return reported;
+    }
+    return finishing.found ? 0 : 1;
 }
 
 }  // namespace
@@ -267,101 +372,9 @@ int RunSolve(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "heartrun: " << parsed.error << "\n";
         return 2;
     }
-    SolveOptions& options = parsed.options;
     // The search plays thousands of runs; none of them may touch the player's own save.
-    std::string madeFolder;
-    if (options.run.dataDir.empty()) {
-        madeFolder = FreshDataFolder();
-        if (madeFolder.empty()) {
-            err << "heartrun: solve: cannot make a data folder for the runs\n";
-            return 1;
-        }
-        options.run.dataDir = madeFolder;
-    }
-    ApplyProgramOptions(options.run);
-    Log::SetEchoToStderr(false);
-    const int code = [&]() {
-        Result<Script> script = ReadOptionalScriptFile(options.scriptFile);
-        if (!script) {
-            err << "heartrun: " << script.Error() << "\n";
-            return 2;
-        }
-        SolveRun run(options.run);
-        if (const Status started = run.Start(); !started) {
-            err << "heartrun: " << started.Error() << "\n";
-            return 2;
-        }
-        SolveSearch::Budget budget;
-        budget.horizonDecisions = std::max(
-            1,
-            static_cast<int>(std::lround(options.horizonSeconds * SolveRun::Fps / SolveRun::DecisionFrames)));
-        const std::string name = "scene " + std::to_string(options.run.scene);
-        const std::vector<std::string> placed = PlacedHearts(run);
-        std::vector<std::string> takenBefore;
-        if (!CountHeartsOfOtherLines(run, options, takenBefore, err))
-            return 2;
-        SolveSearch search(run, budget, name);
-        const auto began = std::chrono::steady_clock::now();
-        std::vector<Side> finishing;
-        bool found = true;
-        if (!options.scriptFile.empty()) {
-            const std::optional<ScriptedLine> line = PlayScript(run, *script);
-            if (!line) {
-                err << "heartrun: " << options.scriptFile << ": the script does not reach the finish alive\n";
-                return 1;
-            }
-            finishing = line->decisions;
-            run.PlayToFirstDecision();
-            out << name << ": " << options.scriptFile << " steers " << finishing.size()
-                << " decisions to the finish\n";
-        } else {
-            run.PlayToFirstDecision();
-            const SolveLine line = search.Find(options.goal);
-            const double wall =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-            if (!line.found) {
-                out << name << ", goal " << GoalName(options.goal) << ": nothing found (" << line.failure
-                    << "); " << search.Runs() << " runs, " << TimeText(wall) << " s\n";
-                found = false;
-            } else {
-                out << name << ", goal " << GoalName(options.goal) << ": the finish at "
-                    << TimeText(line.tally.finishTime) << " s with " << line.tally.hearts << " hearts"
-                    << (line.tally.blackHeart ? " and the black heart" : ", without the black heart") << "; "
-                    << line.presses.size() << " presses, " << search.Runs() << " runs, " << TimeText(wall)
-                    << " s\n";
-                if (!options.besidesFiles.empty()) {
-                    out << name << ": " << line.tally.freshHearts
-                        << " of them not taken by the lines besides; "
-                        << "together they take "
-                        << HeartsTakenBefore(placed, run) + static_cast<std::size_t>(line.tally.freshHearts)
-                        << " of " << placed.size() << " pink hearts\n";
-                }
-                finishing = line.decisions;
-                if (!options.outFile.empty()) {
-                    if (const Status written = WriteText(options.outFile, ScriptText(options, line));
-                        !written) {
-                        err << "heartrun: " << written.Error() << "\n";
-                        return 1;
-                    }
-                }
-            }
-        }
-        if (found && !options.reportFile.empty()) {
-            SolveDifficulty measure(run, search, options.seed);
-            const std::int64_t before = search.Runs();
-            const Difficulty difficulty = measure.Measure(finishing);
-            out << name << ": " << difficulty.forcedDecisions << " of " << difficulty.decisions
-                << " decisions forced, " << search.Runs() - before + difficulty.runs << " runs\n";
-            if (const Status written = WriteText(options.reportFile, difficulty.Json() + "\n"); !written) {
-                err << "heartrun: " << written.Error() << "\n";
-                return 1;
-            }
-        }
-        return found ? 0 : 1;
-    }();
-    if (!madeFolder.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(madeFolder, ignored);
-    }
-    return code;
+    SolverRuns runs;
+    if (!runs.Prepare(parsed.options.run, "heartrun-solve-", err))
+        return 1;
+    return SolveLevel(parsed.options, out, err);
 }

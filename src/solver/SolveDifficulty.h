@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SolveSearch.h"
+#include "solver/SolveSearch.h"
 
 // How hard a level plays, measured on the live game along a finishing line.
 struct Difficulty {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "app/GameSession.h"
-#include "app/PlayerSight.h"
-#include "app/SimulatedPlayer.h"
-#include "app/SolveRun.h"
 #include "platform/core/EventLog.h"
+#include "solver/PlayerSight.h"
+#include "solver/SimulatedPlayer.h"
+#include "solver/SolveRun.h"
 #include "support/TestFolder.h"
 
 // The simulated player's picture of the game, checked against the game itself.
