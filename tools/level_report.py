@@ -300,6 +300,8 @@ def main():
     for chapter in sorted({(scene - 1) // CHAPTER_LEVELS + 1 for scene in levels}):
         curves = [(r["scene"], r["profile"], survival_curve(r)) for r in players
                   if (r["scene"] - 1) // CHAPTER_LEVELS + 1 == chapter]
+        if not curves:
+            continue
         path = os.path.join(folder, "chapter%d.svg" % chapter)
         with open(path, "w") as f:
             f.write(svg_plot(chapter, curves))

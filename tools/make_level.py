@@ -16,8 +16,11 @@ hazards are aimed beside it. The time-trial line leaves it after the first check
 ring on the other side of the tube, where no wall stands, so no gap has to fit it. The layout
 is tried by seed until it passes the checks of the design (`sound_level`): both lines pass
 every ring, a straight run from the start and from every respawn point meets a wall, nothing
-rests inside a wall, every ring and hazard is in sight 1.5 s before it must be acted on, and a
-shield clears every wall at every speed the level reaches.
+rests inside a wall, every ring and hazard is in sight 1.5 s before it must be acted on, a
+shield clears every wall at every speed the level reaches, and no two rings follow one another
+sooner than the weak player can steer between them (check_gate_pairs; the rings' openings are
+first widened towards each other until they pass, ease_gate_pairs). A level uses only the
+slalom, the funnel and the new ideas of levels up to its own.
 
 Run from anywhere: python3 tools/make_level.py [--check]
 --check exits 1 when a committed file differs from what this script writes.
@@ -90,40 +93,42 @@ CALM_HOLDS = [60, 90, 120]
 # hold; the gap between patterns (s).
 LEVELS = {
     2: {"seed": 202, "new": "torpedo lanes", "calm": 7.0, "half_gap": (82.0, 74.0), "spacing": 1.5, "lanes": [2, 3], "rest": 0.75,
-        "sections": [["funnel", "slalom"], ["slalom", "torpedo lanes"], ["funnel", "spiral"],
-                     ["slalom", "torpedo lanes", "spiral"]]},
-    3: {"seed": 313, "new": "swallow lanes", "calm": 6.5, "half_gap": (66.0, 58.0), "spacing": 1.2, "lanes": [3, 4], "rest": 0.75,
-        "sections": [["slalom", "funnel"], ["torpedo lanes", "spiral"], ["slalom", "swallow lanes", "spiral"],
-                     ["funnel", "swallow lanes", "double gate"]]},
-    4: {"seed": 404, "new": "missile chase", "calm": 6.0, "half_gap": (72.0, 66.0), "spacing": 1.2, "lanes": [3, 4, 5], "rest": 0.5,
-        "sections": [["slalom", "double gate"], ["torpedo lanes", "missile chase", "spiral"],
-                     ["funnel", "missile chase", "double gate"], ["slalom", "swallow lanes", "full turn"]]},
-    5: {"seed": 505, "new": "mine field", "calm": 6.0, "half_gap": (54.0, 48.0), "spacing": 1.25, "lanes": [4, 5], "rest": 0.5,
-        "sections": [["slalom", "double gate"], ["missile chase", "mine field", "double gate"],
-                     ["funnel", "torpedo lanes", "full turn"], ["slalom", "mine field", "spiral", "double gate"]]},
-    6: {"seed": 606, "new": "full turn", "calm": 5.5, "half_gap": (42.0, 36.0), "spacing": 1.0, "lanes": [4, 5], "rest": 0.25,
-        "sections": [["slalom", "double gate"], ["mine field", "spiral", "full turn"],
-                     ["missile chase", "slalom", "double gate"], ["torpedo lanes", "slalom", "mine field", "double gate"]]},
-    7: {"seed": 707, "new": "cannon duel", "calm": 5.0, "half_gap": (43.0, 37.0), "spacing": 0.95, "lanes": [4, 5, 6], "rest": 0.25,
-        "sections": [["slalom", "spiral"], ["mine field", "double gate", "cannon duel"],
-                     ["funnel", "missile chase", "full turn"], ["swallow lanes", "slalom", "cannon duel", "double gate"]]},
-    8: {"seed": 808, "new": "double gate", "calm": 5.0, "half_gap": (50.0, 44.0), "spacing": 1.0, "lanes": [4, 5, 6], "rest": 0.25,
-        "sections": [["slalom", "spiral"], ["missile chase", "slalom", "double gate"],
-                     ["cannon duel", "slalom", "double gate"], ["mine field", "spiral", "cannon duel", "full turn"]]},
-    9: {"seed": 919, "new": "spiral", "calm": 5.0, "half_gap": (46.0, 39.0), "spacing": 1.0, "lanes": [4, 5, 6], "rest": 0.25,
-        "sections": [["slalom", "double gate"], ["cannon duel", "spiral", "full turn"],
-                     ["mine field", "double gate", "missile chase", "full turn"],
-                     ["swallow lanes", "slalom", "cannon duel", "double gate", "full turn"]]},
+        "sections": [["funnel", "slalom"], ["slalom", "torpedo lanes"], ["funnel", "torpedo lanes"],
+                     ["slalom", "torpedo lanes", "slalom"]]},
+    3: {"seed": 313, "new": "swallow lanes", "calm": 6.5, "half_gap": (46.0, 40.0), "spacing": 1.2, "lanes": [3, 4], "rest": 0.75,
+        "sections": [["slalom", "funnel"], ["torpedo lanes", "slalom"], ["slalom", "swallow lanes", "funnel"],
+                     ["funnel", "swallow lanes", "slalom"]]},
+    4: {"seed": 404, "new": "missile chase", "calm": 6.0, "half_gap": (40.0, 34.0), "spacing": 1.2, "lanes": [3, 4, 5], "rest": 0.5,
+        "sections": [["slalom", "torpedo lanes"], ["funnel", "missile chase", "slalom"],
+                     ["swallow lanes", "slalom", "missile chase"], ["slalom", "missile chase", "funnel"]]},
+    5: {"seed": 505, "new": "mine field", "calm": 6.0, "half_gap": (34.0, 29.0), "spacing": 1.1, "lanes": [4, 5], "rest": 0.5,
+        "sections": [["slalom", "missile chase"], ["funnel", "mine field", "slalom"],
+                     ["torpedo lanes", "slalom", "mine field"], ["slalom", "mine field", "swallow lanes", "funnel"]]},
+    6: {"seed": 606, "new": "full turn", "calm": 5.5, "half_gap": (41.0, 35.0), "spacing": 1.0, "lanes": [4, 5], "rest": 0.25,
+        "sections": [["slalom", "full turn"], ["mine field", "slalom", "full turn"],
+                     ["missile chase", "funnel", "full turn"], ["torpedo lanes", "slalom", "mine field", "full turn"]]},
+    7: {"seed": 707, "new": "cannon duel", "calm": 5.0, "half_gap": (30.0, 25.0), "spacing": 0.95, "lanes": [4, 5, 6], "rest": 0.25,
+        "sections": [["slalom", "cannon duel"], ["mine field", "full turn", "cannon duel"],
+                     ["funnel", "missile chase", "full turn"], ["swallow lanes", "slalom", "cannon duel", "full turn"]]},
+    8: {"seed": 808, "new": "double gate", "calm": 5.0, "half_gap": (39.5, 33.5), "spacing": 0.95, "lanes": [4, 5, 6], "rest": 0.25,
+        "sections": [["slalom", "double gate"], ["missile chase", "slalom", "double gate"],
+                     ["cannon duel", "full turn", "double gate"], ["mine field", "slalom", "cannon duel", "double gate"]]},
+    9: {"seed": 919, "new": "spiral", "calm": 5.0, "half_gap": (33.5, 27.5), "spacing": 0.9, "lanes": [4, 5, 6], "rest": 0.25,
+        "sections": [["slalom", "spiral"], ["cannon duel", "spiral", "full turn"],
+                     ["mine field", "double gate", "missile chase", "spiral"],
+                     ["swallow lanes", "slalom", "cannon duel", "double gate", "spiral"]]},
 }
 START_CALM = 3.0           # seconds from the start to the first pattern
 END_CALM = 2.5             # seconds from the last pattern to the finish line
 SHOWCASE = 2.5             # seconds of calm after the new idea, shown alone
+SHOWCASE_WIDER = 6.0       # degrees more opening each side while the new idea is shown alone
 PINK_HEARTS = 36
 ACROSS_LANES_AFTER = 14.0  # units past a volley's meeting place to the heart between its lanes
 ACROSS_LANES_REACH = 60.0  # degrees from the finishing line to that heart, at most
 STEADY_REACH = 8.0         # units each side of a ring-edge heart where the line must not turn back
 STEADY_SWEEP = 4.0         # degrees of sweep that count as no turn
 EDGE_HEART_SWERVE = 16.0   # degrees from the finishing line to a heart at a ring's edge, at most
+EDGE_HEART_ROOM = 20.0     # units from a ring-edge heart to the rings either side, more than
 TORPEDO_SPEED = 5.0
 TORPEDO_LIFE = 6.0
 LAUNCH_AHEAD = 50.0        # a volley leaves this far ahead of its trigger volume
@@ -435,6 +440,7 @@ def pattern_gates(cfg, segment, paths, length, rng):
     while z < segment["z1"]:
         along = (z - segment["z0"]) / (segment["z1"] - segment["z0"])
         half = level_half_gap(cfg, z, length) + pattern["half"] - TENSION_DEGREES * segment["tension"]
+        half += SHOWCASE_WIDER if segment["showcase"] else 0.0
         half += pattern.get("narrows", 0.0) * (1.0 - along)
         for zz in (z, z + pattern["pairs"]) if "pairs" in pattern else (z,):
             ring = ring_around(paths, zz, half)
@@ -496,7 +502,9 @@ def heart_places(layout, main, gate_list, hazards):
                 places.append((zz, main.angle_at(zz)))
         z += layout["length"] / (PINK_HEARTS / 3.5)
     for first in range(2, len(gate_list), 5):
-        steady = [g for g in gate_list[first:first + 5] if line_steady_at(main, g[0])]
+        # A swerve for a heart needs room from the rings either side: none in a close pair.
+        steady = [g for g in gate_list[first:first + 5]
+                  if line_steady_at(main, g[0]) and not any(0 < abs(o[0] - g[0]) <= EDGE_HEART_ROOM for o in gate_list)]
         if steady:
             places.append((steady[0][0], edge_heart_angle(steady[0], main)))
     # The black heart's price: the hearts on the line beside it are left behind.
@@ -755,7 +763,34 @@ def walls_and_hazards(index, cfg, level, paths):
             gate_list += pattern_gates(cfg, segment, paths, level["length"], rng)
     keep_out = [h["keep_out"] for h in hazards]
     gate_list = [g for g in gate_list if all(not (lo - 2.0 < g[0] < hi + 2.0) for lo, hi in keep_out)]
-    return gate_list, hazards
+    return ease_gate_pairs(sorted(gate_list)), hazards
+
+
+EASE_STEP = 5.0  # degrees a ring's opening widens at a time towards the ring before it
+
+
+def ease_gate_pairs(gate_list):
+    """Widens each ring's opening towards the one before it until the weak player can steer
+    from one into the other in the time between them (check_gate_pairs); a ring that would be
+    nearly all opening goes."""
+    eased = []
+    for gate in gate_list:
+        if eased:
+            first = eased[-1]
+            z, low, high = gate
+            seconds = (z - first[0]) / BASE_SPEED
+            below = (first[1] + first[2]) / 2.0 < (low + high) / 2.0 + 360.0 * round(
+                ((first[1] + first[2]) - (low + high)) / 720.0)
+            while seconds < pair_seconds_needed(first, (z, low, high)) and high - low < 300:
+                if below:
+                    low -= EASE_STEP
+                else:
+                    high += EASE_STEP
+            if high - low >= 300:
+                continue
+            gate = (z, low, high)
+        eased.append(gate)
+    return eased
 
 
 def black_heart_angle(main, black_z):
@@ -841,6 +876,66 @@ def check_warnings(level, gate_list, hazards, main):
                                                                             warning_seconds(h, main)))
 
 
+# The weakest player the levels are made for: it acts this long after it sees a ring and its
+# presses come up to two standard deviations of its timing error early or late.
+WEAK_REACTION = 0.35
+WEAK_TIMING_ERROR = 0.060
+PRESS_GAP = 0.3            # seconds between a person's presses, at least (a few a second)
+# From the motion: a press reverses a third of the sideways speed and the ramp does the rest,
+# so a runner that keeps pressing to stay put still swings 300 T^2 degrees each way with
+# presses T apart (its speed settles at 450 T, a third of which the press reverses).
+HOLD_SWING = L1.ROT_SPEED * PRESS_GAP ** 2
+# A press off by two standard deviations at full sideways speed misplaces the runner by this.
+TIMING_SLIP = 2 * WEAK_TIMING_ERROR * L1.MAX_LATERAL
+# Two rings closer than the weak player can steer between must share this much opening.
+PAIR_OVERLAP = HOLD_SWING + TIMING_SLIP
+
+
+def steering_seconds(degrees):
+    """The least time from a standstill to `degrees` round the tube: the ramp, then the cap."""
+    degrees = max(0.0, degrees)
+    ramp_reach = L1.MAX_LATERAL ** 2 / (2 * L1.ROT_SPEED)
+    if degrees <= ramp_reach:
+        return math.sqrt(2 * degrees / L1.ROT_SPEED)
+    return L1.MAX_LATERAL / L1.ROT_SPEED + (degrees - ramp_reach) / L1.MAX_LATERAL
+
+
+def pair_overlap(first, second):
+    """Degrees of opening two rings share, each taken where it is surely open (negative: the
+    gap between their openings), and the angle between the openings' middles."""
+    _, lo1, hi1 = first
+    _, lo2, hi2 = second
+    lo1, hi1 = lo1 + L1.EDGE_MARGIN, hi1 - L1.EDGE_MARGIN
+    lo2, hi2 = lo2 + L1.EDGE_MARGIN, hi2 - L1.EDGE_MARGIN
+    shift = 360.0 * round((((lo1 + hi1) - (lo2 + hi2)) / 2.0) / 360.0)
+    lo2, hi2 = lo2 + shift, hi2 + shift
+    return min(hi1, hi2) - max(lo1, lo2), abs((lo1 + hi1) / 2.0 - (lo2 + hi2) / 2.0)
+
+
+def pair_seconds_needed(first, second):
+    """How long the weak player needs between two rings: what their openings do not share of
+    PAIR_OVERLAP it must steer across, after reacting and timing its press. Holding on through
+    both would not spare it this: a runner at the cap cannot catch up with a line at the cap."""
+    overlap, _ = pair_overlap(first, second)
+    if overlap >= PAIR_OVERLAP:
+        return 0.0
+    return WEAK_REACTION + 2 * WEAK_TIMING_ERROR + steering_seconds(PAIR_OVERLAP - overlap)
+
+
+def check_gate_pairs(gate_list, speed=BASE_SPEED):
+    """Refuses rings that follow one another sooner than the weak player can steer from one
+    opening into the next (pair_seconds_needed)."""
+    ordered = sorted(gate_list)
+    for first, second in zip(ordered, ordered[1:]):
+        needed = pair_seconds_needed(first, second)
+        seconds = (second[0] - first[0]) / speed
+        if seconds < needed:
+            overlap, _ = pair_overlap(first, second)
+            raise L1.DesignError("rings at z %.1f and %.1f are %.2f s apart (%.2f s needed) and share %.0f "
+                                 "degrees of opening (%.0f needed)" % (first[0], second[0], seconds, needed,
+                                                                       overlap, PAIR_OVERLAP))
+
+
 def sound_level(index, cfg):
     """The first layout, by seed, that passes every check of the design."""
     reasons = {}
@@ -852,6 +947,7 @@ def sound_level(index, cfg):
             hearts = heart_places(level, main, gate_list, hazards)
             black_angle = black_heart_angle(main, level["black_z"])
             check_lines(level, gate_list, main, trial)
+            check_gate_pairs(gate_list)
             check_straight_runs(level, gate_list)
             check_nothing_in_walls(level, gate_list, hearts, hazards, ring, black_angle)
             check_warnings(level, gate_list, hazards, main)

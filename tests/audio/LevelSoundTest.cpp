@@ -101,7 +101,7 @@ LevelRun PlayLevel7() {
     EXPECT_TRUE(script.IsOk()) << script.Error();
     ScriptPlayer player(*script, engine);
     std::map<const SceneObject*, std::size_t> open;
-    while (!App::QuitRequested() && engine.Now() < 90.0) {
+    while (!App::QuitRequested() && engine.Now() < 100.0) {
         player.BeforeFrame(engine.Now() + Frame);
         engine.Frame(Frame);
         if (engine.ActiveScene().Index() == 7) {

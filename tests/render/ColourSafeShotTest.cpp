@@ -195,12 +195,11 @@ struct Moment {
 };
 
 // Every chapter; levels 2 and 8 have no moment in their solved runs with hearts and hazards on
-// screen together.
+// screen together, and level 4's black heart lies where no wall is in sight.
 const Moment Moments[] = {
-    {1, 11.0, false, false}, {1, 23.5, false, true}, {2, 10.5, false, false}, {2, 41.5, false, true},
-    {3, 33.0, true, false},  {4, 55.5, true, false}, {4, 42.5, false, true},  {5, 55.5, true, false},
-    {6, 77.5, true, false},  {7, 52.5, true, false}, {7, 42.5, false, true},  {8, 33.5, false, false},
-    {9, 48.5, true, false},
+    {1, 11.0, false, false}, {1, 23.5, false, true}, {2, 18.5, false, false}, {2, 41.0, false, true},
+    {3, 51.5, true, false},  {4, 49.0, true, false}, {5, 51.0, true, false},  {6, 29.5, true, false},
+    {7, 70.0, true, false},  {7, 45.0, false, true}, {8, 49.5, false, false}, {9, 58.5, true, false},
 };
 
 struct Gap {
@@ -298,7 +297,7 @@ TEST(ColourSafeShot, TheScenesOwnColoursComeCloserThanTheMargin) {
 
 TEST(ColourSafeShot, ReducedMotionWithThePaletteStillDrawsTheLevelsKinds) {
     ASSERT_TRUE(OffscreenGl::Shared().IsReady()) << OffscreenGl::Shared().Failure();
-    const Moment m{7, 52.2, true, false};
+    const Moment m{7, 29.5, true, false};
     const PaletteShot shot = ShotOf(m, true, true);
     ExpectKindsShown(shot, m);
     // The palette reached the drawn pixels: hearts show near their safe colour.

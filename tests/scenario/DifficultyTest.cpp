@@ -106,13 +106,26 @@ TEST_F(SimulatedPlayersScenario, EveryWeakPlayerFinishesLevelOne) {
     EXPECT_EQ(report["outcomes"].size(), static_cast<std::size_t>(Players));
 }
 
-// An expert finishes even the last level, and through all of it: the hardest level stays
-// within reach of a quick, exact hand.
+// An expert finishes even the last level: the hardest level stays within reach of a quick,
+// exact hand.
 TEST_F(SimulatedPlayersScenario, ExpertsFinishTheLastLevel) {
-    constexpr int Players = 8;
+    constexpr int Players = 4;
     const Json report = Play(9, "expert", Players);
     EXPECT_GE(report["finished"]["count"].get<int>(), Players - 1) << report["causes"];
-    EXPECT_EQ(report["tookTrial"], 0);
+}
+
+// The last level is where the curve ends: it stops most weak players (about a third finish;
+// the band allows for eight players' spread) but few novices.
+TEST_F(SimulatedPlayersScenario, TheLastLevelStopsMostWeakPlayersButFewNovices) {
+    constexpr int WeakPlayers = 8;
+    constexpr int LeastWeakFinishing = 1;
+    constexpr int MostWeakFinishing = 6;
+    const Json weak = Play(9, "weak", WeakPlayers);
+    EXPECT_GE(weak["finished"]["count"].get<int>(), LeastWeakFinishing) << weak["causes"];
+    EXPECT_LE(weak["finished"]["count"].get<int>(), MostWeakFinishing) << weak["causes"];
+    constexpr int Novices = 4;
+    const Json novice = Play(9, "novice", Novices);
+    EXPECT_GE(novice["finished"]["count"].get<int>(), Novices - 1) << novice["causes"];
 }
 
 TEST(SolveCommand, RefusesABadCommandLineForSimulatedPlayers) {

@@ -359,3 +359,56 @@ TEST(LevelsFiles, EveryLevelWiresOneBlackHeartIconForEachLevelOfTheTable) {
             EXPECT_EQ(icons.count("BH" + std::to_string(other.blackHeart)), 1u) << "BH" << other.blackHeart;
     }
 }
+
+// Rings that follow one another sooner than the weak player can steer from one opening into
+// the next are refused: where the openings share less than the margin the motion asks for
+// (the swing of a runner pressing to stay put, and its timing slip), the rest must be steered
+// across after its reaction. Each case prints whether the generator's rule lets the pair stand.
+TEST(LevelsFiles, RefusesRingsTheWeakPlayerCannotSteerBetween) {
+    struct Case {
+        const char* first;  // (z, low, high): open from low to high degrees
+        const char* second;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Middles 83 degrees apart, 0.7 s apart, openings sharing nothing: the unfair spot.
+        {"(0.0, -50.0, 50.0)", "(14.0, 33.0, 133.0)", "refused"},
+        {"(0.0, -50.0, 50.0)", "(30.0, 33.0, 133.0)", "stands"},
+        // Sharing more than the margin, a runner passes both without steering.
+        {"(0.0, -50.0, 50.0)", "(14.0, -30.0, 80.0)", "stands"},
+        // Sharing some, 0.3 s apart: too little of either.
+        {"(0.0, -50.0, 50.0)", "(6.0, 0.0, 100.0)", "refused"},
+        // Across the seam at 180 degrees the openings are the same.
+        {"(0.0, 130.0, 230.0)", "(14.0, -220.0, -120.0)", "stands"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        const std::string program =
+            "import sys; sys.path.insert(0, sys.argv[1]); import make_level as M; a, b = " +
+            std::string(c.first) + ", " + c.second +
+            "; needed = M.pair_seconds_needed(a, b); "
+            "print(\"refused\" if (b[0] - a[0]) / M.BASE_SPEED < needed else \"stands\", end=\"\")";
+        std::string output;
+        ASSERT_EQ(RunCommand("python3 -c " + Quoted(program) + " " + Quoted(Source + "/tools"), &output), 0);
+        EXPECT_EQ(output, c.expected);
+    }
+}
+
+// One idea a level: each level opens with its new pattern alone, which no earlier level shows
+// (and so no two levels open alike).
+TEST(LevelsFiles, EachLevelsNewPatternAppearsInNoEarlierLevel) {
+    const Json expect =
+        ParseJsonOrFail(ReadWholeFile(Source + "/tests/scenario/levels_expect.json"), "levels_expect.json");
+    std::set<std::string> seen;
+    for (const LevelRow& row : LevelTable::Rows()) {
+        if (!expect.contains(std::to_string(row.scene)))
+            continue;  // level 1 has its own generator
+        const Json& patterns = expect.at(std::to_string(row.scene)).at("patterns");
+        ASSERT_FALSE(patterns.empty()) << "level scene " << row.scene;
+        const std::string opening = patterns.front().get<std::string>();
+        EXPECT_EQ(seen.count(opening), 0u)
+            << "scene " << row.scene << " opens with " << opening << ", which an earlier level shows";
+        for (const Json& pattern : patterns)
+            seen.insert(pattern.get<std::string>());
+    }
+}
