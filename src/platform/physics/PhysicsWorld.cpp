@@ -12,6 +12,7 @@
 #include "platform/physics/ColliderProxy.h"
 #include "platform/physics/LibraryAllocator.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/RoundedShape.h"
 
 namespace {
 
@@ -165,6 +166,30 @@ bool CastRequest(glm::vec3 origin, glm::vec3 direction, float& maxDistance, glm:
     return true;
 }
 
+// The library's general cast stops within a millimetre of a surface and treats a start that
+// close as touching; casts that start nearer than this to a shape are left to it, so the exact
+// tests decide only where both agree on what is a start and what is a hit.
+constexpr double ExactStartGap = 0.01;
+// That general cast reports a hit wherever it comes within this of a surface (a ray ending or
+// passing that close): the exact tests count the same hits, placed on the surface where they
+// reach it.
+constexpr btScalar LibraryTouchBand = 0.001f;
+
+// Where a point going from `from` to `to` first touches the shape swollen by `extra`, counted
+// as the library's cast counts it.
+bool ExactTouch(const RoundedShape& shape, btScalar extra, const btVector3& from, const btVector3& to,
+                btScalar& fraction) {
+    double touch = 0;
+    if (!FirstTouch(shape, extra + LibraryTouchBand, from, to, touch))
+        return false;
+    double surface = 0;
+    if (FirstTouch(shape, extra, from, to, surface))
+        touch = surface;
+    // A touch right at the end is a hit, and a hit is a fraction below one.
+    fraction = std::min(static_cast<btScalar>(touch), std::nextafter(btScalar(1), btScalar(0)));
+    return true;
+}
+
 // Pairing volumes reach this far past the shape, so two shapes that touch always pair.
 constexpr btScalar PairingSlack = 0.02f;
 // A loose collider's leaf is this much larger than its shape, so small moves keep the leaf.
@@ -247,6 +272,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     btDbvt bodies;
     std::vector<Proxy*> bodyProxies;
     std::vector<Proxy*> movingProxies;
+    std::vector<btDbvtNode*> refit;  // leaves changed in place since the last refit
     // Standing colliders that joined since the last sync, not yet in their tree: a level's
     // rows of triggers join in order along the axis, and put in one by one in that order
     // they would make a chain that every later insertion walks down.
@@ -271,6 +297,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     std::vector<std::size_t> bodyOrder;
     std::vector<BodyRun> bodyRuns;
 
+    bool exactShapeTests = true;
     btSphereShape querySphere{0.5f};
     btCollisionObject querySphereObject;
     std::vector<const Proxy*> startOverlaps;
@@ -295,9 +322,20 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         for (btDbvt* tree : {&standing, &moving, &bodies})
             tree->collideTVNoStackAlloc(tree->m_root, bounds, nodeStack, collector);
         startOverlaps.clear();
+        const btScalar radius = querySphere.getRadius();
         for (Proxy* candidate : candidates) {
             if (!VisibleToQuery(*candidate, hitTriggers))
                 continue;
+            RoundedShape shape;
+            if (exactShapeTests && ReadRoundedShape(*candidate, shape)) {
+                const double gap = GapTo(shape, at.getOrigin()) - radius;
+                if (gap < -ExactStartGap) {
+                    startOverlaps.push_back(candidate);
+                    continue;
+                }
+                if (gap > ExactStartGap)
+                    continue;
+            }
             DepthCallback depth;
             world.contactPairTest(&querySphereObject, candidate->body.get(), depth);
             if (depth.closest < -StartOverlapDepth)
@@ -357,6 +395,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         bodyProxies.reserve(16);
         partners.reserve(256);
         movingProxies.reserve(256);
+        refit.reserve(256);
         bodyVolumes.reserve(16);
         bodyOrder.reserve(16);
         bodyRuns.reserve(16);
@@ -501,6 +540,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     void LeavePairing(Proxy& proxy) {
         InsertJoining();
+        Refit();
         if (proxy.bodyIndex >= 0) {
             const auto index = static_cast<std::size_t>(proxy.bodyIndex);
             bodyProxies.erase(bodyProxies.begin() + static_cast<std::ptrdiff_t>(index));
@@ -540,9 +580,35 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             movingProxies.push_back(&proxy);
             return;
         }
-        btVector3 travel = volume.Center() - before;
-        travel = travel.length2() > MaxMove * MaxMove ? btVector3(0, 0, 0) : travel * MoveLookahead;
-        proxy.tree->update(proxy.leaf, volume, travel, LeafMargin);
+        if (proxy.leaf->volume.Contain(volume))
+            return;
+        const btVector3 travel = volume.Center() - before;
+        volume.Expand(btVector3(LeafMargin, LeafMargin, LeafMargin));
+        if (travel.length2() > MaxMove * MaxMove) {
+            // A jump: the leaf goes where it now belongs in the tree.
+            proxy.tree->update(proxy.leaf, volume);
+            return;
+        }
+        // Steady motion: the leaf keeps its place and grows along the way it goes; its
+        // parents are refitted once, after the whole sync.
+        volume.SignedExpand(travel * MoveLookahead);
+        proxy.leaf->volume = volume;
+        refit.push_back(proxy.leaf);
+    }
+
+    // The parents of leaves that changed in place are merged again from their children, up
+    // to where nothing changes; a leaf shared by two paths is walked once per path.
+    void Refit() {
+        for (btDbvtNode* node : refit) {
+            for (btDbvtNode* parent = node->parent; parent != nullptr; parent = parent->parent) {
+                btDbvtVolume merged;
+                Merge(parent->childs[0]->volume, parent->childs[1]->volume, merged);
+                if (!NotEqual(merged, parent->volume))
+                    break;
+                parent->volume = merged;
+            }
+        }
+        refit.clear();
     }
 
     // Colliders that stopped moving go back to the standing tree, so the moving one stays small.
@@ -685,6 +751,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             }
             reshaped.clear();
         }
+        Refit();
         TidyTrees();
         return synced;
     }
@@ -861,16 +928,38 @@ bool PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 direction, float maxDista
     toTransform.setOrigin(to);
     impl->CollectAlong(from, to, btVector3(0, 0, 0), btVector3(0, 0, 0));
     RayCallback callback(from, to);
+    bool exactWinner = false;
     for (Proxy* candidate : impl->candidates) {
         if (!VisibleToQuery(*candidate, hitTriggers))
             continue;
         btCollisionObject* object = candidate->body.get();
+        RoundedShape shape;
+        const double gap =
+            impl->exactShapeTests && ReadRoundedShape(*candidate, shape) ? GapTo(shape, from) : 0;
+        // A ray never reports the collider it starts inside of.
+        if (gap < -ExactStartGap)
+            continue;
+        if (gap > ExactStartGap) {
+            btScalar fraction = 0;
+            // Ties go to the earlier candidate, as with the library's test.
+            if (ExactTouch(shape, 0, from, to, fraction) && fraction < callback.m_closestHitFraction) {
+                callback.m_closestHitFraction = fraction;
+                callback.m_collisionObject = object;
+                exactWinner = true;
+            }
+            continue;
+        }
+        const btCollisionObject* before = callback.m_collisionObject;
         btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
                                         object->getWorldTransform(), callback);
+        if (callback.m_collisionObject != before)
+            exactWinner = false;
     }
     Proxy* proxy = ProxyOf(callback.m_collisionObject);
     if (proxy == nullptr)
         return false;
+    if (exactWinner)
+        callback.m_hitPointWorld.setInterpolate3(from, to, callback.m_closestHitFraction);
     hit.collider = proxy->collider;
     hit.object = proxy->owner != nullptr ? &proxy->owner->Object() : proxy->object;
     hit.point = ToGlm(callback.m_hitPointWorld);
@@ -904,16 +993,40 @@ bool PhysicsWorld::SphereCast(glm::vec3 origin, float radius, glm::vec3 directio
     btCollisionWorld::ClosestConvexResultCallback callback(from.getOrigin(), to.getOrigin());
     // No penetration allowed: a sweep stops at first touch.
     constexpr btScalar allowedPenetration = 0;
+    const btVector3& start = from.getOrigin();
+    const btVector3& end = to.getOrigin();
+    RoundedShape winner;
+    bool exactWinner = false;
     for (Proxy* candidate : impl->candidates) {
         if (!VisibleToQuery(*candidate, hitTriggers) || impl->StartsInside(*candidate))
             continue;
         btCollisionObject* object = candidate->body.get();
+        RoundedShape shape;
+        if (impl->exactShapeTests && ReadRoundedShape(*candidate, shape) &&
+            GapTo(shape, start) - radius > ExactStartGap) {
+            btScalar fraction = 0;
+            if (ExactTouch(shape, radius, start, end, fraction) && fraction < callback.m_closestHitFraction) {
+                callback.m_closestHitFraction = fraction;
+                callback.m_hitCollisionObject = object;
+                winner = shape;
+                exactWinner = true;
+            }
+            continue;
+        }
+        const btCollisionObject* before = callback.m_hitCollisionObject;
         btCollisionWorld::objectQuerySingle(&impl->querySphere, from, to, object, object->getCollisionShape(),
                                             object->getWorldTransform(), callback, allowedPenetration);
+        if (callback.m_hitCollisionObject != before)
+            exactWinner = false;
     }
     Proxy* proxy = ProxyOf(callback.m_hitCollisionObject);
     if (proxy == nullptr || !callback.hasHit())
         return false;
+    if (exactWinner) {
+        btVector3 centre;
+        centre.setInterpolate3(start, end, callback.m_closestHitFraction);
+        callback.m_hitPointWorld = NearestSurfacePoint(winner, centre);
+    }
     hit.collider = proxy->collider;
     hit.object = proxy->owner != nullptr ? &proxy->owner->Object() : proxy->object;
     hit.point = ToGlm(callback.m_hitPointWorld);
@@ -981,6 +1094,10 @@ void PhysicsWorld::ShapeChanged(Collider& collider) {
 
 void PhysicsWorld::BodiesChanged() {
     ++impl->ownersVersion;
+}
+
+void PhysicsWorld::SetExactShapeTests(bool on) {
+    impl->exactShapeTests = on;
 }
 
 const PhysicsWorld::StepStats& PhysicsWorld::LastStep() const {

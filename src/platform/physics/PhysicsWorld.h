@@ -47,6 +47,10 @@ public:
     // A body appeared or went: which body each collider belongs to is looked up again.
     void BodiesChanged();
 
+    // Casts against boxes, spheres and capsules are worked exactly from the shapes; off, every
+    // cast and overlap goes through the library's general test (for comparing the two).
+    void SetExactShapeTests(bool on);
+
     // What the last step did, for tests and benchmarks.
     struct StepStats {
         int syncedColliders = 0;   // transforms or shapes pushed into the collision world
