@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "physics/PhysicsScene.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -303,6 +305,43 @@ TEST(PhysicsWorld, RowOfTriggersJoiningTogetherIsFoundWhereEachStands) {
     scene.Steps(1);
     EXPECT_EQ(seen.contacts, Names{"T20"})
         << "the deactivated trigger at z 20 is never met, the lifted one is";
+}
+
+// A shot's move is only noted at a step; its shape is placed when a cast or a contact test
+// first needs it. Turning a long shot a quarter each step shows whether what is tested is where
+// it is now: a ray from the side meets its end or its flank, and the contact with a gate ahead
+// comes at the step its length, not its width, first reaches the gate.
+TEST(PhysicsWorld, AMovingShotIsTestedWherePlacedNow) {
+    PhysicsScene scene;
+    SceneObject& shot = scene.Add("Shot");
+    scene.AddBox(shot, glm::vec3(0.2f, 0.2f, 2.0f), true);
+    SceneObject& gate = scene.Add("Gate", glm::vec3(0.0f, 0.0f, 6.0f));
+    scene.AddBox(gate, glm::vec3(0.2f));
+    gate.Attach<Body>();
+    auto& seen = scene.Record(gate);
+    scene.Steps(2);
+    int contactStep = -1;
+    for (int step = 0; step < 60 && contactStep < 0; ++step) {
+        SCOPED_TRACE(step);
+        const bool alongZ = step % 2 == 0;
+        const float z = 0.1f * static_cast<float>(step);
+        shot.SetPose(glm::vec3(0.0f, 0.0f, z),
+                     glm::angleAxis(glm::radians(alongZ ? 0.0f : 90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+        scene.Steps(1);
+        const float front = z + (alongZ ? 1.0f : 0.1f);
+        if (!seen.contacts.empty()) {
+            contactStep = step;
+            EXPECT_GT(front, 5.9f);
+        } else {
+            EXPECT_LT(front, 5.9f);
+        }
+        CastHit hit;
+        ASSERT_TRUE(Physics::RayCast(glm::vec3(5.0f, 0.0f, z), glm::vec3(-1.0f, 0.0f, 0.0f), 10.0f, hit));
+        EXPECT_EQ(hit.collider->Object().Name(), "Shot");
+        EXPECT_NEAR(hit.distance, alongZ ? 4.9f : 4.0f, 1e-4f);
+    }
+    // Its length along Z first passes the gate's face at z 5.0 (front 6.0 > 5.9).
+    EXPECT_EQ(contactStep, 50);
 }
 
 }  // namespace

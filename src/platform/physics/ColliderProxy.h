@@ -126,6 +126,13 @@ struct Collider::Proxy {
     Body* owner = nullptr;  // the body the collider belongs to, as of the last sync
     std::uint64_t ownersVersion = 0;
     int group = 0;
+    // A shot's move is only noted: its leaf follows a box about its position that holds the
+    // shape at any rotation, and the shape itself is placed when a test first needs it.
+    bool posePending = false;
+    bool reachKnown = false;
+    btScalar reach = 0;                 // how far the shape reaches from its object's position
+    glm::vec3 reachScale{1.0f};         // the object's scale the reach was worked for
+    glm::vec3 lastPosition{0.0f};       // the object's position at the last sync
     bool reportedBadTransform = false;  // logged once, not at every step
     bool reshapePending = false;        // listed for the next step's shape read
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -324,6 +325,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         startOverlaps.clear();
         const btScalar radius = querySphere.getRadius();
         for (Proxy* candidate : candidates) {
+            Place(*candidate);
             if (!VisibleToQuery(*candidate, hitTriggers))
                 continue;
             RoundedShape shape;
@@ -366,6 +368,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             const auto first = static_cast<std::ptrdiff_t>(candidates.size());
             tree->rayTestInternal(tree->m_root, from, to, inverse, signs, length, low, high, nodeStack,
                                   collector);
+            for (auto at = candidates.begin() + first; at != candidates.end(); ++at)
+                Place(**at);
             // Leaves are loose; the shape's own box is checked before the costly exact test.
             const auto kept =
                 std::remove_if(candidates.begin() + first, candidates.end(), [&](const Proxy* proxy) {
@@ -501,6 +505,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     }
 
     void JoinPairing(Proxy& proxy) {
+        Place(proxy);
         proxy.bounds = PairingVolume(proxy);
         btDbvtVolume volume = proxy.bounds;
         volume.Expand(btVector3(LeafMargin, LeafMargin, LeafMargin));
@@ -620,6 +625,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
                 continue;
             }
             DropMoving(proxy);
+            Place(proxy);
             moving.remove(proxy.leaf);
             btDbvtVolume volume = proxy.bounds;
             volume.Expand(btVector3(LeafMargin, LeafMargin, LeafMargin));
@@ -630,6 +636,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     }
 
     static void SyncOne(Proxy& proxy, const ShapeValues& values) {
+        proxy.posePending = false;
         proxy.synced = values;
         proxy.syncedVersion = proxy.object->TransformVersion();
         if (ApplyTransform(proxy, values) || proxy.reportedBadTransform)
@@ -677,10 +684,86 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     }
 
     void Push(Proxy& proxy, const ShapeValues& values) {
+        if (CanDefer(proxy, values)) {
+            DeferPose(proxy);
+            return;
+        }
         SyncOne(proxy, values);
         live[static_cast<std::size_t>(proxy.liveIndex)].synced = values;
         proxy.group = GroupFor(proxy.owner != nullptr, values.isTrigger);
         MovePairing(proxy);
+        KnowReach(proxy);
+    }
+
+    // How far the shape reaches from its object's position, whatever the rotation: known for
+    // shapes on objects without a parent, whose position is their own.
+    static void KnowReach(Proxy& proxy) {
+        const SceneObject& object = *proxy.object;
+        proxy.reachKnown = false;
+        if (object.Parent() != nullptr || proxy.kind == ShapeKind::Mesh || !proxy.shape)
+            return;
+        const btTransform& at = proxy.body->getWorldTransform();
+        const glm::vec3 position = object.LocalPosition();
+        proxy.lastPosition = position;
+        btScalar around = 0;
+        if (proxy.kind == ShapeKind::Box) {
+            const auto& box = static_cast<const btBoxShape&>(*proxy.shape);
+            around = box.getHalfExtentsWithMargin().length();
+        } else if (proxy.kind == ShapeKind::Sphere) {
+            around = static_cast<const btSphereShape&>(*proxy.shape).getRadius();
+        } else {
+            const auto& capsule = static_cast<const btCapsuleShape&>(*proxy.shape);
+            around = capsule.getHalfHeight() + capsule.getRadius();
+        }
+        const btScalar offset = (at.getOrigin() - ToBullet(position)).length();
+        // Rounding of a rotated offset, and of positions far along a level.
+        const btScalar far = std::max({std::abs(position.x), std::abs(position.y), std::abs(position.z)});
+        proxy.reach = offset + around + PairingSlack + 0.01f + far * 1e-6f;
+        proxy.reachScale = object.LocalScale();
+        proxy.reachKnown = true;
+    }
+
+    [[nodiscard]] bool CanDefer(const Proxy& proxy, const ShapeValues& values) const {
+        if (proxy.tree != &moving || !proxy.reachKnown || !(values == proxy.synced))
+            return false;
+        const SceneObject& object = *proxy.object;
+        if (object.Parent() != nullptr)
+            return false;
+        const glm::vec3 scale = object.LocalScale();
+        const glm::vec3 position = object.LocalPosition();
+        const glm::quat rotation = object.LocalRotation();
+        return std::memcmp(&scale, &proxy.reachScale, sizeof scale) == 0 && std::isfinite(position.x) &&
+               std::isfinite(position.y) && std::isfinite(position.z) && std::isfinite(rotation.x) &&
+               std::isfinite(rotation.y) && std::isfinite(rotation.z) && std::isfinite(rotation.w);
+    }
+
+    void DeferPose(Proxy& proxy) {
+        proxy.syncedVersion = proxy.object->TransformVersion();
+        proxy.posePending = true;
+        proxy.lastMovedStep = stepCount;
+        const glm::vec3 position = proxy.object->LocalPosition();
+        const btVector3 travel = ToBullet(position - proxy.lastPosition);
+        proxy.lastPosition = position;
+        btDbvtVolume volume = btDbvtVolume::FromCR(ToBullet(position), proxy.reach);
+        if (proxy.leaf->volume.Contain(volume))
+            return;
+        volume.Expand(btVector3(LeafMargin, LeafMargin, LeafMargin));
+        if (travel.length2() > MaxMove * MaxMove) {
+            proxy.tree->update(proxy.leaf, volume);
+            return;
+        }
+        volume.SignedExpand(travel * MoveLookahead);
+        proxy.leaf->volume = volume;
+        refit.push_back(proxy.leaf);
+    }
+
+    // Places a shot whose move was only noted, before anything reads its shape.
+    static void Place(Proxy& proxy) {
+        if (!proxy.posePending)
+            return;
+        proxy.posePending = false;
+        SyncOne(proxy, proxy.synced);
+        proxy.bounds = PairingVolume(proxy);
     }
 
     // A body came or went, or the hierarchy changed: every collider's body is looked up again.
@@ -776,6 +859,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     }
 
     bool Overlapping(Proxy& a, Proxy& b) {
+        Place(a);
+        Place(b);
+        // Leaves of shots are loose; their boxes decide first.
+        if (!Intersect(a.bounds, b.bounds))
+            return false;
         DepthCallback depth;
         world.contactPairTest(a.body.get(), b.body.get(), depth);
         return depth.closest < 0;
