@@ -7,10 +7,16 @@
 #   PEER_DIR   the peer project's folder (the one with run.sh)
 #   RUNS       runs of each engine per size (default 3)
 # env:  TUNNEL_BENCH  our benchmark program (default build/release/bench/TunnelBench)
-#       SIZES         "N,M N,M ..." (default "500,50 2000,200 8000,800")
+#       SIZES         "N,M N,M ..." (default "500,50 2000,200 8000,800 32000,3200")
+#       CORE          a CPU number: every run is pinned to it with taskset (default: not pinned)
 #
-# Installs nothing. It needs the godot3-server package (Debian: apt-get install godot3-server)
-# and a release build of TunnelBench (make bench, or cmake --build --preset release).
+# Installs nothing. The peer is for measuring only, so neither scripts/install-deps.sh nor
+# make test installs or runs it; on Debian install it by hand once:
+#     sudo apt-get install godot3-server
+# It also needs a release build of TunnelBench (make bench, or cmake --build --preset release
+# --target TunnelBench). The machine's load changes every figure: say it beside the table
+# (cat /proc/loadavg), and where wall time is too noisy compare instruction counts instead
+# (valgrind --tool=callgrind build/release/bench/TunnelBench 2000 200).
 set -eu
 
 if [ $# -lt 1 ]; then
@@ -21,7 +27,15 @@ peer=$1
 runs=${2:-3}
 here=$(cd "$(dirname "$0")/.." && pwd)
 bench=${TUNNEL_BENCH:-$here/build/release/bench/TunnelBench}
-sizes=${SIZES:-"500,50 2000,200 8000,800"}
+sizes=${SIZES:-"500,50 2000,200 8000,800 32000,3200"}
+pin=""
+if [ -n "${CORE:-}" ]; then
+	case $CORE in
+	*[!0-9]*) echo "$0: CORE must be a CPU number" >&2; exit 2 ;;
+	esac
+	command -v taskset >/dev/null 2>&1 || { echo "$0: CORE needs taskset (Debian package util-linux)" >&2; exit 1; }
+	pin="taskset -c $CORE"
+fi
 
 case $runs in
 '' | *[!0-9]*) echo "$0: RUNS must be a whole number" >&2; exit 2 ;;
@@ -59,13 +73,13 @@ for size in $sizes; do
 	while [ "$i" -le "$runs" ]; do
 		echo "size $n,$m: run $i of $runs" >&2
 		# Our line: N M sim_s wall_s ratio setup_s entered ray sphere proj allocs
-		"$bench" "$n" "$m" > "$tmp/ours.line"
+		$pin "$bench" "$n" "$m" > "$tmp/ours.line"
 		awk '{ print $5 }' "$tmp/ours.line" >> "$tmp/ours.$n"
 		awk '{ print $7 }' "$tmp/ours.line" > "$tmp/ours-entered.$n"
 		awk '{ print $6 }' "$tmp/ours.line" >> "$tmp/ours-setup.$n"
 		# The peer's line: sim_s wall_s ratio steps frames entered
 		for phys in bullet godot; do
-			PHYS=$phys "$peer/run.sh" "$n" "$m" > "$tmp/peer.line"
+			PHYS=$phys $pin "$peer/run.sh" "$n" "$m" > "$tmp/peer.line"
 			awk '{ print $3 }' "$tmp/peer.line" >> "$tmp/$phys.$n"
 			awk '{ print $6 }' "$tmp/peer.line" > "$tmp/$phys-entered.$n"
 		done
