@@ -404,7 +404,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         bodyOrder.reserve(16);
         bodyRuns.reserve(16);
         startOverlaps.reserve(16);
-        candidates.reserve(64);
+        candidates.reserve(1024);  // a cast through a crowd of shots meets hundreds of leaves
         nodeStack.reserve(128);
         querySphereObject.setCollisionShape(&querySphere);
     }
@@ -512,6 +512,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         if (proxy.owner != nullptr) {
             proxy.bodyIndex = static_cast<int>(bodyProxies.size());
             bodyProxies.push_back(&proxy);
+            KeepRoomToRefit();
             proxy.leaf = bodies.insert(volume, &proxy);
             proxy.tree = &bodies;
         } else {
@@ -583,6 +584,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             proxy.tree = &moving;
             proxy.movingIndex = static_cast<int>(movingProxies.size());
             movingProxies.push_back(&proxy);
+            KeepRoomToRefit();
             return;
         }
         if (proxy.leaf->volume.Contain(volume))
@@ -599,6 +601,14 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         volume.SignedExpand(travel * MoveLookahead);
         proxy.leaf->volume = volume;
         refit.push_back(proxy.leaf);
+    }
+
+    // Every moving leaf may change in place twice in one sync (a move and a new shape): the
+    // list grows when the movers do, never in a step of steady play.
+    void KeepRoomToRefit() {
+        const std::size_t most = 2 * (movingProxies.size() + bodyProxies.size());
+        if (refit.capacity() < most)
+            refit.reserve(2 * most);
     }
 
     // The parents of leaves that changed in place are merged again from their children, up
