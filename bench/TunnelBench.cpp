@@ -6,6 +6,9 @@
 //
 //   TunnelBench          the three standard sizes, one line each
 //   TunnelBench N M      one size, for a script that alternates with another engine
+//   TunnelBench N M general
+//                        the same with every cast through the collision library's general
+//                        test instead of the exact ones, to compare the counts
 //
 // Each line: N M sim_s wall_s ratio setup_s entered ray_hits sphere_hits proj_hits allocs
 // hitch_s (ratio is simulated seconds per wall second; allocs counts heap allocations in the
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <glm/gtc/constants.hpp>
@@ -28,6 +32,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -215,9 +220,10 @@ std::unique_ptr<Scene> BuildTunnel(int triggers, int projectiles, Counts& counts
     return scene;
 }
 
-RunResult Run(int triggers, int projectiles) {
+RunResult Run(int triggers, int projectiles, bool exactShapeTests = true) {
     RunResult result;
     Engine engine;
+    engine.Physics().SetExactShapeTests(exactShapeTests);
     Spawner spawner;
     const Clock::time_point setupStart = Clock::now();
     engine.SetScene(BuildTunnel(triggers, projectiles, result.counts, spawner));
@@ -252,18 +258,20 @@ void Print(int triggers, int projectiles, const RunResult& r) {
 
 int main(int argc, char** argv) {
     Log::SetEchoToStderr(false);
-    if (argc == 3) {
+    if (argc == 3 || argc == 4) {
         const int triggers = std::atoi(argv[1]);
         const int projectiles = std::atoi(argv[2]);
-        if (triggers < 0 || projectiles < 0) {
-            std::fprintf(stderr, "usage: TunnelBench [N M]  (N triggers, M projectiles, both >= 0)\n");
+        const bool general = argc == 4 && std::string_view(argv[3]) == "general";
+        if (triggers < 0 || projectiles < 0 || (argc == 4 && !general)) {
+            std::fprintf(stderr,
+                         "usage: TunnelBench [N M [general]]  (N triggers, M projectiles, both >= 0)\n");
             return 2;
         }
-        Print(triggers, projectiles, Run(triggers, projectiles));
+        Print(triggers, projectiles, Run(triggers, projectiles, !general));
         return 0;
     }
     if (argc != 1) {
-        std::fprintf(stderr, "usage: TunnelBench [N M]\n");
+        std::fprintf(stderr, "usage: TunnelBench [N M [general]]\n");
         return 2;
     }
     std::printf("tunnel: N triggers, M projectiles, 120 s at 60 frames and 50 steps a second\n");
