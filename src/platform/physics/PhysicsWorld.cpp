@@ -207,6 +207,8 @@ constexpr int StillSteps = 25;
 // A moving leaf reaches this many of its last moves ahead, so steady motion keeps its leaf
 // for many steps: a shot or the runner re-enters its tree a few times a second, not each step.
 constexpr btScalar MoveLookahead = 40.0f;
+// Moving leaves put in again each step to keep that tree tight (each a remove and an insert).
+constexpr int MovingReinsertsPerStep = 4;
 // A move longer than this is a jump (a shot sent back to its start), no motion to look ahead along.
 constexpr btScalar MaxMove = 0.5f;
 
@@ -627,7 +629,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     }
 
     // Colliders that stopped moving go back to the standing tree, so the moving one stays small.
+    // Leaves refitted in place keep the places they were put in; a few are put in again each
+    // step, so the tree keeps up with how the shots spread.
     void SettleStill() {
+        moving.optimizeIncremental(MovingReinsertsPerStep);
         for (std::size_t i = 0; i < movingProxies.size();) {
             Proxy& proxy = *movingProxies[i];
             if (stepCount - proxy.lastMovedStep < StillSteps) {
