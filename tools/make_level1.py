@@ -281,12 +281,14 @@ SOFT_TEXT = [0.45, 0.35, 0.5, 1.0]
 TRIAL_TEXT = [0.6, 0.4, 0.0, 1.0]
 GHOST = [0.25, 0.15, 0.3, 0.12]
 
-# What the level-lost screen says hit the runner, by the hazard's tag.
+# What the level-lost screen says hit the runner, by the hazard's tag; a cannon's shot is named
+# by the cannon's tag, as its torpedo carries the torpedo's.
 HIT_WORDS = [
     {"tag": "Muralla", "text": "You ran into a wall."},
     {"tag": "Torpedo", "text": "A torpedo hit you."},
     {"tag": "Missile", "text": "A missile caught you."},
     {"tag": "Mine", "text": "A mine went off."},
+    {"tag": "Cañon", "text": "The cannon's shot hit you."},
 ]
 # The results screen's badges, as the level cards show them: kind, name, colour when earned.
 RESULT_BADGES = [

@@ -26,6 +26,7 @@ void Projectile::OnTorpedoSpawn() {
         effect->Stop();
     if (shape != nullptr)
         shape->SetEnabled(true);
+    firedBy.clear();
     flight = StartRoutine(Fly());
     OnLaunched();
 }

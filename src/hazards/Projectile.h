@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "hazards/IHitPlayer.h"
 #include "hazards/IPooledTorpedo.h"
 #include "platform/core/Behaviour.h"
@@ -21,6 +24,10 @@ public:
     void OnDisable() override;
 
     void OnTorpedoSpawn() final;
+    [[nodiscard]] std::string_view FiredBy() const final { return firedBy; }
+    // Called by a launcher that names its shots after itself, right after the hand-out: the
+    // next hand-out forgets it, so a copy fired by another launcher later is not misnamed.
+    void MarkFiredBy(std::string_view launcher) { firedBy.assign(launcher); }
 
     // A run that ends must not leave shots in the air for the next one: deactivates every
     // active projectile of the scene whose kind does not end by itself, in creation order.
@@ -54,4 +61,5 @@ private:
     Routine Exploding(Blast blast);
 
     Collider* shape = nullptr;
+    std::string firedBy;
 };

@@ -1,5 +1,6 @@
 #include "hazards/VillainCannon.h"
 
+#include "hazards/Projectile.h"
 #include "hazards/TorpedoPooler.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
@@ -67,7 +68,11 @@ Routine VillainCannon::Shooting() {
     co_await Seconds(LeadSeconds);
     for (int i = 0; i < shotsFired; ++i) {
         if (TorpedoPooler* pool = TorpedoPooler::Instance) {
-            pool->SpawnFromPool(theTag, cannon->Position(), cannon->Rotation());
+            SceneObject* shot = pool->SpawnFromPool(theTag, cannon->Position(), cannon->Rotation());
+            // The shot keeps its kind's tag for the pool and the level controller; the death
+            // screen names the cannon instead.
+            if (Projectile* projectile = shot != nullptr ? shot->GetComponent<Projectile>() : nullptr)
+                projectile->MarkFiredBy(Object().Tag().empty() ? Object().Name() : Object().Tag());
         }
         nextShotAt = i + 1 < shotsFired ? Time::Now() + fireRate : -1.0;
         co_await Seconds(fireRate);

@@ -11,7 +11,7 @@ void DeathCause::OnEnable() {
                    "#DeathCause: needs a label and a player; the screen says nothing of the hit");
         return;
     }
-    label->SetText(WordsFor(player->lastHitBy));
+    label->SetText(WordsFor(player->lastHitCause));
 }
 
 const std::string& DeathCause::WordsFor(const std::string& hitBy) const {

@@ -8,15 +8,16 @@
 class PlayerComponent;
 class TextLabel;
 
-// The words for one kind of hazard: the tag the hazard's object carries, and what the
-// level-lost screen says when it hit.
+// The words for one kind of hazard: the tag the hazard's object carries (for a shot, the tag
+// of the launcher that fired it when that launcher names its shots), and what the level-lost
+// screen says when it hit.
 struct HitWords {
     std::string tag;
     std::string text;
 };
 
 // Names on the level-lost screen what ended the run, each time the screen shows: the words
-// of the hazard kind that last hit the runner, else `otherText`. The words are scene data.
+// of what last hit the runner, else `otherText`. The words are scene data.
 class DeathCause final : public Behaviour {
 public:
     PlayerComponent* player = nullptr;
@@ -26,6 +27,6 @@ public:
 
     void OnEnable() override;
 
-    // The words for a hit by an object with this tag (or name).
+    // The words for a hit by an object (or a launcher) with this tag (or name).
     [[nodiscard]] const std::string& WordsFor(const std::string& hitBy) const;
 };

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "hazards/IHitPlayer.h"
 #include "level/BlackHeart.h"
@@ -66,6 +67,8 @@ void PlayerComponent::OnTriggerContact(Collider& other) {
     if (IHitPlayer* hazard = touched.GetComponent<IHitPlayer>()) {
         hazard->OnHitThePlayer();
         lastHitBy = touched.Tag().empty() ? touched.Name() : touched.Tag();
+        const std::string_view firedBy = hazard->FiredBy();
+        lastHitCause.assign(firedBy.empty() ? std::string_view(lastHitBy) : firedBy);
         EventLog::Record("death", lastHitBy);
         TakeHit();
         return;

@@ -30,6 +30,8 @@ public:
     GData* data = nullptr;
     // The tag (else the name) of the hazard that last hit the runner; empty before any hit.
     std::string lastHitBy;
+    // What the death screen names for that hit: the launcher that fired a shot, else lastHitBy.
+    std::string lastHitCause;
 
     void OnCreate() override;
     void OnTriggerContact(Collider& other) override;

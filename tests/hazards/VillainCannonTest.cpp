@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "hazards/HazardRig.h"
+#include "hazards/SpawnTorpedos.h"
+#include "hazards/Torpedo.h"
 #include "hazards/VillainCannon.h"
 
 namespace {
@@ -214,6 +216,40 @@ TEST(VillainCannon, AtSixtyFramesASecondItMovesPerStepAndFiresOnTheEngineClock) 
         EXPECT_GE(times[i], expected[i] - 1e-9) << "shot " << i;
         EXPECT_LT(times[i], expected[i] + Frame + 1e-9) << "shot " << i;
     }
+}
+
+// One pooled torpedo that a volley and the cannon share, as level 7's ring is: whoever fired it
+// last is what the death screen names, while the torpedo keeps its own tag.
+TEST(VillainCannon, ItsShotsAreNamedAfterItUntilAnotherLauncherFiresTheSameCopy) {
+    TestScene scene(ExactSteps());
+    SceneObject& cannon = scene.Add("Cannon");
+    cannon.SetActive(false);
+    SceneObject& trigger = scene.Add("CannonTrigger");
+    trigger.SetTag("Cañon");
+    VillainCannon& villain = trigger.Attach<VillainCannon>();
+    villain.cannon = &cannon;
+    villain.theTag = "Torpedo1";
+    villain.shotsFired = 1;
+    SpawnTorpedos& volley = scene.Add("Volley").Attach<SpawnTorpedos>();
+    volley.theTag = "Torpedo1";
+    volley.spawnPoints = {&scene.Add("LaunchPoint")};
+    TorpedoPooler& pool = AddManualPool(scene);
+    SceneObject& shot = scene.Add("Shot");
+    shot.SetTag("Torpedo");
+    const Torpedo& torpedo = shot.Attach<Torpedo>();
+    scene.Awaken(shot);
+    AddRing(pool, "Torpedo1", {&shot});
+
+    EXPECT_EQ(torpedo.FiredBy(), "") << "never fired";
+    volley.OnTriggerShooter();
+    EXPECT_EQ(torpedo.FiredBy(), "") << "a volley's torpedo is named by its own tag";
+    villain.OnTriggerShooter();
+    scene.Run(1.0 + 2.0 * Tick, Tick);  // the cannon's first shot comes after a second
+    ASSERT_TRUE(shot.IsActive());
+    EXPECT_EQ(torpedo.FiredBy(), "Cañon");
+    EXPECT_EQ(shot.Tag(), "Torpedo") << "the pool and the level controller still find it by its tag";
+    volley.OnTriggerShooter();
+    EXPECT_EQ(torpedo.FiredBy(), "") << "handed out again, by a launcher that names no shot";
 }
 
 }  // namespace

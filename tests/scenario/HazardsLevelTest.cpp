@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "progress/Save.h"
 #include "support/Commands.h"
 #include "support/TestFolder.h"
+#include "support/TimedScript.h"
 
 // The hazards fixture level (tests/fixtures, outside the game's scene index) played from the
 // command line by its scripts: one section per hazard, each behind a checkpoint whose
@@ -69,11 +71,16 @@ protected:
         ResetRunState();
     }
 
-    Json Play(const std::string& script) {
+    Json Play(const std::string& script, const std::string& more = "") {
+        return PlayFile(Fixtures + script, more);
+    }
+
+    Json PlayFile(const std::string& path, const std::string& more) {
+        const std::string script = fs::path(path).filename().string();
         const std::string report = root + "/" + script + ".report.json";
-        const std::string command = Quoted(Binary) + " --headless --scene 1 --script " +
-                                    Quoted(Fixtures + script) + " --data-dir " + Quoted(root + "/data") +
-                                    " --assets " + Quoted(root + "/assets") + " --report " + Quoted(report);
+        const std::string command = Quoted(Binary) + " --headless --scene 1 --script " + Quoted(path) + more +
+                                    " --data-dir " + Quoted(root + "/data") + " --assets " +
+                                    Quoted(root + "/assets") + " --report " + Quoted(report);
         EXPECT_EQ(RunCommand(command), 0) << "reproduce with: " << command;
         Json parsed = Json::parse(ReadWholeFile(report), nullptr, false);
         EXPECT_FALSE(parsed.is_discarded()) << "no report from: " << command;
@@ -121,6 +128,34 @@ TEST_F(HazardsScenario, EachHazardKindEndsARunInTurn) {
     EXPECT_EQ(Events(report, "respawn").size(), 5u);
     EXPECT_EQ(Events(report, "finish").size(), 1u);
     EXPECT_TRUE(Events(report, "shield").empty());
+}
+
+// The level-lost screen as the player reads it after each death: the run is cut while the
+// screen is up, before that death's retry.
+TEST_F(HazardsScenario, TheDeathScreenNamesWhatHitEachTime) {
+    const std::vector<Event> deaths = Events(Play("hazards_deaths.script"), "death");
+    const std::vector<std::string> words{"You ran into a wall.", "A torpedo hit you.",
+                                         "A missile caught you.", "A mine went off.",
+                                         "The cannon's shot hit you."};
+    ASSERT_EQ(deaths.size(), words.size());
+    const std::vector<TimedLine> lines = ReadTimedLines(Fixtures + "hazards_deaths.script");
+    for (std::size_t i = 0; i < deaths.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "death " << i + 1 << " at " << deaths[i].t << " s");
+        std::vector<TimedLine> before;
+        for (const TimedLine& line : lines) {
+            if (line.time < deaths[i].t)
+                before.push_back(line);
+        }
+        const std::string cut = root + "/death" + std::to_string(i + 1) + ".script";
+        WriteTimedLines(cut, before, 4);
+        // The screen fades in from 1.5 s after the hit.
+        const Json report = PlayFile(cut, " --seconds " + std::to_string(deaths[i].t + 1.9));
+        const Json& texts = report["final"]["texts"];
+        for (std::size_t j = 0; j < words.size(); ++j) {
+            const bool shown = std::find(texts.begin(), texts.end(), words[j]) != texts.end();
+            EXPECT_EQ(shown, i == j) << "\"" << words[j] << "\" in " << texts.dump();
+        }
+    }
 }
 
 TEST_F(HazardsScenario, HeldShieldsLetTheRunnerThroughTheWallAndSwitchTheTorpedoOff) {
