@@ -4,7 +4,7 @@ settings_screen(path, back_bindings) gives the screen's object tree: a full-size
 SettingsScreen carrying the SettingsScreen behaviour, whose references assume that the object
 sits at `path` in its scene. Its controls are MusicDownButton, MusicUpButton,
 EffectsDownButton, EffectsUpButton, MuteButton, ReducedMotionButton, ColourSafeButton,
-VibrationButton, RunnerAtBottomButton and SettingsBackButton; the back button runs `back_bindings` (what shows the
+VibrationButton, RunnerAtBottomButton, GhostsButton and SettingsBackButton; the back button runs `back_bindings` (what shows the
 screen it came from).
 """
 
@@ -30,14 +30,16 @@ ROWS = [
     ("ColourSafe", "Colour-safe colours"),
     ("Vibration", "Vibration"),
     ("RunnerAtBottom", "Keep the runner\nat the bottom"),
+    ("Ghosts", "Time-trial ghost"),
 ]
 
-# Seven rows between the title and the bottom edge, the smallest phone (320x568) included.
-ROW_TOP = 0.185
-ROW_PITCH = 0.112
-ROW_HEIGHT = 0.1
+# Eight rows between the title and the bottom edge, the smallest phone (320x568) included; on
+# a 1280x720 window a row's pitch still holds a control's height, so no two controls overlap.
+ROW_TOP = 0.17
+ROW_PITCH = 0.103
+ROW_HEIGHT = 0.093
 # The height of every control: 44 display pixels and more at the scale of a 390x844 phone.
-TOUCH = 76
+TOUCH = 74
 
 
 def _text(name, value, r, size, color=DARK_TEXT, align=0, shadow=NO_SHADOW):
@@ -102,6 +104,7 @@ def settings_screen(path, back_bindings, click=None, active=False, backdrop=None
         "ColourSafe": switch_control("ColourSafe", "ToggleColourSafe"),
         "Vibration": switch_control("Vibration", "ToggleVibration"),
         "RunnerAtBottom": switch_control("RunnerAtBottom", "ToggleRunnerAtBottom"),
+        "Ghosts": switch_control("Ghosts", "ToggleGhosts"),
     }
 
     def look(key):
@@ -117,6 +120,7 @@ def settings_screen(path, back_bindings, click=None, active=False, backdrop=None
         "colourSafe": look("ColourSafe"),
         "vibration": look("Vibration"),
         "runnerAtBottom": look("RunnerAtBottom"),
+        "ghosts": look("Ghosts"),
     }], [
         _text("SettingsTitle", "Settings", rect((0.5, 0.1), (620, 70)), 50, WHITE, shadow=[0.3, 0.05, 0.2, 0.5]),
     ] + [_row(key, title, i, controls[key]) for i, (key, title) in enumerate(ROWS)] + [

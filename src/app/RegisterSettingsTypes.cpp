@@ -14,6 +14,7 @@ void RegisterSettingsTypes(TypeRegistry& registry) {
         .Field("colourSafe", &SettingsScreen::colourSafe)
         .Field("vibration", &SettingsScreen::vibration)
         .Field("runnerAtBottom", &SettingsScreen::runnerAtBottom)
+        .Field("ghosts", &SettingsScreen::ghosts)
         .Operation("MusicDown", &SettingsScreen::MusicDown)
         .Operation("MusicUp", &SettingsScreen::MusicUp)
         .Operation("EffectsDown", &SettingsScreen::EffectsDown)
@@ -22,5 +23,6 @@ void RegisterSettingsTypes(TypeRegistry& registry) {
         .Operation("ToggleReducedMotion", &SettingsScreen::ToggleReducedMotion)
         .Operation("ToggleColourSafe", &SettingsScreen::ToggleColourSafe)
         .Operation("ToggleVibration", &SettingsScreen::ToggleVibration)
-        .Operation("ToggleRunnerAtBottom", &SettingsScreen::ToggleRunnerAtBottom);
+        .Operation("ToggleRunnerAtBottom", &SettingsScreen::ToggleRunnerAtBottom)
+        .Operation("ToggleGhosts", &SettingsScreen::ToggleGhosts);
 }

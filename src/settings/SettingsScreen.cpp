@@ -82,6 +82,11 @@ void SettingsScreen::ToggleRunnerAtBottom() {
     ShowSettings();
 }
 
+void SettingsScreen::ToggleGhosts() {
+    (void)Settings::SetGhosts(!Settings::Ghosts());
+    ShowSettings();
+}
+
 void SettingsScreen::ShowSettings() {
     ShowVolume(musicValue, Settings::MusicSteps(), Settings::Muted());
     ShowVolume(effectsValue, Settings::EffectsSteps(), Settings::Muted());
@@ -90,4 +95,5 @@ void SettingsScreen::ShowSettings() {
     ShowSwitch(colourSafe, Settings::ColourSafe());
     ShowSwitch(vibration, Settings::Vibration());
     ShowSwitch(runnerAtBottom, Settings::KeepRunnerAtBottom());
+    ShowSwitch(ghosts, Settings::Ghosts());
 }

@@ -16,6 +16,7 @@ public:
     SwitchLook colourSafe;
     SwitchLook vibration;
     SwitchLook runnerAtBottom;
+    SwitchLook ghosts;
 
     void OnCreate() override;
     void OnEnable() override;
@@ -29,6 +30,7 @@ public:
     void ToggleColourSafe();
     void ToggleVibration();
     void ToggleRunnerAtBottom();
+    void ToggleGhosts();
 
 private:
     void ShowSettings();

@@ -115,9 +115,9 @@ TEST_F(MenuScenario, EveryControlOfEveryScreenIsAFingersSizeOnAPhone) {
         {"chapters", {{0.3, "press PlayButton"}}, 2},
         {"levels", {{0.3, "press PlayButton"}, {0.5, "press Chapter1Button"}}, 2},
         {"shop", {{0.3, "press ShopButton"}}, 4},
-        {"settings", {{0.3, "press SettingsButton"}}, 9},
+        {"settings", {{0.3, "press SettingsButton"}}, 11},
         {"pause", toPause, 4},
-        {"pause settings", toPauseSettings, 9},
+        {"pause settings", toPauseSettings, 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);

@@ -270,7 +270,8 @@ TEST_F(SettingsFolder, TheMenusSettingsScreenChangesAndShowsTheStoredSettings) {
     const Switch switches[] = {{"ReducedMotionButton", "reducedMotion", "ReducedMotionOn", false},
                                {"ColourSafeButton", "colourSafe", "ColourSafeOn", false},
                                {"VibrationButton", "vibration", "VibrationOn", true},
-                               {"RunnerAtBottomButton", "keepRunnerAtBottom", "RunnerAtBottomOn", false}};
+                               {"RunnerAtBottomButton", "keepRunnerAtBottom", "RunnerAtBottomOn", false},
+                               {"GhostsButton", "ghosts", "GhostsOn", true}};
     for (const Switch& s : switches) {
         SCOPED_TRACE(s.press);
         EXPECT_EQ(menu.Shown(s.shownOn), s.byDefault);
@@ -288,13 +289,15 @@ TEST_F(SettingsFolder, TheMenusSettingsScreenChangesAndShowsTheStoredSettings) {
 }
 
 TEST_F(SettingsFolder, TheSettingsScreenShowsWhatTheFileHoldsWhenItOpens) {
-    WriteFile(Path(), R"({"musicVolume": 0.3, "effectsVolume": 0.6, "colourSafe": true})");
+    WriteFile(Path(), R"({"musicVolume": 0.3, "effectsVolume": 0.6, "colourSafe": true, "ghosts": false})");
     LoadedMenu menu;
     ASSERT_TRUE(menu.Press("SettingsButton"));
     EXPECT_EQ(menu.Text("MusicValue"), "30 %");
     EXPECT_EQ(menu.Text("EffectsValue"), "60 %");
     EXPECT_TRUE(menu.Shown("ColourSafeOn"));
     EXPECT_FALSE(menu.Shown("ReducedMotionOn"));
+    EXPECT_FALSE(menu.Shown("GhostsOn"));
+    EXPECT_TRUE(menu.Shown("GhostsOff"));
 }
 
 }  // namespace
