@@ -816,6 +816,29 @@ def steer_cues():
     return obj("SteerCues", [full()], [cue("CueLeft", "turnCw"), cue("CueRight", "turnCcw")])
 
 
+# The screens over which a notice about the saves may show: they stop play, so it covers none.
+NOTICE_OVER = ["PauseScreen", "LevelLostScreen", "EndLevelScreen"]
+
+
+def save_notice():
+    """A card that tells the player about their saves (a save that failed, one that could not be
+    read), shown over the pause, death and results screens only, until its OK is pressed."""
+    card = "UI Manager/SaveNotice/SaveNoticeCard"
+    return obj("SaveNotice", [full(), {"type": "SaveNoticePanel", "panel": ref(card),
+                                       "message": ref(card + "/SaveNoticeText#TextLabel"),
+                                       "shownOver": [ref("UI Manager/" + name) for name in NOTICE_OVER]}], [
+        obj("SaveNoticeCard", [rect((0.04, 0.5), (0.96, 0.5), (0, 0), (0, 560)),
+                               image([0.2, 0.08, 0.26, 0.97], radius=28, outlineColor=GOLD, outlineWidth=3)], [
+            obj("SaveNoticeText", [rect((0, 0), (1, 1), (0, -46), (-56, -150)), label("", 28, WHITE, wrap=True)]),
+            obj("SaveNoticeOkButton", [rect((0.5, 1), (0.5, 1), (0, -24), (220, 84), pivot=(0.5, 1)),
+                                       image(BUTTON, radius=24),
+                                       {"type": "Button", "onPress": [call("UI Manager/SaveNotice#SaveNoticePanel",
+                                                                           "Dismiss")]}],
+                [obj("Label", [full(), label("OK", 36, WHITE, shadowColor=NO_SHADOW)])]),
+        ], active=False),
+    ])
+
+
 def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch!"):
     """The level's interface; the end screen records the results of `scene_index`."""
     hud = obj("HUD", [full()], [
@@ -944,7 +967,7 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch!"):
          "countdownLabel": ref("UI Manager/Countdown/Digit#TextLabel"),
          "countSound": ref("UI Manager/Countdown/Tick#SoundSource")},
     ], [hud, steer_cues()] + ([tutorial] if with_tutorial else []) +
-        [timer, lost, end, pause_screen, settings, countdown, fade_in, fade_out])
+        [timer, lost, end, pause_screen, settings, save_notice(), countdown, fade_in, fade_out])
 
 
 # ---- checks of the design --------------------------------------------------------------

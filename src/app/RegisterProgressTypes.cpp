@@ -10,5 +10,6 @@ void RegisterProgressTypes(TypeRegistry& registry) {
     registry.Component<SaveNoticePanel>("SaveNoticePanel")
         .Field("panel", &SaveNoticePanel::panel)
         .Field("message", &SaveNoticePanel::message)
+        .Field("shownOver", &SaveNoticePanel::shownOver)
         .Operation("Dismiss", &SaveNoticePanel::Dismiss);
 }

@@ -321,6 +321,52 @@ TEST_F(Level1Scenario, MenuButtonSavesThenGoesToTheMenu) {
         << "a run that neither paused nor finished has not done the tutorial";
 }
 
+// A save that cannot land, inside a level: nothing is put over play; the pause screen tells the
+// player, once, and after OK the pause screen is as it was.
+TEST_F(Level1Scenario, ASaveThatCannotLandIsToldOverThePauseScreenNeverDuringPlay) {
+    std::filesystem::create_directories(data + "/Saved.data");
+    const auto play = [&](const std::string& name, const std::vector<TimedLine>& lines, double seconds) {
+        const std::string script = data + "/" + name + ".script";
+        WriteTimedLines(script, lines, 2);
+        return PlayFile(script, " --seconds " + std::to_string(seconds));
+    };
+    const auto hasNotice = [](const Json& list, const std::string& text) {
+        for (const Json& entry : list) {
+            const std::string shown =
+                entry.is_object() ? entry["name"].get<std::string>() : entry.get<std::string>();
+            if (shown == text)
+                return true;
+        }
+        return false;
+    };
+
+    const Json played = play("played", {}, 6.0);
+    EXPECT_TRUE(Events(played, "notice").empty()) << "told during play";
+    EXPECT_FALSE(hasNotice(played["final"]["controls"], "SaveNoticeOkButton"));
+
+    const Json paused = play("paused", {{3.0, "press PauseButton"}}, 3.5);
+    const std::vector<Json> told = Events(paused, "notice");
+    ASSERT_EQ(told.size(), 1u) << paused["events"].dump();
+    EXPECT_GE(told[0]["t"].get<double>(), TimeOf(paused, "pause"));
+    const std::string text = told[0]["detail"];
+    EXPECT_NE(text.find(data + "/Saved.data"), std::string::npos) << text;
+    EXPECT_TRUE(hasNotice(paused["final"]["texts"], text)) << paused["final"]["texts"].dump();
+    EXPECT_TRUE(hasNotice(paused["final"]["controls"], "SaveNoticeOkButton"));
+
+    // Read, then play on and pause again: the tutorial's save fails the same way meanwhile.
+    const Json again = play("again",
+                            {{3.0, "press PauseButton"},
+                             {3.5, "press SaveNoticeOkButton"},
+                             {4.0, "press ResumeButton"},
+                             {9.0, "press PauseButton"}},
+                            9.5);
+    EXPECT_EQ(Events(again, "notice").size(), 1u) << again["events"].dump();
+    EXPECT_EQ(Events(again, "pause").size(), 2u);
+    EXPECT_FALSE(hasNotice(again["final"]["texts"], text));
+    EXPECT_FALSE(hasNotice(again["final"]["controls"], "SaveNoticeOkButton"));
+    EXPECT_TRUE(hasNotice(again["final"]["controls"], "ResumeButton"));
+}
+
 TEST_F(Level1Scenario, AHeldShieldTakesARunnerThatNeverSteersThroughOneWall) {
     HoldShields(1);
     const Json report = Play("level1_shield.script");
