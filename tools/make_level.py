@@ -576,7 +576,8 @@ def hazard_objects(index, hazards, look):
                                              {"type": "SoundSource", "clip": "music/cannon_charge.json",
                                               "spatial": True},
                                              {"type": "CannonChargeWarning", "sound": ref("Hazards/Cannon %d#SoundSource" % n),
-                                              "cannon": ref("Hazards/%s#VillainCannon" % name)}],
+                                              "cannon": ref("Hazards/%s#VillainCannon" % name)},
+                                             {"type": "SeenAs", "role": "hazard"}],
                            active=False, position=on_wall(h["start"], zc), rotation=[0, 180, -wrap(h["start"])],
                            scale=[CANNON_SIZE] * 3))
             out.append(obj("Cannon Axis %d" % n, position=[0, 0, zc]))
@@ -604,6 +605,7 @@ def villain():
     return obj("Villain", [
         {"type": "VillainMove", "origins": [ref("Villain/%s" % e[0]) for e in eyes],
          "centro": ref("Player/VillainSpot"), "rayDist": VILLAIN_SIGHT, "movSpeed": 150},
+        {"type": "SeenAs", "role": "villain"},
     ], [obj("Model", [
         {"type": "MeshRenderer", "mesh": "villain", "emission": 0.6},
         {"type": "Animator", "states": [{"name": "Float", "motion": "idle"},
@@ -680,7 +682,7 @@ def level_scene(index, built):
                             position=[0, 0, z + rib / 2], scale=[TUNNEL_RADIUS, TUNNEL_RADIUS, rib]))
         z += rib
         i += 1
-    objects.append(obj("Tunnel", children=sections))
+    objects.append(obj("Tunnel", [{"type": "SeenAs", "role": "tunnel"}], children=sections))
 
     ring = built["ring"]
     objects.append(L1.time_trial_gate(ring["gate_angle"], ring["gate_z"], len(checkpoints)))

@@ -385,6 +385,7 @@ def templates():
         {"type": "SphereCollider", "radius": HEART_RADIUS, "isTrigger": True},
         {"type": "ParticleEffect", "count": 16, "speed": 3, "sprite": "heart", "duration": 0.6},
         {"type": "Collectable", "ps": ref(".#ParticleEffect")},
+        {"type": "SeenAs", "role": "heart"},
     ], [obj("Visual", [
         {"type": "MeshRenderer", "mesh": "heart", "color": PINK, "emission": 0.35},
         {"type": "Animator", "states": [{"name": "Beat", "motion": "pulse", "speed": 1.2, "amount": 0.4}]},
@@ -395,6 +396,7 @@ def templates():
          "color": [0.3, 0.1, 0.3, 1.0]},
         {"type": "Collectable", "ps": ref(".#ParticleEffect")},
         {"type": "BlackHeart", "id": 0},
+        {"type": "SeenAs", "role": "blackHeart"},
     ], [obj("Visual", [
         {"type": "MeshRenderer", "mesh": "heart", "color": BLACK, "emission": 0.1},
         {"type": "Animator", "states": [{"name": "Beat", "motion": "pulse", "speed": 0.8, "amount": 0.5}]},
@@ -405,10 +407,12 @@ def templates():
         # Walls dissolve as they pass the camera instead of filling the screen.
         {"type": "MeshRenderer", "mesh": "box", "color": WALL, "dither": True, "ditherNear": 4},
         {"type": "Dithering"},
+        {"type": "SeenAs", "role": "wall"},
     ], tag="Muralla")
     checkpoint = obj("CheckPoint", [
         {"type": "BoxCollider", "size": [2 * TUNNEL_RADIUS + 2, 2 * TUNNEL_RADIUS + 2, 1], "isTrigger": True},
         {"type": "CheckPoint"},
+        {"type": "SeenAs", "role": "ring"},
     ], [obj("Ring", [{"type": "MeshRenderer", "mesh": "torus", "color": GREEN, "emission": 0.6}],
             scale=[11, 11, 4])])
     return {"PinkHeart": pink, "BlackHeart": black, "Muralla": wall, "CheckPoint": checkpoint}
@@ -674,7 +678,7 @@ def level_scene(main, trial, gate_list, hearts):
                             position=[0, 0, z + length / 2], scale=[TUNNEL_RADIUS, TUNNEL_RADIUS, length]))
         z += length
         i += 1
-    objects.append(obj("Tunnel", children=sections))
+    objects.append(obj("Tunnel", [{"type": "SeenAs", "role": "tunnel"}], children=sections))
 
     held = sum(1 for g in gate_list if g[0] < CHECKPOINTS_Z[0])
     objects.append(obj("Tutorial Guide", [

@@ -1,38 +1,11 @@
 #include "effects/ColourSafePalette.h"
 
-#include <optional>
-#include <string_view>
-
-#include "hazards/VillainCannon.h"
-#include "level/CheckPoint.h"
+#include "effects/SeenAs.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
 #include "settings/Settings.h"
-
-namespace {
-
-struct SafeLook {
-    glm::vec4 colour{1.0f};
-    float emission = -1.0f;
-};
-
-std::optional<SafeLook> SafeLookOf(std::string_view tag) {
-    if (tag == "Muralla")
-        return SafeLook{ColourSafePalette::WallColour};
-    if (tag == "PinkHeart")
-        return SafeLook{ColourSafePalette::HeartColour, ColourSafePalette::HeartEmission};
-    if (tag == "Black Heart")
-        return SafeLook{ColourSafePalette::BlackHeartColour, ColourSafePalette::HeartEmission};
-    if (tag == "Torpedo" || tag == "Missile" || tag == "Mine" || tag == "Cañon")
-        return SafeLook{ColourSafePalette::ProjectileColour, ColourSafePalette::HazardEmission};
-    if (tag == "Villano")
-        return SafeLook{ColourSafePalette::VillainColour, ColourSafePalette::TunnelEmission};
-    return std::nullopt;
-}
-
-}  // namespace
 
 // Pools fill their rings in their first-frame hooks, which have all run when the first OnFrame
 // comes; every wall, heart and projectile of the level exists by then.
@@ -48,39 +21,43 @@ void ColourSafePalette::OnFrame() {
         Apply(safe);
 }
 
+ColourSafePalette::Look ColourSafePalette::LookOf(LookRole role) {
+    switch (role) {
+        case LookRole::Wall:
+            return {WallColour};
+        case LookRole::Hazard:
+            return {ProjectileColour, HazardEmission};
+        case LookRole::Heart:
+            return {HeartColour, HeartEmission};
+        case LookRole::BlackHeart:
+            return {BlackHeartColour, HeartEmission};
+        case LookRole::Ring:
+            return {CheckpointColour, TunnelEmission};
+        case LookRole::Villain:
+            return {VillainColour, TunnelEmission};
+        case LookRole::Tunnel:
+            return {TunnelColour, TunnelEmission};
+    }
+    return {};
+}
+
 void ColourSafePalette::Collect() {
     recoloured.clear();
     std::vector<MeshRenderer*> renderers;
     for (const auto& object : Object().OwnerScene().Objects()) {
-        // The tunnel's sections carry no tag; their mesh names them.
-        const MeshRenderer* section = object->GetComponent<MeshRenderer>();
-        if (section != nullptr && section->mesh == TunnelMesh) {
-            CollectDrawn(*object, Look{TunnelColour, TunnelEmission}, renderers, false);
+        const SeenAs* seen = object->GetComponent<SeenAs>();
+        if (seen == nullptr)
             continue;
-        }
-        if (object->GetComponent<CheckPoint>() != nullptr) {
-            CollectDrawn(*object, Look{CheckpointColour, TunnelEmission}, renderers);
-            continue;
-        }
-        const std::optional<SafeLook> safe = SafeLookOf(object->Tag());
-        if (!safe)
-            continue;
-        const Look look{safe->colour, safe->emission};
-        CollectDrawn(*object, look, renderers);
-        // A cannon's trigger carries the tag; the cannon it shows is a separate object.
-        const VillainCannon* cannon = object->GetComponent<VillainCannon>();
-        if (cannon != nullptr && cannon->cannon != nullptr)
-            CollectDrawn(*cannon->cannon, look, renderers);
+        // An unknown role was told when the object was made.
+        if (const std::optional<LookRole> role = seen->Role())
+            CollectDrawn(*object, LookOf(*role), renderers);
     }
 }
 
 void ColourSafePalette::CollectDrawn(const SceneObject& object, Look safe,
-                                     std::vector<MeshRenderer*>& renderers, bool withChildren) {
+                                     std::vector<MeshRenderer*>& renderers) {
     renderers.clear();
-    if (withChildren)
-        object.GetComponentsInChildren<MeshRenderer>(renderers, true);
-    else if (MeshRenderer* own = object.GetComponent<MeshRenderer>())
-        renderers.push_back(own);
+    object.GetComponentsInChildren<MeshRenderer>(renderers, true);
     for (MeshRenderer* renderer : renderers) {
         const Material& own = renderer->GetMaterial();
         const float emission = safe.emission < 0.0f ? own.emission : safe.emission;

@@ -4,14 +4,16 @@
 
 #include <glm/glm.hpp>
 
+#include "effects/SeenAs.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
 
 class MeshRenderer;
 struct MeshData;
 
-// Recolours walls, hazards, hearts and the tunnel while the colour-safe setting is on, so that they
-// differ in brightness as well as hue: very dark walls on a mid-dark grey tunnel; bright
+// Recolours things by what they are to the eye (their SeenAs role: walls, hazards, hearts, the
+// tunnel...) while the colour-safe setting is on, so that they differ in brightness as well as
+// hue: very dark walls on a mid-dark grey tunnel; bright
 // projectiles, mines and cannons; the black heart brighter still and the pink hearts brightest.
 // The two hearts share a mesh, so they also keep apart on the blue-yellow axis that red-green
 // deficiencies keep. The scene's own colours come back when the setting is switched off.
@@ -33,7 +35,6 @@ public:
     static constexpr glm::vec4 TunnelColour{0.28f, 0.28f, 0.28f, 1.0f};
     // Self-lit: the chapters' lights would move it out of its band.
     static constexpr float TunnelEmission = 1.0f;
-    static constexpr const char* TunnelMesh = "tunnel";
     // The villain's violet, seen with protanopia, is as bright as the orange of the shots it
     // fires in front of it: it takes a near-black grey, below the tunnel and far from the shots.
     static constexpr glm::vec4 VillainColour{0.1f, 0.1f, 0.1f, 1.0f};
@@ -61,9 +62,9 @@ private:
         glm::vec4 colour{1.0f};
         float emission = -1.0f;  // below 0: the renderer's own
     };
+    [[nodiscard]] static Look LookOf(LookRole role);
     void Collect();
-    void CollectDrawn(const SceneObject& object, Look safe, std::vector<MeshRenderer*>& renderers,
-                      bool withChildren = true);
+    void CollectDrawn(const SceneObject& object, Look safe, std::vector<MeshRenderer*>& renderers);
     void Apply(bool safe);
 
     std::vector<Recoloured> recoloured;

@@ -5,10 +5,16 @@
 
 #include "../menu/LoadedMenu.h"
 #include "effects/ColourSafePalette.h"
+#include "effects/SeenAs.h"
+#include "hazards/IHitPlayer.h"
+#include "hazards/VillainCannon.h"
 #include "platform/core/App.h"
+#include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Meshes.h"
 #include "settings/Settings.h"
 #include "support/TestFolder.h"
+#include "support/TestScene.h"
 
 namespace {
 
@@ -50,8 +56,8 @@ TEST(ColourSafePalette, WallsProjectilesAndHeartsDifferInBrightnessForEveryVisio
     }
 }
 
-// The tunnel's sections carry no tag: the palette finds them by their mesh, gives them its grey
-// and, switched off, their own colour, light and vertex colours back.
+// The tunnel says what it is (its SeenAs role): the palette gives its sections its grey and,
+// switched off, their own colour, light and vertex colours back.
 TEST(ColourSafePalette, RecoloursTheTunnelWhileTheSettingIsOnAndRestoresItAfter) {
     App::SetDataFolder(FreshTestFolder("palette-tunnel"));
     Settings::Forget();
@@ -63,9 +69,9 @@ TEST(ColourSafePalette, RecoloursTheTunnelWhileTheSettingIsOnAndRestoresItAfter)
         level.Run(0.1);
         std::vector<MeshRenderer*> sections;
         for (const auto& object : level.engine.ActiveScene().Objects()) {
-            MeshRenderer* renderer = object->GetComponent<MeshRenderer>();
-            if (renderer != nullptr && renderer->mesh == ColourSafePalette::TunnelMesh)
-                sections.push_back(renderer);
+            const SeenAs* seen = object->GetComponent<SeenAs>();
+            if (seen != nullptr && seen->Role() == LookRole::Tunnel)
+                object->GetComponentsInChildren<MeshRenderer>(sections, true);
         }
         ASSERT_GT(sections.size(), 5u);
         for (MeshRenderer* section : sections) {
@@ -126,6 +132,74 @@ TEST(ColourSafePalette, RecoloursEachChaptersWallsHeartsAndProjectilesWhileTheSe
         EXPECT_EQ(renderer->GetMaterial().greyVertices, 0.0f);
         EXPECT_NE(renderer->color, c.safe);
     }
+    Settings::Forget();
+}
+
+// Every thing in a level that can kill the runner says what it is to the eye, so the palette
+// cannot pass over a hazard the way a tag list did: walls, projectiles, mines and the drawn
+// cannons, each recoloured while the setting is on.
+TEST(ColourSafePalette, EveryHazardOfEveryLevelHasALookRoleAndTakesItsColour) {
+    App::SetDataFolder(FreshTestFolder("palette-hazards"));
+    Settings::Forget();
+    ASSERT_TRUE(Settings::SetColourSafe(true).IsOk());
+    for (int scene = 1; scene <= 9; ++scene) {
+        SCOPED_TRACE(testing::Message() << "scene " << scene);
+        LoadedMenu level;
+        ASSERT_TRUE(level.engine.LoadSceneNow(scene).IsOk());
+        level.Run(0.1);  // the pools are filled in the first frame
+        std::vector<const SceneObject*> hazards;
+        for (const auto& object : level.engine.ActiveScene().Objects()) {
+            if (object->GetComponent<IHitPlayer>() != nullptr)
+                hazards.push_back(object.get());
+            if (const VillainCannon* cannon = object->GetComponent<VillainCannon>(); cannon != nullptr)
+                hazards.push_back(cannon->cannon);
+        }
+        ASSERT_GT(hazards.size(), 10u);
+        for (const SceneObject* hazard : hazards) {
+            ASSERT_NE(hazard, nullptr);
+            SCOPED_TRACE(hazard->Path());
+            const SeenAs* seen = hazard->GetComponent<SeenAs>();
+            ASSERT_NE(seen, nullptr) << "no look role";
+            const std::optional<LookRole> role = seen->Role();
+            ASSERT_TRUE(role == LookRole::Wall || role == LookRole::Hazard) << seen->role;
+            const glm::vec4 safe =
+                role == LookRole::Wall ? ColourSafePalette::WallColour : ColourSafePalette::ProjectileColour;
+            const MeshRenderer* renderer = hazard->GetComponentInChildren<MeshRenderer>(true);
+            ASSERT_NE(renderer, nullptr);
+            EXPECT_EQ(renderer->GetMaterial().color, ColourSafePalette::TintFor(safe, renderer->Mesh()));
+        }
+    }
+    Settings::Forget();
+}
+
+// A role the game does not know is an error naming the object and the roles it takes; the
+// thing keeps its own look rather than a guessed one.
+TEST(ColourSafePalette, AnUnknownRoleIsToldAndKeepsItsOwnLook) {
+    App::SetDataFolder(FreshTestFolder("palette-role"));
+    Settings::Forget();
+    ASSERT_TRUE(Settings::SetColourSafe(true).IsOk());
+    Log::ClearRing();
+    TestScene scene;
+    scene.Add("Palette").Attach<ColourSafePalette>();
+    SceneObject& lava = scene.Add("Lava");
+    MeshRenderer& renderer = lava.Attach<MeshRenderer>();
+    renderer.color = glm::vec4(1.0f, 0.3f, 0.0f, 1.0f);
+    SeenAs& seen = lava.Attach<SeenAs>();
+    seen.role = "lava";
+    SceneObject& wall = scene.Add("Wall");
+    MeshRenderer& wallRenderer = wall.Attach<MeshRenderer>();
+    wall.Attach<SeenAs>().role = "wall";
+    scene.Run(0.1);
+    EXPECT_EQ(renderer.GetMaterial().color, renderer.color);
+    EXPECT_EQ(wallRenderer.GetMaterial().color,
+              ColourSafePalette::TintFor(ColourSafePalette::WallColour, wallRenderer.Mesh()));
+    bool told = false;
+    for (const LogEntry& entry : Log::Recent()) {
+        told = told || (entry.level == LogLevel::Error && entry.message.find("Lava") != std::string::npos &&
+                        entry.message.find("unknown role \"lava\"") != std::string::npos &&
+                        entry.message.find(SeenAs::RoleNames) != std::string::npos);
+    }
+    EXPECT_TRUE(told);
     Settings::Forget();
 }
 
