@@ -10,7 +10,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_writer import (call, chapter_levels, chapter_of, chapters, check_requested, json_text,  # noqa: E402
+from scene_writer import (call, chapter_levels, chapter_of, chapter_row, chapters, check_requested,  # noqa: E402
+                          json_text,
                           level_in_chapter, ref, write_or_check)
 from settings_screen import settings_screen  # noqa: E402
 from ui_writer import WHITE, backdrop, fill, image, obj, rect, right, text  # noqa: E402
@@ -29,12 +30,6 @@ SOFT_TEXT = [0.45, 0.35, 0.5, 1.0]
 CARD = [1.0, 1.0, 1.0, 0.95]
 GHOST = [0.25, 0.15, 0.3, 0.12]
 NO_SHADOW = [0, 0, 0, 0]
-
-CHAPTERS = [
-    ("Chapter 1", "Pink Tunnels"),
-    ("Chapter 2", "Mine Field"),
-    ("Chapter 3", "Villain's Lair"),
-]
 
 TIPS = [
     "Touch the left or right half of the screen\nto steer. On a keyboard, use A and D.",
@@ -108,9 +103,7 @@ def title_screen():
              rect((0.5, 0.4), (640, 84)), 30, [1, 0.9, 0.96, 1]),
         button("PlayButton", "PLAY", rect((0.5, 0.56), (380, 100)), PINK, [
             call("GM#MainMenuLoadState", "UnlockChapter"),
-            call("GM#MainMenuLoadState", "Chapter1"),
-            call("GM#MainMenuLoadState", "Chapter2"),
-            call("GM#MainMenuLoadState", "Chapter3"),
+        ] + [call("GM#MainMenuLoadState", "Chapter", c) for c in chapters()] + [
             screen("ChapterSelect"),
         ], caption_size=52),
         button("ShopButton", "SHOP", rect((0.5, 0.72), (300, 80), position=(-160, 0)), SKY, [
@@ -155,11 +148,11 @@ def row_texts(prefix, title, subtitle, left=28, title_size=40):
     ]
 
 
-def chapter_row(c):
-    number, theme = CHAPTERS[c - 1]
+def chapter_card(c):
+    number, theme = "Chapter %d" % c, chapter_row(c)["title"]
     prefix = "Chapter%d" % c
-    panel = "Chapter%dPanel" % c
-    open_bindings = [call("GM#MainMenuLoadState", "Chapter%d" % c), screen(panel)]
+    panel = chapter_row(c)["panel"]
+    open_bindings = [call("GM#MainMenuLoadState", "Chapter", c), screen(panel)]
     kids = [
         icon(prefix + "Emblem", "heart", [PINK_HEART, [0.55, 0.35, 0.8, 1], [0.3, 0.2, 0.45, 1]][c - 1],
              rect((0, 0.5), (76, 76), position=(66, 0))),
@@ -173,8 +166,8 @@ def chapter_row(c):
             clock(prefix + "SecretCronometro", rect((0, 0.5), (34, 34), position=(118, 0)), active=False),
         ], active=False),
     ]
-    if c == 1:
-        kids.append(button("Chapter1Button", "OPEN", right((170, 80)), PINK, open_bindings))
+    if chapter_row(c)["lock"] == "open":
+        kids.append(button(prefix + "Button", "OPEN", right((170, 80)), PINK, open_bindings))
     else:
         kids.append(obj(prefix + "Locked", [right((180, 110), x=-20)], [
             padlock(prefix + "Padlock", rect((0.5, 0), (64, 64), pivot=(0.5, 0), position=(0, 6))),
@@ -188,7 +181,7 @@ def chapter_row(c):
 def chapter_select():
     return obj("ChapterSelect", [fill()], [
         screen_title("ChapterSelectTitle", "Choose a chapter"),
-    ] + [chapter_row(c) for c in chapters()] + [
+    ] + [chapter_card(c) for c in chapters()] + [
         back_button("ChapterSelectBackButton", "TitleScreen"),
     ], active=False)
 
@@ -237,8 +230,8 @@ def level_row(scene):
 
 
 def chapter_panel(c):
-    number, theme = CHAPTERS[c - 1]
-    panel = "Chapter%dPanel" % c
+    number, theme = "Chapter %d" % c, chapter_row(c)["title"]
+    panel = chapter_row(c)["panel"]
     return obj(panel, [fill()], [
         screen_title("Chapter%dPanelTitle" % c, "%s: %s" % (number, theme)),
     ] + [level_row(scene) for scene in chapter_levels(c)] + [
@@ -389,7 +382,7 @@ def background():
 # ---- the controller --------------------------------------------------------------------------
 
 def level_set_refs(scene):
-    base = "Canvas/Screens/Chapter%dPanel/Level%dCard/Level%d" % (chapter_of(scene), scene, scene)
+    base = "Canvas/Screens/%s/Level%dCard/Level%d" % (chapter_row(chapter_of(scene))["panel"], scene, scene)
     return {
         "botonesLevelLocked": ref(base + "Locked"),
         "botonesLevelUnlocked": ref(base + "Button"),
@@ -405,13 +398,17 @@ def controller():
     chapter_sets = []
     for c in chapters():
         secret = "Canvas/Screens/ChapterSelect/Chapter%dCard/Chapter%dSecret" % (c, c)
-        chapter_sets.append({
+        chapter_set = {
             "level": [level_set_refs(scene) for scene in chapter_levels(c)],
             "secretLevel": ref(secret),
             "secretLevelFullClear": ref(secret + "/Chapter%dSecretFullClear" % c),
             "secretLevelCronometro": ref(secret + "/Chapter%dSecretCronometro" % c),
-        })
-    select = "Canvas/Screens/ChapterSelect/"
+        }
+        if chapter_row(c)["lock"] != "open":
+            card = "Canvas/Screens/ChapterSelect/Chapter%dCard/Chapter%d" % (c, c)
+            chapter_set["lockedEntry"] = ref(card + "Locked")
+            chapter_set["openEntry"] = ref(card + "Button")
+        chapter_sets.append(chapter_set)
     shield = "Canvas/Screens/ShopScreen/ShieldCard/BuyShieldButton/"
     magnet = "Canvas/Screens/ShopScreen/MagnetCard/BuyMagnetButton/"
     boost = "Canvas/Screens/ShopScreen/BoostCard/BuyBoostButton/"
@@ -420,10 +417,6 @@ def controller():
         {"type": "MainMenuLoadState",
          "listaBotones": {
              "capitulos": chapter_sets,
-             "chapter2Locked": ref(select + "Chapter2Card/Chapter2Locked"),
-             "chapter2Unlocked": ref(select + "Chapter2Card/Chapter2Button"),
-             "chapter3Locked": ref(select + "Chapter3Card/Chapter3Locked"),
-             "chapter3Unlocked": ref(select + "Chapter3Card/Chapter3Button"),
          },
          "shopshield": {
              "botonInactivo": ref(shield + "ShieldNone"),

@@ -15,6 +15,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILT = [os.path.join(ROOT, "build", preset, "heartrun") for preset in ("debug", "release")]
 
 _levels = None
+_chapters = {}
 
 
 def heartrun():
@@ -35,8 +36,17 @@ def levels():
         done = subprocess.run([program, "--levels"], capture_output=True, text=True, check=False)
         if done.returncode != 0:
             sys.exit("%s --levels failed: %s" % (program, done.stderr.strip()))
-        _levels = {row["scene"]: row for row in json.loads(done.stdout)["levels"]}
+        table = json.loads(done.stdout)
+        _levels = {row["scene"]: row for row in table["levels"]}
+        _chapters.update({row["chapter"]: row for row in table["chapters"]})
     return _levels
+
+
+def chapter_row(chapter):
+    """The chapter table's row: title, panel, lock ("open" or "afterChapterBefore"), and whether
+    the reduced dialog of its last level offers the kiss."""
+    levels()
+    return _chapters[chapter]
 
 
 def chapter_of(scene):

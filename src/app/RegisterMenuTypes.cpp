@@ -27,13 +27,10 @@ void RegisterMenuTypes(TypeRegistry& registry) {
         .Field("level", &Level::level)
         .Field("secretLevel", &Level::secretLevel)
         .Field("secretLevelFullClear", &Level::secretLevelFullClear)
-        .Field("secretLevelCronometro", &Level::secretLevelCronometro);
-    registry.Record<BotonesList>("BotonesList")
-        .Field("capitulos", &BotonesList::capitulos)
-        .Field("chapter2Locked", &BotonesList::chapter2Locked)
-        .Field("chapter2Unlocked", &BotonesList::chapter2Unlocked)
-        .Field("chapter3Locked", &BotonesList::chapter3Locked)
-        .Field("chapter3Unlocked", &BotonesList::chapter3Unlocked);
+        .Field("secretLevelCronometro", &Level::secretLevelCronometro)
+        .Field("lockedEntry", &Level::lockedEntry)
+        .Field("openEntry", &Level::openEntry);
+    registry.Record<BotonesList>("BotonesList").Field("capitulos", &BotonesList::capitulos);
     registry.Record<ShopShield>("ShopShield")
         .Field("botonInactivo", &ShopShield::botonInactivo)
         .Field("botonActivo", &ShopShield::botonActivo)
@@ -62,9 +59,7 @@ void RegisterMenuTypes(TypeRegistry& registry) {
         .Field("screens", &MainMenuLoadState::screens)
         .Operation("OnCanvasChanged", &MainMenuLoadState::OnCanvasChanged)
         .Operation("UnlockChapter", &MainMenuLoadState::UnlockChapter)
-        .Operation("Chapter1", &MainMenuLoadState::Chapter1)
-        .Operation("Chapter2", &MainMenuLoadState::Chapter2)
-        .Operation("Chapter3", &MainMenuLoadState::Chapter3)
+        .Operation("Chapter", &MainMenuLoadState::Chapter)
         .Operation("BuyShield", &MainMenuLoadState::BuyShield)
         .Operation("BuyMagnet", &MainMenuLoadState::BuyMagnet)
         .Operation("BuyBoost", &MainMenuLoadState::BuyBoost)

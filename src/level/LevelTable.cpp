@@ -18,6 +18,13 @@ std::string RowJson(const LevelRow& row) {
            "}";
 }
 
+std::string ChapterJson(const ChapterRow& row) {
+    return "{\"chapter\": " + std::to_string(row.chapter) + ", \"title\": " + "\"" + std::string(row.title) +
+           "\"" + ", \"panel\": " + "\"" + std::string(row.panel) + "\"" + ", \"lock\": \"" +
+           (row.lock == ChapterLock::Open ? "open" : "afterChapterBefore") +
+           "\", \"kissOnAllBlackHearts\": " + JsonText(row.kissOnAllBlackHearts) + "}";
+}
+
 }  // namespace
 
 std::span<const LevelRow> LevelTable::Rows() {
@@ -72,10 +79,28 @@ std::span<const LevelRow> LevelTable::Chapter(int chapter) {
     return {first, last};
 }
 
+ChapterRow LevelTable::ChapterOf(int chapter) {
+    for (const ChapterRow& row : ChapterRows) {
+        if (row.chapter == chapter)
+            return row;
+    }
+    ChapterRow unlisted;
+    unlisted.chapter = chapter;
+    return unlisted;
+}
+
+bool LevelTable::IsLastOfItsChapter(const LevelRow& row) {
+    const std::span<const LevelRow> levels = Chapter(row.chapter);
+    return !levels.empty() && &levels.back() == &row;
+}
+
 std::string LevelTable::Json() {
     const std::span<const LevelRow> rows = Rows();
     std::string text = "{\"levels\": [\n";
     for (std::size_t i = 0; i < rows.size(); ++i)
         text += "  " + RowJson(rows[i]) + (i + 1 < rows.size() ? ",\n" : "\n");
+    text += "], \"chapters\": [\n";
+    for (std::size_t i = 0; i < ChapterRows.size(); ++i)
+        text += "  " + ChapterJson(ChapterRows[i]) + (i + 1 < ChapterRows.size() ? ",\n" : "\n");
     return text + "]}\n";
 }

@@ -32,6 +32,30 @@ inline constexpr auto LevelRows = std::to_array<LevelRow>({
     {"c3l3", 9, 3, 8, false},
 });
 
+// How a chapter opens on the main menu's chapter select.
+enum class ChapterLock {
+    Open,                // from the first start
+    AfterChapterBefore,  // once the chapter before it is open and that one's last level complete
+};
+
+// One chapter: its number (from 1; its levels are the rows above that name it), its title, the
+// main menu's screen of its level cards, how it opens, and whether the reduced end-of-level
+// dialog of its last level offers the kiss once all of the chapter's black hearts are stored.
+struct ChapterRow {
+    int chapter = 0;
+    std::string_view title;
+    std::string_view panel;
+    ChapterLock lock = ChapterLock::AfterChapterBefore;
+    bool kissOnAllBlackHearts = false;
+};
+
+// Every chapter, in play order. `heartrun --levels` prints it beside the levels.
+inline constexpr auto ChapterRows = std::to_array<ChapterRow>({
+    {1, "Pink Tunnels", "Chapter1Panel", ChapterLock::Open, true},
+    {2, "Mine Field", "Chapter2Panel", ChapterLock::AfterChapterBefore, false},
+    {3, "Villain's Lair", "Chapter3Panel", ChapterLock::AfterChapterBefore, false},
+});
+
 class LevelTable {
 public:
     // Room kept for the run's per-level state; a table may not grow past it.
@@ -51,6 +75,11 @@ public:
     [[nodiscard]] static int ChapterCount();
     // The rows of one chapter (from 1), in play order; empty for a chapter that has none.
     [[nodiscard]] static std::span<const LevelRow> Chapter(int chapter);
-    // The table as JSON, one row a line.
+    // The chapter's own row; a chapter of levels that has none (a test's table) opens after
+    // the one before it, offers no kiss, and its panel is null.
+    [[nodiscard]] static ChapterRow ChapterOf(int chapter);
+    // Whether the chapter's last level is `row`.
+    [[nodiscard]] static bool IsLastOfItsChapter(const LevelRow& row);
+    // The level table and the chapter table as JSON, one row a line.
     [[nodiscard]] static std::string Json();
 };

@@ -1,5 +1,6 @@
 #include "level/pruebaboton.h"
 
+#include "level/LevelTable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "progress/GData.h"
@@ -9,7 +10,9 @@ void pruebaboton::OnCreate() {
 }
 
 void pruebaboton::ActivateDialog() {
-    if (scene != nullptr && GData::AllHeartsCap1() && scene->Index() == 3)
+    const LevelRow* level = scene != nullptr ? LevelTable::ByScene(scene->Index()) : nullptr;
+    if (level != nullptr && LevelTable::IsLastOfItsChapter(*level) &&
+        LevelTable::ChapterOf(level->chapter).kissOnAllBlackHearts && GData::AllHeartsCap(level->chapter))
         finalLevel = true;
 }
 

@@ -5,8 +5,8 @@
 class Scene;
 class SceneObject;
 
-// The reduced end-of-level dialog ("button test", a name that stayed): only chapter 1's last
-// level, only the kiss button.
+// The reduced end-of-level dialog ("button test", a name that stayed): only the last level of a
+// chapter whose row offers the kiss (chapter 1's), only the kiss button.
 class pruebaboton final : public Behaviour {
 public:
     Scene* scene = nullptr;

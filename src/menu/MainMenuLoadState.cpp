@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "level/LevelTable.h"
@@ -78,7 +79,9 @@ void MainMenuLoadState::OpenChapterAsked() {
     UnlockChapter();
     for (std::size_t c = 0; c < listaBotones.capitulos.size(); ++c)
         DressChapter(c);
-    screens->Show("Chapter" + std::to_string(chapter) + "Panel");
+    const std::string_view panel = LevelTable::ChapterOf(chapter).panel;
+    if (!panel.empty())
+        screens->Show(std::string(panel));
 }
 
 void MainMenuLoadState::OnCanvasChanged() {
@@ -88,15 +91,11 @@ void MainMenuLoadState::OnCanvasChanged() {
 }
 
 void MainMenuLoadState::UnlockChapter() {
-    const std::pair<SceneObject*, SceneObject*> entries[] = {
-        {listaBotones.chapter2Locked, listaBotones.chapter2Unlocked},
-        {listaBotones.chapter3Locked, listaBotones.chapter3Unlocked},
-    };
-    for (std::size_t c = 0; c < std::size(entries); ++c) {
-        if (!IsChapterOpen(static_cast<int>(c) + 2))
+    for (std::size_t c = 0; c < listaBotones.capitulos.size(); ++c) {
+        if (!IsChapterOpen(static_cast<int>(c) + 1))
             continue;
-        Hide(entries[c].first);
-        Show(entries[c].second);
+        Hide(listaBotones.capitulos[c].lockedEntry);
+        Show(listaBotones.capitulos[c].openEntry);
     }
 }
 
@@ -112,24 +111,17 @@ void MainMenuLoadState::ShowRecords(const Botones& card, const LevelProgress& le
 bool MainMenuLoadState::IsChapterOpen(int chapter) {
     if (chapter < 1 || chapter > LevelTable::ChapterCount())
         return false;
+    if (LevelTable::ChapterOf(chapter).lock == ChapterLock::Open)
+        return true;
     // An edited save may complete a chapter's last level while the chapter itself stays shut:
     // that opens nothing after it.
-    for (int c = 1; c < chapter; ++c) {
-        const std::span<const LevelRow> levels = LevelTable::Chapter(c);
-        if (levels.empty() || !GData::Level(levels.back()).complete)
-            return false;
-    }
-    return true;
+    const std::span<const LevelRow> before = LevelTable::Chapter(chapter - 1);
+    return IsChapterOpen(chapter - 1) && !before.empty() && GData::Level(before.back()).complete;
 }
 
-void MainMenuLoadState::Chapter1() {
-    DressChapter(0);
-}
-void MainMenuLoadState::Chapter2() {
-    DressChapter(1);
-}
-void MainMenuLoadState::Chapter3() {
-    DressChapter(2);
+void MainMenuLoadState::Chapter(int chapter) {
+    if (chapter >= 1)
+        DressChapter(static_cast<std::size_t>(chapter) - 1);
 }
 
 void MainMenuLoadState::DressChapter(std::size_t chapter) {

@@ -35,9 +35,8 @@ public:
 
     void OnCanvasChanged();
     void UnlockChapter();
-    void Chapter1();
-    void Chapter2();
-    void Chapter3();
+    // Dresses the chapter's (from 1) level panel from the save.
+    void Chapter(int chapter);
 
     void BuyShield();
     void BuyMagnet();
@@ -46,8 +45,8 @@ public:
     void MagnetCanvas();
     void BoostCanvas();
 
-    // Chapters count from 1. Chapter 1 is always open; every later one once the chapter before
-    // it is open and its last level complete.
+    // Chapters count from 1; each opens by its row's lock: from the start, or once the chapter
+    // before it is open and its last level complete.
     [[nodiscard]] static bool IsChapterOpen(int chapter);
 
     [[nodiscard]] GData* Data() const { return data; }

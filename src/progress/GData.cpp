@@ -46,29 +46,23 @@ LevelProgress* StoredLevel(const LegacyLevel& legacy) {
     return index ? &GData::Level(*index) : nullptr;
 }
 
-bool AllBlackHeartsOf(int chapter) {
-    const std::span<const LevelRow> rows = LevelTable::Chapter(chapter);
-    return std::all_of(rows.begin(), rows.end(),
-                       [](const LevelRow& row) { return GData::Level(row).blackHeart; });
-}
-
 }  // namespace
 
 void GData::OnCreate() {
     LoadGame();
 }
 
-bool GData::AllHeartsCap1() {
-    return AllBlackHeartsOf(1);
-}
-bool GData::AllHeartsCap2() {
-    return AllBlackHeartsOf(2);
-}
-bool GData::AllHeartsCap3() {
-    return AllBlackHeartsOf(3);
+bool GData::AllHeartsCap(int chapter) {
+    const std::span<const LevelRow> rows = LevelTable::Chapter(chapter);
+    return std::all_of(rows.begin(), rows.end(),
+                       [](const LevelRow& row) { return GData::Level(row).blackHeart; });
 }
 bool GData::AllHeartsAllCaps() {
-    return AllHeartsCap1() && AllHeartsCap2() && AllHeartsCap3();
+    for (int chapter = 1; chapter <= LevelTable::ChapterCount(); ++chapter) {
+        if (!AllHeartsCap(chapter))
+            return false;
+    }
+    return true;
 }
 bool GData::Shield() {
     return shieldCount > 0;

@@ -34,9 +34,9 @@ public:
 
     void OnCreate() override;
 
-    [[nodiscard]] static bool AllHeartsCap1();
-    [[nodiscard]] static bool AllHeartsCap2();
-    [[nodiscard]] static bool AllHeartsCap3();
+    // Every black heart of the chapter (from 1) stored; "cap" is a chapter (capítulo).
+    [[nodiscard]] static bool AllHeartsCap(int chapter);
+    // Every black heart of every chapter stored.
     [[nodiscard]] static bool AllHeartsAllCaps();
     [[nodiscard]] static bool Shield();
 

@@ -67,6 +67,25 @@ TEST(LevelTable, TheGamePrintsItForTheGenerators) {
                           "\"dialog\": true}"),
               std::string::npos)
         << output;
+    EXPECT_NE(output.find("{\"chapter\": 2, \"title\": \"Mine Field\", \"panel\": \"Chapter2Panel\", "
+                          "\"lock\": \"afterChapterBefore\", \"kissOnAllBlackHearts\": false}"),
+              std::string::npos)
+        << output;
+}
+
+// Every chapter of the levels has its row, in play order, and only the first opens by itself.
+TEST(LevelTable, EveryChapterOfTheLevelsHasItsRow) {
+    ASSERT_EQ(static_cast<int>(ChapterRows.size()), LevelTable::ChapterCount());
+    for (int chapter = 1; chapter <= LevelTable::ChapterCount(); ++chapter) {
+        SCOPED_TRACE(testing::Message() << "chapter " << chapter);
+        const ChapterRow row = LevelTable::ChapterOf(chapter);
+        EXPECT_EQ(row.chapter, chapter);
+        EXPECT_FALSE(row.panel.empty());
+        EXPECT_FALSE(LevelTable::Chapter(chapter).empty());
+        EXPECT_EQ(row.lock == ChapterLock::Open, chapter == 1);
+    }
+    EXPECT_TRUE(LevelTable::ChapterOf(4).panel.empty()) << "a chapter the table lacks has no panel";
+    EXPECT_EQ(LevelTable::ChapterOf(4).lock, ChapterLock::AfterChapterBefore);
 }
 
 TEST(UIManagerScreens, AScreenThatIsOnlySceneDataShowsAndHidesByName) {

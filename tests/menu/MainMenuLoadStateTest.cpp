@@ -20,7 +20,7 @@ struct ChapterStore {
     bool* allHearts[3];
     bool* blackHeart[3];
     bool* timeTrial[3];
-    void (MainMenuLoadState::*dress)();
+    int chapter;  // as the scene's binding gives it
 };
 
 const ChapterStore Chapters[] = {
@@ -30,21 +30,21 @@ const ChapterStore Chapters[] = {
      {&GData::Level(0).allHearts, &GData::Level(1).allHearts, &GData::Level(2).allHearts},
      {&GData::Level(0).blackHeart, &GData::Level(1).blackHeart, &GData::Level(2).blackHeart},
      {&GData::Level(0).timeTrial, &GData::Level(1).timeTrial, &GData::Level(2).timeTrial},
-     &MainMenuLoadState::Chapter1},
+     1},
     {"Chapter2",
      1,
      {&GData::Level(3).complete, &GData::Level(4).complete, &GData::Level(5).complete},
      {&GData::Level(3).allHearts, &GData::Level(4).allHearts, &GData::Level(5).allHearts},
      {&GData::Level(3).blackHeart, &GData::Level(4).blackHeart, &GData::Level(5).blackHeart},
      {&GData::Level(3).timeTrial, &GData::Level(4).timeTrial, &GData::Level(5).timeTrial},
-     &MainMenuLoadState::Chapter2},
+     2},
     {"Chapter3",
      2,
      {&GData::Level(6).complete, &GData::Level(7).complete, &GData::Level(8).complete},
      {&GData::Level(6).allHearts, &GData::Level(7).allHearts, &GData::Level(8).allHearts},
      {&GData::Level(6).blackHeart, &GData::Level(7).blackHeart, &GData::Level(8).blackHeart},
      {&GData::Level(6).timeTrial, &GData::Level(7).timeTrial, &GData::Level(8).timeTrial},
-     &MainMenuLoadState::Chapter3},
+     3},
 };
 
 // Per level: completed, all hearts, black heart, time trial.
@@ -131,11 +131,11 @@ TEST_F(LevelSelect, EachChapterOperationDressesItsOwnChapterFromItsOwnFlags) {
             // The other chapters' operations read other flags and leave this chapter alone.
             for (const ChapterStore& other : Chapters) {
                 if (other.index != chapter.index)
-                    (menu.menu->*other.dress)();
+                    menu.menu->Chapter(other.chapter);
             }
             EXPECT_EQ(menu.Looks(), before);
 
-            (menu.menu->*chapter.dress)();
+            menu.menu->Chapter(chapter.chapter);
             ExpectLooks(menu.chapters[chapter.index], c.looks);
             for (const ChapterStore& other : Chapters) {
                 if (other.index == chapter.index)
@@ -145,7 +145,7 @@ TEST_F(LevelSelect, EachChapterOperationDressesItsOwnChapterFromItsOwnFlags) {
             }
 
             const std::vector<bool> once = menu.Looks();
-            (menu.menu->*chapter.dress)();
+            menu.menu->Chapter(chapter.chapter);
             EXPECT_EQ(menu.Looks(), once) << "a second call switched something more";
         }
     }
@@ -161,9 +161,9 @@ TEST_F(LevelSelect, OperationsOnlyOpenAndNeverCloseWhatTheSceneShows) {
     menu.Open();
     const std::vector<bool> before = menu.Looks();
     menu.menu->UnlockChapter();
-    menu.menu->Chapter1();
-    menu.menu->Chapter2();
-    menu.menu->Chapter3();
+    menu.menu->Chapter(1);
+    menu.menu->Chapter(2);
+    menu.menu->Chapter(3);
     EXPECT_EQ(menu.Looks(), before);
 }
 
@@ -216,7 +216,7 @@ TEST_F(LevelSelect, Chapter3WithChapter2CompleteAndChapter3UntouchedChangesNothi
     menu.Open();
     ApplyResults(Chapters[1], {Perfect, Perfect, Perfect});
     const std::vector<bool> before = menu.Looks();
-    menu.menu->Chapter3();
+    menu.menu->Chapter(3);
     EXPECT_EQ(menu.Looks(), before);
 }
 
@@ -257,7 +257,7 @@ TEST_F(LevelSelect, SecretLevelShowsWithTheThreeBlackHeartsAndItsBadgesWithEvery
             MenuScene menu;
             menu.Open();
             ApplyResults(chapter, c.results);
-            (menu.menu->*chapter.dress)();
+            menu.menu->Chapter(chapter.chapter);
             const ChapterLooks& looks = menu.chapters[chapter.index];
             EXPECT_EQ(looks.secret->IsActiveSelf(), c.marker);
             EXPECT_EQ(looks.secretFullClear->IsActiveSelf(), c.fullClear);
@@ -293,9 +293,9 @@ TEST_F(LevelSelect, ALevelWhoseSceneIsNotListedStaysLockedWhateverTheFlags) {
         MenuScene menu(c.listed);
         menu.Open();
         menu.menu->UnlockChapter();
-        menu.menu->Chapter1();
-        menu.menu->Chapter2();
-        menu.menu->Chapter3();
+        menu.menu->Chapter(1);
+        menu.menu->Chapter(2);
+        menu.menu->Chapter(3);
         for (int chapter = 0; chapter < 3; ++chapter) {
             for (int n = 0; n < 3; ++n) {
                 SCOPED_TRACE(testing::Message() << "chapter " << chapter + 1 << " level " << n + 1);
@@ -317,9 +317,9 @@ TEST_F(MenuStart, FirstStartShowsNoHeartsAndChangesNothingAndWritesNothing) {
     EXPECT_EQ(menu.hearts->Text(), "0");
     EXPECT_EQ(menu.Looks(), before);
     menu.menu->UnlockChapter();
-    menu.menu->Chapter1();
-    menu.menu->Chapter2();
-    menu.menu->Chapter3();
+    menu.menu->Chapter(1);
+    menu.menu->Chapter(2);
+    menu.menu->Chapter(3);
     menu.menu->OnCanvasChanged();
     EXPECT_EQ(menu.Looks(), before);
     EXPECT_FALSE(SaveFileExists());
@@ -361,7 +361,7 @@ TEST_F(MenuStart, FirstFrameReloadsTheSaveFileAndShowsItsHeartsAndShop) {
     EXPECT_FALSE(menu.menu->shopBoost.priceBut->IsActiveSelf());
     // Dressing still waits for the controls.
     EXPECT_FALSE(menu.chapters[0].levels[1].unlocked->IsActiveSelf());
-    menu.menu->Chapter1();
+    menu.menu->Chapter(1);
     EXPECT_TRUE(menu.chapters[0].levels[1].unlocked->IsActiveSelf());
 }
 
@@ -377,7 +377,7 @@ TEST_F(MenuStart, AMenuWithoutGDataStillShowsTheStoreAndReportsTheMissingBehavio
     EXPECT_GE(Log::CountOf(LogLevel::Error), 1u);
     GData::totalCorazones = 100;
     menu.BuyShield();  // an incomplete scene: the purchase happens, nothing can be saved, no crash
-    menu.Chapter1();
+    menu.Chapter(1);
     EXPECT_EQ(GData::shieldCount, 1);
     EXPECT_FALSE(SaveFileExists());
 }

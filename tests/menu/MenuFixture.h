@@ -122,10 +122,10 @@ public:
             chapter.secretLevelCronometro = chapterLooks.secretTimeTrial;
             list.capitulos.push_back(chapter);
         }
-        list.chapter2Locked = chapter2Locked = &Look("Chapter2Locked", true);
-        list.chapter2Unlocked = chapter2Unlocked = &Look("Chapter2Unlocked", false);
-        list.chapter3Locked = chapter3Locked = &Look("Chapter3Locked", true);
-        list.chapter3Unlocked = chapter3Unlocked = &Look("Chapter3Unlocked", false);
+        list.capitulos[1].lockedEntry = chapter2Locked = &Look("Chapter2Locked", true);
+        list.capitulos[1].openEntry = chapter2Unlocked = &Look("Chapter2Unlocked", false);
+        list.capitulos[2].lockedEntry = chapter3Locked = &Look("Chapter3Locked", true);
+        list.capitulos[2].openEntry = chapter3Unlocked = &Look("Chapter3Unlocked", false);
 
         menu->shopshield =
             ShopShield{&Look("ShieldNone", true), &Look("ShieldOne", false), &Look("ShieldTwo", false)};

@@ -348,14 +348,13 @@ TEST_F(Store, ChapterQueriesNeedAllThreeBlackHearts) {
         {&GData::Level(3).blackHeart, &GData::Level(4).blackHeart, &GData::Level(5).blackHeart},
         {&GData::Level(6).blackHeart, &GData::Level(7).blackHeart, &GData::Level(8).blackHeart},
     };
-    bool (*const queries[3])() = {&GData::AllHeartsCap1, &GData::AllHeartsCap2, &GData::AllHeartsCap3};
     for (int missing = -1; missing < 9; ++missing) {
         SCOPED_TRACE(testing::Message() << "black heart " << missing << " missing");
         ResetRunState();
         for (int i = 0; i < 9; ++i)
             *chapters[i / 3][i % 3] = i != missing;
         for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(queries[c](), missing / 3 != c || missing < 0) << "chapter " << c + 1;
+            EXPECT_EQ(GData::AllHeartsCap(c + 1), missing / 3 != c || missing < 0) << "chapter " << c + 1;
         EXPECT_EQ(GData::AllHeartsAllCaps(), missing < 0);
     }
 }
