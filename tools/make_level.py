@@ -3,8 +3,8 @@
 steer each as a time trial (tests/scenario/level<N>_timetrial.script) and along the line it is
 designed round (tests/scenario/level<N>_line.script), the figures the scenario
 test checks (tests/scenario/levels_expect.json) and the scene index
-(assets/scenes/index.json). Level 1 and the shared templates come from make_level1.py,
-whose building blocks and run simulation this file reuses.
+(assets/scenes/index.json). Level 1 and the templates come from make_level1.py; the building
+blocks and run simulation both use are tools/level_kit.py.
 
 Each level is a tube like level 1 built from named patterns (PATTERNS: slalom, spiral,
 double gate, funnel, full turn, torpedo and swallow lanes, missile chase, mine field, cannon
@@ -33,10 +33,10 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import make_level1 as L1  # noqa: E402
-from scene_writer import (chapter_of, check_requested, json_text, level_in_chapter, levels, ref,  # noqa: E402
+import level_kit as kit  # noqa: E402
+from scene_writer import (ROOT, chapter_of, check_requested, json_text, level_in_chapter, levels, ref,  # noqa: E402
                           write_or_check)
-from make_level1 import (obj, on_wall, wrap, Run, NOW, START_FRAME, FRAME, STEP, BASE_SPEED,  # noqa: E402
+from level_kit import (obj, on_wall, wrap, Run, NOW, START_FRAME, FRAME, STEP, BASE_SPEED,  # noqa: E402
                          TUNNEL_RADIUS, CAPSULE_RADIUS, CAPSULE_HEIGHT)
 
 # Each level's look: tunnel, sky and wall colours, the length of one tunnel section (its
@@ -77,11 +77,16 @@ PATTERNS = {
     "funnel": {"seconds": 5.0, "difficulty": 2, "holds": [48, 60, 72], "spacing": (24.0, 30.0),
                "half": 18.0, "narrows": 24.0},
     "full turn": {"seconds": 5.0, "difficulty": 4, "holds": [190, 210], "spacing": (28.0, 34.0), "half": 0.0},
-    "torpedo lanes": {"seconds": 4.0, "difficulty": 2, "holds": [60, 90], "hazard": "torpedo"},
-    "swallow lanes": {"seconds": 4.0, "difficulty": 3, "holds": [60, 90], "hazard": "torpedo_swallow"},
-    "missile chase": {"seconds": 4.0, "difficulty": 3, "holds": [48, 72], "hazard": "missile"},
-    "mine field": {"seconds": 5.0, "difficulty": 3, "holds": [54, 72], "hazard": "mines"},
-    "cannon duel": {"seconds": 5.0, "difficulty": 4, "holds": [60, 90], "hazard": "cannon"},
+    # A hazard pattern names its kind (HAZARD_KINDS) and the template its projectiles come from,
+    # or that the level says which ("level": the level's "<kind> shot"); a repeating one plans
+    # hazard after hazard through its stretch, the others one.
+    "torpedo lanes": {"seconds": 4.0, "difficulty": 2, "holds": [60, 90], "hazard": "volley", "shot": "Torpedo0",
+                      "repeats": True},
+    "swallow lanes": {"seconds": 4.0, "difficulty": 3, "holds": [60, 90], "hazard": "volley", "shot": "Torpedo1"},
+    "missile chase": {"seconds": 4.0, "difficulty": 3, "holds": [48, 72], "hazard": "missile", "shot": "Missile",
+                      "repeats": True},
+    "mine field": {"seconds": 5.0, "difficulty": 3, "holds": [54, 72], "hazard": "mines", "shot": "Mine"},
+    "cannon duel": {"seconds": 5.0, "difficulty": 4, "holds": [60, 90], "hazard": "cannon", "shot": "level"},
 }
 CALM_HOLDS = [60, 90, 120]
 
@@ -90,7 +95,7 @@ CALM_HOLDS = [60, 90, 120]
 # each section, the headline pattern last); the calm after each checkpoint (s); the level's own
 # wall gap (degrees each side of the line) narrowing over the level and a factor on the
 # patterns' ring spacing; the torpedoes a volley may
-# hold; the gap between patterns (s).
+# hold; the gap between patterns (s); the template a cannon duel's shots come from.
 LEVELS = {
     2: {"seed": 202, "new": "torpedo lanes", "calm": 7.0, "half_gap": (82.0, 74.0), "spacing": 1.5, "lanes": [2, 3], "rest": 0.75,
         "sections": [["funnel", "slalom"], ["slalom", "torpedo lanes"], ["funnel", "torpedo lanes"],
@@ -107,13 +112,13 @@ LEVELS = {
     6: {"seed": 606, "new": "full turn", "calm": 5.5, "half_gap": (41.0, 35.0), "spacing": 1.0, "lanes": [4, 5], "rest": 0.25,
         "sections": [["slalom", "full turn"], ["mine field", "slalom", "full turn"],
                      ["missile chase", "funnel", "full turn"], ["torpedo lanes", "slalom", "mine field", "full turn"]]},
-    7: {"seed": 707, "new": "cannon duel", "calm": 5.0, "half_gap": (30.0, 25.0), "spacing": 0.95, "lanes": [4, 5, 6], "rest": 0.25,
+    7: {"seed": 707, "new": "cannon duel", "cannon shot": "Torpedo1", "calm": 5.0, "half_gap": (30.0, 25.0), "spacing": 0.95, "lanes": [4, 5, 6], "rest": 0.25,
         "sections": [["slalom", "cannon duel"], ["mine field", "full turn", "cannon duel"],
                      ["funnel", "missile chase", "full turn"], ["swallow lanes", "slalom", "cannon duel", "full turn"]]},
-    8: {"seed": 808, "new": "double gate", "calm": 5.0, "half_gap": (39.5, 33.5), "spacing": 0.95, "lanes": [4, 5, 6], "rest": 0.25,
+    8: {"seed": 808, "new": "double gate", "cannon shot": "Torpedo0", "calm": 5.0, "half_gap": (39.5, 33.5), "spacing": 0.95, "lanes": [4, 5, 6], "rest": 0.25,
         "sections": [["slalom", "double gate"], ["missile chase", "slalom", "double gate"],
                      ["cannon duel", "full turn", "double gate"], ["mine field", "slalom", "cannon duel", "double gate"]]},
-    9: {"seed": 919, "new": "spiral", "calm": 5.0, "half_gap": (33.5, 27.5), "spacing": 0.9, "lanes": [4, 5, 6], "rest": 0.25,
+    9: {"seed": 919, "new": "spiral", "cannon shot": "Torpedo0", "calm": 5.0, "half_gap": (33.5, 27.5), "spacing": 0.9, "lanes": [4, 5, 6], "rest": 0.25,
         "sections": [["slalom", "spiral"], ["cannon duel", "spiral", "full turn"],
                      ["mine field", "double gate", "missile chase", "spiral"],
                      ["swallow lanes", "slalom", "cannon duel", "double gate", "spiral"]]},
@@ -307,17 +312,17 @@ def missile_meeting(path, zt, launch_angle):
     return missile_track(path, zt, launch_angle)[1]
 
 
-def plan_missile(paths, rng, zt):
+def plan_missile(paths, rng, zt, tag):
     base = paths[0].angle_at(zt + MISSILE_AHEAD * 0.6)
     for offset in rng.sample([0, 20, -20, 40, -40, 60, -60, 90, -90, 180], 10):
         a = wrap(base + offset)
         if all(missile_gap(p, zt, a) >= MISSILE_CLEARANCE for p in paths):
-            return {"kind": "missile", "tag": "Missile", "z": zt, "spawn_z": zt + MISSILE_AHEAD, "lanes": [a],
+            return {"kind": "missile", "tag": tag, "z": zt, "spawn_z": zt + MISSILE_AHEAD, "lanes": [a],
                     "keep_out": (zt + 10.0, zt + MISSILE_AHEAD + 1.5), "shots": 1, "life": 2.0}
     return None
 
 
-def plan_mines(paths, rng, zt):
+def plan_mines(paths, rng, zt, tag):
     """Targets on the tube wall where the mines rest while the runner goes by."""
     targets = []
     for k in range(rng.choice([3, 4, 5])):
@@ -332,7 +337,7 @@ def plan_mines(paths, rng, zt):
     if len(targets) < 2:
         return None
     zs = [z for z, _ in targets]
-    return {"kind": "mines", "tag": "Mine", "z": zt, "targets": targets, "keep_out": (min(zs) - 3.0, max(zs) + 3.0),
+    return {"kind": "mines", "tag": tag, "z": zt, "targets": targets, "keep_out": (min(zs) - 3.0, max(zs) + 3.0),
             "shots": len(targets), "life": 4.5}
 
 
@@ -372,29 +377,43 @@ def plan_cannon(paths, rng, zt, tag):
     return None
 
 
-def plan_pattern_hazards(index, cfg, segment, paths, rng):
-    """The hazards of one hazard pattern, from its start: torpedo lanes fly two volleys, a
-    missile chase two missiles one after the other, the others one volley, one mine throw or
-    one cannon."""
-    kind = PATTERNS[segment["name"]]["hazard"]
+def hazard_kind(kind):
+    """The table's row of a hazard kind; a kind it lacks is a mistake in this file, never a
+    default and never a layout to retry with another seed."""
+    if kind not in HAZARD_KINDS:
+        sys.exit("tools/make_level.py: unknown hazard kind %r (known: %s)" % (kind, ", ".join(sorted(HAZARD_KINDS))))
+    return HAZARD_KINDS[kind]
+
+
+def pattern_shot(cfg, name):
+    """The template a hazard pattern's projectiles come from: its own, or the level's."""
+    shot = PATTERNS[name]["shot"]
+    if shot != "level":
+        return shot
+    key = PATTERNS[name]["hazard"] + " shot"
+    if key not in cfg:
+        sys.exit("tools/make_level.py: the %s pattern needs the level's %r" % (name, key))
+    return cfg[key]
+
+
+def plan_pattern_hazards(cfg, segment, paths, rng):
+    """The hazards of one hazard pattern, from its start: a repeating pattern (torpedo lanes,
+    a missile chase) plans one after another through its stretch, the others one volley, one
+    mine throw or one cannon."""
+    pattern = PATTERNS[segment["name"]]
+    kind = hazard_kind(pattern["hazard"])
+    shot = pattern_shot(cfg, segment["name"])
     out = []
     z = segment["z0"]
-    while z < segment["z1"] - 10.0 and not (out and kind not in ("torpedo", "missile")):
-        if kind in ("torpedo", "torpedo_swallow"):
-            plan = plan_volley(paths, rng, z, "Torpedo0" if kind == "torpedo" else "Torpedo1", cfg["lanes"])
-        elif kind == "missile":
-            plan = plan_missile(paths, rng, z)
-        elif kind == "mines":
-            plan = plan_mines(paths, rng, z)
-        else:
-            plan = plan_cannon(paths, rng, z, "Torpedo1" if index == 7 else "Torpedo0")
+    while z < segment["z1"] - 10.0 and not (out and not pattern.get("repeats")):
+        plan = kind["plan"](paths, rng, z, shot, cfg)
         if plan is None:
             z += 3.0
             continue
         out.append(plan)
         z = plan["keep_out"][1] + 8.0
     if not out:
-        raise L1.DesignError("no %s fits at z %.0f" % (segment["name"], segment["z0"]))
+        raise kit.DesignError("no %s fits at z %.0f" % (segment["name"], segment["z0"]))
     return out
 
 
@@ -421,7 +440,7 @@ def level_half_gap(cfg, z, length):
 def ring_around(paths, z, half):
     """A ring of wall at z open `half` degrees beyond where every run passes, or None when
     the opening would be nearly the whole tube."""
-    depth = L1.WALL_DEPTH / 2 + CAPSULE_RADIUS + 0.6
+    depth = kit.WALL_DEPTH / 2 + CAPSULE_RADIUS + 0.6
     angles = []
     for p in paths:
         angles += p.angles_between(z - depth, z + depth)
@@ -463,8 +482,8 @@ def edge_heart_angle(gate, main):
     from the finishing line, on the side it is turning to (so a runner reaches it by turning a
     little early, not by fighting the turn), else towards the nearer edge."""
     z, low, high = gate
-    line = L1.unwrap_into(gate, main.angle_at(z))
-    inset = L1.EDGE_MARGIN + 4.0
+    line = kit.unwrap_into(gate, main.angle_at(z))
+    inset = kit.EDGE_MARGIN + 4.0
     turning = wrap(main.angle_at(z + 3.0) - main.angle_at(z - 3.0))
     if abs(turning) > 1.0:
         upwards = turning > 0
@@ -533,54 +552,72 @@ def landing_mark(angle):
         scale=[MARK_SIZE, 0.04, MARK_SIZE], active=False)
 
 
-def hazard_objects(index, hazards, look):
+def launcher_objects(h, n, trigger, label):
+    """A volley's or a missile's trigger volume and the launch points it fires from."""
+    zt = h["z"]
+    name = "%s %d" % (label, n)
+    points = []
+    for j, a in enumerate(h["lanes"], start=1):
+        p = on_wall(a, h["spawn_z"])
+        points.append(obj("Launch %d" % j, position=[p[0], p[1], p[2] - zt], rotation=[0, 180, 0]))
+    trigger.append({"type": "SpawnTorpedos", "theTag": h["tag"],
+                    "spawnPoints": [ref("Hazards/%s/Launch %d" % (name, j)) for j in range(1, len(points) + 1)]})
+    return [obj(name, trigger, points, position=[0, 0, zt])]
+
+
+def volley_objects(h, n, trigger):
+    return launcher_objects(h, n, trigger, "Volley")
+
+
+def missile_objects(h, n, trigger):
+    return launcher_objects(h, n, trigger, "Missile")
+
+
+def mine_objects(h, n, trigger):
+    """A mine throw's trigger volume and the marked targets its mines land on."""
+    zt = h["z"]
+    name = "Mines %d" % n
+    points = []
+    for j, (z, a) in enumerate(h["targets"], start=1):
+        p = on_wall(a, z)
+        points.append(obj("Target %d" % j, [
+            {"type": "LandingMark", "launcher": ref("Hazards/%s#MinaSpawn" % name),
+             "mark": ref("Hazards/%s/Target %d/Mark" % (name, j)), "flightSeconds": MINE_FLIGHT},
+        ], [landing_mark(a)], position=[p[0], p[1], p[2] - zt]))
+    trigger.append({"type": "MinaSpawn", "theTag": h["tag"],
+                    "objsMinas": [ref("Hazards/%s/Target %d" % (name, j)) for j in range(1, len(points) + 1)]})
+    return [obj(name, trigger, points, position=[0, 0, zt])]
+
+
+def cannon_objects(h, n, trigger):
+    """A cannon's trigger volume, the drawn cannon that backs away firing, and its axis."""
+    zt = h["z"]
+    name = "Cannon Trigger %d" % n
+    trigger.append({"type": "VillainCannon", "cannon": ref("Hazards/Cannon %d" % n),
+                    "eje": ref("Hazards/Cannon Axis %d" % n), "theTag": h["tag"],
+                    "canonSpeed": CANNON_SPEED, "rotSpeed": CANNON_TURN, "shotsFired": CANNON_SHOTS,
+                    "fireRate": CANNON_RATE})
+    zc = zt + CANNON_AHEAD
+    # Coloured as a hazard and lit from within, large enough to read as the thing that
+    # fires from the moment it comes into sight.
+    cannon = obj("Cannon %d" % n, [{"type": "MeshRenderer", "mesh": "cannon", "color": CANNON_COLOUR,
+                                    "emission": 0.7},
+                                   {"type": "SoundSource", "clip": "music/cannon_charge.json", "spatial": True},
+                                   {"type": "CannonChargeWarning", "sound": ref("Hazards/Cannon %d#SoundSource" % n),
+                                    "cannon": ref("Hazards/%s#VillainCannon" % name)},
+                                   {"type": "SeenAs", "role": HAZARD_KINDS["cannon"]["role"]}],
+                 active=False, position=on_wall(h["start"], zc), rotation=[0, 180, -wrap(h["start"])],
+                 scale=[CANNON_SIZE] * 3)
+    return [obj(name, trigger, position=[0, 0, zt], tag="Cañon"), cannon,
+            obj("Cannon Axis %d" % n, position=[0, 0, zc])]
+
+
+def hazard_objects(hazards):
     out = []
     for n, h in enumerate(hazards, start=1):
         trigger = [{"type": "BoxCollider", "size": [2 * TUNNEL_RADIUS + 2, 2 * TUNNEL_RADIUS + 2, 1], "isTrigger": True},
                    {"type": "TriggerSpawn"}]
-        zt = h["z"]
-        if h["kind"] in ("volley", "missile"):
-            name = "%s %d" % ("Volley" if h["kind"] == "volley" else "Missile", n)
-            points = []
-            for j, a in enumerate(h["lanes"], start=1):
-                p = on_wall(a, h["spawn_z"])
-                points.append(obj("Launch %d" % j, position=[p[0], p[1], p[2] - zt], rotation=[0, 180, 0]))
-            trigger.append({"type": "SpawnTorpedos", "theTag": h["tag"],
-                            "spawnPoints": [ref("Hazards/%s/Launch %d" % (name, j))
-                                            for j in range(1, len(points) + 1)]})
-            out.append(obj(name, trigger, points, position=[0, 0, zt]))
-        elif h["kind"] == "mines":
-            name = "Mines %d" % n
-            points = []
-            for j, (z, a) in enumerate(h["targets"], start=1):
-                p = on_wall(a, z)
-                points.append(obj("Target %d" % j, [
-                    {"type": "LandingMark", "launcher": ref("Hazards/%s#MinaSpawn" % name),
-                     "mark": ref("Hazards/%s/Target %d/Mark" % (name, j)), "flightSeconds": MINE_FLIGHT},
-                ], [landing_mark(a)], position=[p[0], p[1], p[2] - zt]))
-            trigger.append({"type": "MinaSpawn", "theTag": "Mine",
-                            "objsMinas": [ref("Hazards/%s/Target %d" % (name, j)) for j in range(1, len(points) + 1)]})
-            out.append(obj(name, trigger, points, position=[0, 0, zt]))
-        elif h["kind"] == "cannon":
-            name = "Cannon Trigger %d" % n
-            trigger.append({"type": "VillainCannon", "cannon": ref("Hazards/Cannon %d" % n),
-                            "eje": ref("Hazards/Cannon Axis %d" % n), "theTag": h["tag"],
-                            "canonSpeed": CANNON_SPEED, "rotSpeed": CANNON_TURN, "shotsFired": CANNON_SHOTS,
-                            "fireRate": CANNON_RATE})
-            out.append(obj(name, trigger, position=[0, 0, zt], tag="Cañon"))
-            zc = zt + CANNON_AHEAD
-            # Coloured as a hazard and lit from within, large enough to read as the thing that
-            # fires from the moment it comes into sight.
-            out.append(obj("Cannon %d" % n, [{"type": "MeshRenderer", "mesh": "cannon", "color": CANNON_COLOUR,
-                                              "emission": 0.7},
-                                             {"type": "SoundSource", "clip": "music/cannon_charge.json",
-                                              "spatial": True},
-                                             {"type": "CannonChargeWarning", "sound": ref("Hazards/Cannon %d#SoundSource" % n),
-                                              "cannon": ref("Hazards/%s#VillainCannon" % name)},
-                                             {"type": "SeenAs", "role": "hazard"}],
-                           active=False, position=on_wall(h["start"], zc), rotation=[0, 180, -wrap(h["start"])],
-                           scale=[CANNON_SIZE] * 3))
-            out.append(obj("Cannon Axis %d" % n, position=[0, 0, zc]))
+        out += hazard_kind(h["kind"])["objects"](h, n, trigger)
     return obj("Hazards", children=out)
 
 
@@ -595,7 +632,7 @@ def coil_shade(wall, tunnel):
     from afar: a light wall on a dark tunnel only so much deeper that it still stands out from
     the tunnel, a dark wall on a light tunnel deeper still."""
     factor = 0.8 if luminance(wall) > luminance(tunnel) else 0.55
-    return [L1.rnd(c * factor) for c in wall[:3]] + [wall[3]]
+    return [kit.rnd(c * factor) for c in wall[:3]] + [wall[3]]
 
 
 def villain():
@@ -642,20 +679,20 @@ def level_scene(index, built):
          "uI": ref("UI Manager#UIManager"),
          "psNormal": ref("Player/Character/Trail#ParticleEffect"),
          "psBoost": ref("Player/Character/BoostTrail#ParticleEffect"),
-         "deads": 0, "maxDeadsForShield": L1.MAX_DEADS_FOR_SHIELD},
+         "deads": 0, "maxDeadsForShield": kit.MAX_DEADS_FOR_SHIELD},
         {"type": "BendingManager"},
         {"type": "ColourSafePalette"},
     ]))
     objects.append(obj("LM", [{"type": "LevelManager"}]))
     objects.append(obj("Input", [{"type": "Detector", "izquierda": False, "derecha": False,
-                                  "reductor": L1.REDUCTOR}]))
+                                  "reductor": kit.REDUCTOR}]))
     objects.append(obj("cathheart", [{"type": "SoundSource", "clip": "sounds/pickup.wav"}]))
     objects.append(obj("CheckPoint", [{"type": "SoundSource", "clip": "sounds/checkpoint.wav"}]))
     objects.append(obj("BOOM", [{"type": "SoundSource", "clip": "sounds/explosion.wav"}]))
     objects.append(obj("FirstSpawn", tag="FirstSpawn", position=[0, 0, 0]))
     objects.append(obj("Axis", position=[0, 0, 0]))
 
-    rig = L1.player_rig()
+    rig = kit.player_rig()
     if any(h["kind"] == "mines" for h in hazards):
         # The villain floats ahead of the runner towards this point, across the axis from the
         # character: high on the screen, clear of the vanishing point where the next ring shows.
@@ -685,25 +722,25 @@ def level_scene(index, built):
     objects.append(obj("Tunnel", [{"type": "SeenAs", "role": "tunnel"}], children=sections))
 
     ring = built["ring"]
-    objects.append(L1.time_trial_gate(ring["gate_angle"], ring["gate_z"], len(checkpoints)))
+    objects.append(kit.time_trial_gate(ring["gate_angle"], ring["gate_z"], len(checkpoints)))
     objects.append(obj("Trial Hint Trigger", [
         {"type": "BoxCollider", "size": [2 * TUNNEL_RADIUS + 2, 2 * TUNNEL_RADIUS + 2, 1], "isTrigger": True},
-        {"type": "HintTrigger", "hint": ref("UI Manager/Trial Hint"), "seconds": L1.TRIAL_HINT_SECONDS},
-    ], position=[0, 0, ring["gate_z"] - L1.TRIAL_HINT_AHEAD]))
-    objects.extend(L1.checkpoint_objects(checkpoints))
-    objects.append(L1.wall_objects(built["gates"], look["wall"], coil_shade(look["wall"], look["tunnel"])))
+        {"type": "HintTrigger", "hint": ref("UI Manager/Trial Hint"), "seconds": kit.TRIAL_HINT_SECONDS},
+    ], position=[0, 0, ring["gate_z"] - kit.TRIAL_HINT_AHEAD]))
+    objects.extend(kit.checkpoint_objects(checkpoints))
+    objects.append(kit.wall_objects(built["gates"], look["wall"], coil_shade(look["wall"], look["tunnel"])))
 
-    objects.append(hazard_objects(index, hazards, look))
+    objects.append(hazard_objects(hazards))
     if any(h["kind"] == "mines" for h in hazards):
         objects.append(villain())
 
-    objects.extend(L1.pickups_and_finish(built["main"].run, hearts, level["black_z"], index, length,
+    objects.extend(kit.pickups_and_finish(built["main"].run, hearts, level["black_z"], index, length,
                                          black_angle=built["black_angle"]))
 
-    ui = L1.interface(scene_index=index, with_tutorial=False, lost_title="Ouch!")
-    ui["children"].append(L1.trial_hint())
+    ui = kit.interface(scene_index=index, with_tutorial=False, lost_title="Ouch!")
+    ui["children"].append(kit.trial_hint())
     objects.append(ui)
-    objects.append(L1.music(chapter_of(index)))
+    objects.append(kit.music(chapter_of(index)))
     return {"settings": {"queriesHitTriggers": False}, "objects": objects}
 
 
@@ -747,11 +784,11 @@ def lines(cfg, level):
     main_presses = steering_schedule(level["seed"], level["segments"], length)
     main = Path(main_presses, length)
     cp = level["checkpoints"][0]
-    trial_presses = L1.trial_schedule(main_presses, main.run, detour_z=cp + 8.0)
+    trial_presses = kit.trial_schedule(main_presses, main.run, detour_z=cp + 8.0)
     trial = Path(trial_presses, length)
-    ring = L1.trial_ring(main.run, trial.run, checkpoint_z=cp, places=20)
+    ring = kit.trial_ring(main.run, trial.run, checkpoint_z=cp, places=20)
     if abs(wrap(ring["gate_angle"] - main.angle_at(ring["gate_z"]))) < 90:
-        raise L1.DesignError("the time-trial ring sits near the finishing line")
+        raise kit.DesignError("the time-trial ring sits near the finishing line")
     return main_presses, main, trial_presses, trial, ring
 
 
@@ -760,7 +797,7 @@ def walls_and_hazards(index, cfg, level, paths):
     gate_list, hazards = [], []
     for segment in level["segments"]:
         if "hazard" in PATTERNS[segment["name"]]:
-            hazards += plan_pattern_hazards(index, cfg, segment, paths, rng)
+            hazards += plan_pattern_hazards(cfg, segment, paths, rng)
         else:
             gate_list += pattern_gates(cfg, segment, paths, level["length"], rng)
     keep_out = [h["keep_out"] for h in hazards]
@@ -801,24 +838,24 @@ def black_heart_angle(main, black_z):
 
 def check_lines(level, gate_list, main, trial):
     for name, p in (("finish", main), ("time trial", trial)):
-        hit = L1.first_doubt(p.run, gate_list)
+        hit = kit.first_doubt(p.run, gate_list)
         if hit is not None:
-            raise L1.DesignError("the %s line hits the wall at z %.1f" % (name, hit[0]))
+            raise kit.DesignError("the %s line hits the wall at z %.1f" % (name, hit[0]))
 
 
 def check_straight_runs(level, gate_list):
     """A run that never steers meets walls, and so does one from every respawn point."""
-    if not any(L1.blocked(g, 0.0) for g in gate_list):
-        raise L1.DesignError("a run that never steers must meet walls")
+    if not any(kit.blocked(g, 0.0) for g in gate_list):
+        raise kit.DesignError("a run that never steers must meet walls")
     for z in level["checkpoints"]:
-        if not any(g[0] > z + 1.5 and L1.blocked(g, 0.0) for g in gate_list):
-            raise L1.DesignError("a straight run from the respawn point at z %.1f reaches the finish" % (z + 1.5))
+        if not any(g[0] > z + 1.5 and kit.blocked(g, 0.0) for g in gate_list):
+            raise kit.DesignError("a straight run from the respawn point at z %.1f reaches the finish" % (z + 1.5))
 
 
 def inside_a_wall(gate_list, z, angle, reach):
     """Whether something of `reach` units round at (z, angle) touches a ring's boxes."""
     for gate in gate_list:
-        if abs(gate[0] - z) < L1.WALL_DEPTH / 2 + reach and not L1.surely_open(gate, angle):
+        if abs(gate[0] - z) < kit.WALL_DEPTH / 2 + reach and not kit.surely_open(gate, angle):
             return True
     return False
 
@@ -828,37 +865,64 @@ def check_villain_sight():
     reach one from anywhere it flies (between the axis and its spot): a villain that sees a wall
     dodges on the spot, the runner leaves it behind and its mines come from behind."""
     reach = VILLAIN_HIGH + VILLAIN_EYE + VILLAIN_SIGHT
-    if reach >= L1.WALL_INNER_RADIUS - 0.1:
-        raise L1.DesignError("the villain's rays reach %.2f from the axis, walls begin at %.2f" % (
-            reach, L1.WALL_INNER_RADIUS))
+    if reach >= kit.WALL_INNER_RADIUS - 0.1:
+        raise kit.DesignError("the villain's rays reach %.2f from the axis, walls begin at %.2f" % (
+            reach, kit.WALL_INNER_RADIUS))
 
 
 def check_nothing_in_walls(level, gate_list, hearts, hazards, ring, black_angle):
     """No heart, ring or mine rests inside a wall, where it could not be reached or seen."""
-    things = [("heart", z, a, L1.HEART_RADIUS) for z, a in hearts]
-    things.append(("black heart", level["black_z"], black_angle, L1.HEART_RADIUS * 1.3))
+    things = [("heart", z, a, kit.HEART_RADIUS) for z, a in hearts]
+    things.append(("black heart", level["black_z"], black_angle, kit.HEART_RADIUS * 1.3))
     things.append(("time-trial ring", ring["gate_z"], ring["gate_angle"], 1.3))
     for h in hazards:
         things += [("mine", z, a, 0.8) for z, a in h.get("targets", [])]
     for name, z, a, reach in things:
         if inside_a_wall(gate_list, z, a, reach):
-            raise L1.DesignError("a %s at z %.1f, %.0f degrees sits in a wall" % (name, z, a))
+            raise kit.DesignError("a %s at z %.1f, %.0f degrees sits in a wall" % (name, z, a))
     for z in level["checkpoints"]:
         if any(abs(g[0] - z) < 12 for g in gate_list):
-            raise L1.DesignError("a wall stands on the checkpoint at z %.1f" % z)
+            raise kit.DesignError("a wall stands on the checkpoint at z %.1f" % z)
 
 
 def warning_seconds(h, main):
-    """Seconds between a hazard's first sight and the moment the runner must act on it: when
-    the volley, the missile or the cannon's first shot reaches the runner, or a mine's rest."""
-    seen = h["z"] / BASE_SPEED
-    if h["kind"] == "volley":
-        return h["meet_z"] / BASE_SPEED - seen
-    if h["kind"] == "missile":
-        return missile_meeting(main, h["z"], h["lanes"][0])
-    if h["kind"] == "mines":
-        return min(z for z, _ in h["targets"]) / BASE_SPEED - seen
-    return min(s[1] for s in h["shots_at"]) / BASE_SPEED - seen
+    """Seconds between a hazard's first sight and the moment the runner must act on it."""
+    return hazard_kind(h["kind"])["warning"](h, main)
+
+
+def volley_warning(h, main):
+    """Until the volley reaches the runner."""
+    return h["meet_z"] / BASE_SPEED - h["z"] / BASE_SPEED
+
+
+def missile_warning(h, main):
+    """Until the missile meets the runner."""
+    return missile_meeting(main, h["z"], h["lanes"][0])
+
+
+def mines_warning(h, main):
+    """Until the first mine rests on the wall."""
+    return min(z for z, _ in h["targets"]) / BASE_SPEED - h["z"] / BASE_SPEED
+
+
+def cannon_warning(h, main):
+    """Until the cannon's first shot reaches the runner."""
+    return min(s[1] for s in h["shots_at"]) / BASE_SPEED - h["z"] / BASE_SPEED
+
+
+# Every hazard kind a pattern can name: how it is planned beside the lines (None where it does
+# not fit), the objects it is built of, the seconds it warns before it must be acted on, and the
+# colour-safe role of what it throws (its projectile templates carry the same; checked).
+HAZARD_KINDS = {
+    "volley": {"plan": lambda paths, rng, z, shot, cfg: plan_volley(paths, rng, z, shot, cfg["lanes"]),
+               "objects": volley_objects, "warning": volley_warning, "role": "hazard"},
+    "missile": {"plan": lambda paths, rng, z, shot, cfg: plan_missile(paths, rng, z, shot),
+                "objects": missile_objects, "warning": missile_warning, "role": "hazard"},
+    "mines": {"plan": lambda paths, rng, z, shot, cfg: plan_mines(paths, rng, z, shot),
+              "objects": mine_objects, "warning": mines_warning, "role": "hazard"},
+    "cannon": {"plan": lambda paths, rng, z, shot, cfg: plan_cannon(paths, rng, z, shot),
+               "objects": cannon_objects, "warning": cannon_warning, "role": "hazard"},
+}
 
 
 WARNING_SECONDS = 1.5
@@ -871,10 +935,10 @@ def check_warnings(level, gate_list, hazards, main):
     for z, _, _ in gate_list:
         start = max(s for s in starts if s < z)
         if (z - start) / BASE_SPEED < WARNING_SECONDS:
-            raise L1.DesignError("the ring at z %.1f is in sight for less than %.1f s" % (z, WARNING_SECONDS))
+            raise kit.DesignError("the ring at z %.1f is in sight for less than %.1f s" % (z, WARNING_SECONDS))
     for h in hazards:
         if warning_seconds(h, main) < WARNING_SECONDS:
-            raise L1.DesignError("the %s at z %.1f warns only %.2f s ahead" % (h["kind"], h["z"],
+            raise kit.DesignError("the %s at z %.1f warns only %.2f s ahead" % (h["kind"], h["z"],
                                                                             warning_seconds(h, main)))
 
 
@@ -886,9 +950,9 @@ PRESS_GAP = 0.3            # seconds between a person's presses, at least (a few
 # From the motion: a press reverses a third of the sideways speed and the ramp does the rest,
 # so a runner that keeps pressing to stay put still swings 300 T^2 degrees each way with
 # presses T apart (its speed settles at 450 T, a third of which the press reverses).
-HOLD_SWING = L1.ROT_SPEED * PRESS_GAP ** 2
+HOLD_SWING = kit.ROT_SPEED * PRESS_GAP ** 2
 # A press off by two standard deviations at full sideways speed misplaces the runner by this.
-TIMING_SLIP = 2 * WEAK_TIMING_ERROR * L1.MAX_LATERAL
+TIMING_SLIP = 2 * WEAK_TIMING_ERROR * kit.MAX_LATERAL
 # Two rings closer than the weak player can steer between must share this much opening.
 PAIR_OVERLAP = HOLD_SWING + TIMING_SLIP
 
@@ -896,10 +960,10 @@ PAIR_OVERLAP = HOLD_SWING + TIMING_SLIP
 def steering_seconds(degrees):
     """The least time from a standstill to `degrees` round the tube: the ramp, then the cap."""
     degrees = max(0.0, degrees)
-    ramp_reach = L1.MAX_LATERAL ** 2 / (2 * L1.ROT_SPEED)
+    ramp_reach = kit.MAX_LATERAL ** 2 / (2 * kit.ROT_SPEED)
     if degrees <= ramp_reach:
-        return math.sqrt(2 * degrees / L1.ROT_SPEED)
-    return L1.MAX_LATERAL / L1.ROT_SPEED + (degrees - ramp_reach) / L1.MAX_LATERAL
+        return math.sqrt(2 * degrees / kit.ROT_SPEED)
+    return kit.MAX_LATERAL / kit.ROT_SPEED + (degrees - ramp_reach) / kit.MAX_LATERAL
 
 
 def pair_overlap(first, second):
@@ -907,8 +971,8 @@ def pair_overlap(first, second):
     gap between their openings), and the angle between the openings' middles."""
     _, lo1, hi1 = first
     _, lo2, hi2 = second
-    lo1, hi1 = lo1 + L1.EDGE_MARGIN, hi1 - L1.EDGE_MARGIN
-    lo2, hi2 = lo2 + L1.EDGE_MARGIN, hi2 - L1.EDGE_MARGIN
+    lo1, hi1 = lo1 + kit.EDGE_MARGIN, hi1 - kit.EDGE_MARGIN
+    lo2, hi2 = lo2 + kit.EDGE_MARGIN, hi2 - kit.EDGE_MARGIN
     shift = 360.0 * round((((lo1 + hi1) - (lo2 + hi2)) / 2.0) / 360.0)
     lo2, hi2 = lo2 + shift, hi2 + shift
     return min(hi1, hi2) - max(lo1, lo2), abs((lo1 + hi1) / 2.0 - (lo2 + hi2) / 2.0)
@@ -933,7 +997,7 @@ def check_gate_pairs(gate_list, speed=BASE_SPEED):
         seconds = (second[0] - first[0]) / speed
         if seconds < needed:
             overlap, _ = pair_overlap(first, second)
-            raise L1.DesignError("rings at z %.1f and %.1f are %.2f s apart (%.2f s needed) and share %.0f "
+            raise kit.DesignError("rings at z %.1f and %.1f are %.2f s apart (%.2f s needed) and share %.0f "
                                  "degrees of opening (%.0f needed)" % (first[0], second[0], seconds, needed,
                                                                        overlap, PAIR_OVERLAP))
 
@@ -954,20 +1018,20 @@ def sound_level(index, cfg):
             check_nothing_in_walls(level, gate_list, hearts, hazards, ring, black_angle)
             check_warnings(level, gate_list, hazards, main)
             check_villain_sight()
-            L1.check_shield(L1.boosted_speeds(main_presses, main.last))
+            kit.check_shield(kit.boosted_speeds(main_presses, main.last))
             if len(hearts) < 30:
-                raise L1.DesignError("only %d pink hearts" % len(hearts))
+                raise kit.DesignError("only %d pink hearts" % len(hearts))
             return {"level": level, "main_presses": main_presses, "main": main, "trial_presses": trial_presses,
                     "trial": trial, "ring": ring, "gates": gate_list, "hazards": hazards, "hearts": hearts,
                     "black_angle": black_angle}
-        except L1.DesignError as error:
+        except kit.DesignError as error:
             reasons[str(error)] = reasons.get(str(error), 0) + 1
     sys.exit("level %d: no layout passes the checks: %s" % (index, "; ".join("%s (%d)" % r for r in reasons.items())))
 
 
 def finishing_script(presses, continue_time, about):
     """A script's lines: the presses, then Continue on the end screen and quit."""
-    lines = L1.script_lines(presses, about + ["Written by tools/make_level.py; do not edit."])
+    lines = kit.script_lines(presses, about + ["Written by tools/make_level.py; do not edit."])
     return lines + ["%.2f press ContinueButton" % continue_time, "%.2f quit" % (continue_time + 1.0)]
 
 
@@ -997,12 +1061,12 @@ def build(index):
     figures = {
         "scene": index, "chapter": chapter, "level": in_chapter,
         "pinkHeartsInLevel": len(built["hearts"]),
-        "finishHearts": L1.hearts_taken(main.run, built["hearts"], length),
+        "finishHearts": kit.hearts_taken(main.run, built["hearts"], length),
         "finishTime": round(finish_time, 3), "continueTime": continue_time,
         "trialStartTime": round(NOW[trial_start_frame], 3),
         "trialTime": round(NOW[trial_finish_frame] - NOW[trial_start_frame], 3),
         "checkpoints": len(level["checkpoints"]), "gates": len(gate_list),
-        "walls": sum(len(L1.wall_segments(0, *g)) for g in gate_list),
+        "walls": sum(len(kit.wall_segments(0, *g)) for g in gate_list),
         "torpedoVolleys": sum(1 for h in hazards if h["kind"] == "volley"),
         "missiles": sum(1 for h in hazards if h["kind"] == "missile"),
         "mineThrows": sum(1 for h in hazards if h["kind"] == "mines"),
@@ -1018,8 +1082,51 @@ def index_file():
     return '{"scenes": [\n' + ",\n".join("    " + json.dumps(e) for e in entries) + "\n]}\n"
 
 
+# The templates no generator writes: the projectiles the hazard kinds fire, kept by hand. Every
+# other template is make_level1.py's; check_templates holds both to that.
+HAND_WRITTEN_TEMPLATES = ["Mine", "Missile", "Torpedo0", "Torpedo1"]
+
+
+def shot_roles():
+    """The colour-safe role each projectile template must carry, from the kinds that fire it."""
+    roles = {}
+    for pattern in PATTERNS.values():
+        if "hazard" not in pattern:
+            continue
+        kind = hazard_kind(pattern["hazard"])
+        shots = [pattern["shot"]] if pattern["shot"] != "level" else \
+            [cfg[pattern["hazard"] + " shot"] for cfg in LEVELS.values() if pattern["hazard"] + " shot" in cfg]
+        for shot in shots:
+            roles.setdefault(shot, set()).add(kind["role"])
+    return roles
+
+
+def check_templates():
+    """Every template is written by make_level1.py or listed as hand-written; a hand-written one
+    is there, and a projectile says it is what its hazard kind says. Exits with the problem."""
+    folder = os.path.join(ROOT, "assets", "templates")
+    written = set(kit.templates())
+    for name in sorted(f[:-len(".json")] for f in os.listdir(folder) if f.endswith(".json")):
+        if name not in written and name not in HAND_WRITTEN_TEMPLATES:
+            sys.exit("assets/templates/%s.json: written by no generator and not in HAND_WRITTEN_TEMPLATES "
+                     "(tools/make_level.py)" % name)
+    roles = shot_roles()
+    for name in HAND_WRITTEN_TEMPLATES:
+        path = os.path.join(folder, name + ".json")
+        if not os.path.exists(path):
+            sys.exit("assets/templates/%s.json: listed as hand-written but missing" % name)
+        with open(path, encoding="utf-8") as f:
+            template = json.load(f)
+        seen = [c.get("role") for c in template.get("components", []) if c.get("type") == "SeenAs"]
+        wanted = sorted(roles.get(name, []))
+        if wanted and seen != wanted:
+            sys.exit("assets/templates/%s.json: its SeenAs role is %s; the hazards that fire it need %s" % (
+                name, seen or "missing", wanted))
+
+
 def main():
     check = check_requested()
+    check_templates()
     only = [int(a) for a in sys.argv[1:] if a.isdigit()]
     files = {}
     expect = {}
