@@ -34,6 +34,7 @@ std::vector<std::string> Candidates() {
 }
 }  // namespace
 
+GlFont::GlFont() = default;
 GlFont::~GlFont() = default;
 
 std::uint32_t NextCodepoint(std::string_view text, std::size_t& at) {
@@ -86,15 +87,15 @@ Status GlFont::Load() {
     if (fontData.empty())
         return Status::Fail(
             "DejaVuSans.ttf not found in the build's fonts/, beside the program or in /usr/share/fonts");
-    stbtt_fontinfo info;
-    if (stbtt_InitFont(&info, fontData.data(), stbtt_GetFontOffsetForIndex(fontData.data(), 0)) == 0) {
+    stbtt_fontinfo fontInfo;
+    if (stbtt_InitFont(&fontInfo, fontData.data(), stbtt_GetFontOffsetForIndex(fontData.data(), 0)) == 0) {
         return Status::Fail(path + ": not a TrueType font");
     }
-    const float scale = stbtt_ScaleForPixelHeight(&info, BakeSize);
+    const float scale = stbtt_ScaleForPixelHeight(&fontInfo, BakeSize);
     int a = 0;
     int d = 0;
     int g = 0;
-    stbtt_GetFontVMetrics(&info, &a, &d, &g);
+    stbtt_GetFontVMetrics(&fontInfo, &a, &d, &g);
     ascent = static_cast<float>(a) * scale;
     descent = static_cast<float>(d) * scale;
     lineGap = static_cast<float>(g) * scale;
@@ -107,75 +108,98 @@ Status GlFont::Load() {
     codepoints.insert(codepoints.end(), std::begin(Extra), std::end(Extra));
     codepoints.push_back(0xFFFD);
 
-    struct Bitmap {
-        unsigned char* pixels = nullptr;
-        int w = 0;
-        int h = 0;
-        int x = 0;
-        int y = 0;
-    };
-    std::vector<Bitmap> bitmaps(codepoints.size());
+    // Only the places are laid out now: a glyph's distance field is baked the first time it
+    // is drawn, since baking all of them is most of a slow phone's start-up.
     int penX = 1;
     int penY = 1;
     int rowHeight = 0;
-    for (std::size_t i = 0; i < codepoints.size(); ++i) {
-        Bitmap& b = bitmaps[i];
+    for (const std::uint32_t codepoint : codepoints) {
         Glyph glyph;
-        glyph.codepoint = codepoints[i];
+        glyph.codepoint = codepoint;
         int advance = 0;
         int bearing = 0;
-        stbtt_GetCodepointHMetrics(&info, static_cast<int>(codepoints[i]), &advance, &bearing);
+        stbtt_GetCodepointHMetrics(&fontInfo, static_cast<int>(codepoint), &advance, &bearing);
         glyph.advance = static_cast<float>(advance) * scale;
-        int xoff = 0;
-        int yoff = 0;
-        b.pixels = stbtt_GetCodepointSDF(&info, scale, static_cast<int>(codepoints[i]), Padding, 128,
-                                         128.0f / static_cast<float>(Padding), &b.w, &b.h, &xoff, &yoff);
-        glyph.offset = glm::vec2(static_cast<float>(xoff), static_cast<float>(yoff));
-        glyph.size = glm::vec2(static_cast<float>(b.w), static_cast<float>(b.h));
-        if (b.pixels != nullptr) {
-            if (penX + b.w + 1 > AtlasWidth) {
+        // The box the baked field will have: the outline's pixels and the padding around them.
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        stbtt_GetCodepointBitmapBoxSubpixel(&fontInfo, static_cast<int>(codepoint), scale, scale, 0.0f, 0.0f,
+                                            &x0, &y0, &x1, &y1);
+        if (x0 != x1 && y0 != y1) {
+            const int w = x1 - x0 + 2 * Padding;
+            const int h = y1 - y0 + 2 * Padding;
+            glyph.offset = glm::vec2(static_cast<float>(x0 - Padding), static_cast<float>(y0 - Padding));
+            glyph.size = glm::vec2(static_cast<float>(w), static_cast<float>(h));
+            if (penX + w + 1 > AtlasWidth) {
                 penX = 1;
                 penY += rowHeight + 1;
                 rowHeight = 0;
             }
-            b.x = penX;
-            b.y = penY;
-            penX += b.w + 1;
-            rowHeight = std::max(rowHeight, b.h);
+            glyph.atlasX = penX;
+            glyph.atlasY = penY;
+            penX += w + 1;
+            rowHeight = std::max(rowHeight, h);
         }
         glyphs.push_back(glyph);
     }
-    int atlasHeight = 1;
+    atlasHeight = 1;
     while (atlasHeight < penY + rowHeight + 1)
         atlasHeight *= 2;
-    std::vector<std::uint8_t> atlas(static_cast<std::size_t>(AtlasWidth * atlasHeight), 0);
-    for (std::size_t i = 0; i < bitmaps.size(); ++i) {
-        const Bitmap& b = bitmaps[i];
-        if (b.pixels == nullptr)
-            continue;
-        for (int y = 0; y < b.h; ++y) {
-            std::copy_n(b.pixels + y * b.w, b.w, atlas.begin() + (b.y + y) * AtlasWidth + b.x);
-        }
-        Glyph& glyph = glyphs[i];
-        glyph.uvMin = glm::vec2(static_cast<float>(b.x) / AtlasWidth,
-                                static_cast<float>(b.y) / static_cast<float>(atlasHeight));
-        glyph.uvMax = glm::vec2(static_cast<float>(b.x + b.w) / AtlasWidth,
-                                static_cast<float>(b.y + b.h) / static_cast<float>(atlasHeight));
-        stbtt_FreeSDF(b.pixels, nullptr);
+    for (Glyph& glyph : glyphs) {
+        glyph.uvMin = glm::vec2(static_cast<float>(glyph.atlasX) / AtlasWidth,
+                                static_cast<float>(glyph.atlasY) / static_cast<float>(atlasHeight));
+        glyph.uvMax =
+            glm::vec2((static_cast<float>(glyph.atlasX) + glyph.size.x) / AtlasWidth,
+                      (static_cast<float>(glyph.atlasY) + glyph.size.y) / static_cast<float>(atlasHeight));
     }
     std::sort(glyphs.begin(), glyphs.end(),
               [](const Glyph& x, const Glyph& y) { return x.codepoint < y.codepoint; });
 
+    const std::vector<std::uint8_t> empty(static_cast<std::size_t>(AtlasWidth * atlasHeight), 0);
     texture = GlTexture::Make();
     glBindTexture(GL_TEXTURE_2D, texture.Id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, AtlasWidth, atlasHeight, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, AtlasWidth, atlasHeight, 0, GL_RED, GL_UNSIGNED_BYTE, empty.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    info = std::make_unique<stbtt_fontinfo>(fontInfo);
     lines.reserve(16);
     return Status::Ok();
+}
+
+// The glyph's distance field into its place in the atlas, once; the texture binding and the
+// unpack alignment are put back as they were.
+void GlFont::Bake(const Glyph& glyph) {
+    if (glyph.baked || !info)
+        return;
+    glyph.baked = true;
+    int w = 0;
+    int h = 0;
+    int xoff = 0;
+    int yoff = 0;
+    unsigned char* pixels = stbtt_GetCodepointSDF(info.get(), stbtt_ScaleForPixelHeight(info.get(), BakeSize),
+                                                  static_cast<int>(glyph.codepoint), Padding, 128,
+                                                  128.0f / static_cast<float>(Padding), &w, &h, &xoff, &yoff);
+    if (pixels == nullptr)
+        return;
+    // The box laid out at load and the field's own are the same computation; a mismatch would
+    // write over a neighbour.
+    if (w == static_cast<int>(glyph.size.x) && h == static_cast<int>(glyph.size.y)) {
+        GLint bound = 0;
+        GLint alignment = 4;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glBindTexture(GL_TEXTURE_2D, texture.Id());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, glyph.atlasX, glyph.atlasY, w, h, GL_RED, GL_UNSIGNED_BYTE, pixels);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    }
+    stbtt_FreeSDF(pixels, nullptr);
 }
 
 const GlFont::Glyph* GlFont::Find(std::uint32_t codepoint) const {
@@ -260,6 +284,7 @@ void GlFont::Layout(std::string_view text, glm::vec2 min, glm::vec2 max, const O
             if (g == nullptr)
                 continue;
             if (g->size.x > 0.0f) {
+                Bake(*g);
                 Quad q;
                 q.min = glm::vec2(x, baseline) + g->offset * scale;
                 q.max = q.min + g->size * scale;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,8 @@
 
 #include "platform/core/Result.h"
 #include "platform/render/gl/GlObjects.h"
+
+struct stbtt_fontinfo;
 
 // DejaVu Sans as a signed-distance atlas in one GL texture, and the layout of a string.
 class GlFont {
@@ -26,7 +29,7 @@ public:
         bool wrap = false;
     };
 
-    GlFont() = default;
+    GlFont();
     GlFont(const GlFont&) = delete;
     GlFont& operator=(const GlFont&) = delete;
     ~GlFont();
@@ -52,12 +55,19 @@ private:
         glm::vec2 size{0.0f};
         glm::vec2 uvMin{0.0f};
         glm::vec2 uvMax{0.0f};
+        int atlasX = 0;  // the field's place in the atlas, in texels
+        int atlasY = 0;
+        mutable bool baked = false;
     };
+    // Bakes the glyph's distance field into the atlas the first time it is drawn.
+    void Bake(const Glyph& glyph);
     [[nodiscard]] const Glyph* Find(std::uint32_t codepoint) const;
     [[nodiscard]] float LineWidth(std::string_view line, float scale) const;
 
     std::vector<Glyph> glyphs;  // sorted by codepoint
     std::vector<std::uint8_t> fontData;
+    std::unique_ptr<stbtt_fontinfo> info;  // reads fontData; kept for glyphs baked later
+    int atlasHeight = 1;
     std::vector<std::string_view> lines;
     std::string path;
     GlTexture texture;
