@@ -48,7 +48,9 @@ target_compile_definitions(heartrun_web_media PRIVATE
 target_link_libraries(heartrun PRIVATE heartrun_web_media)
 target_compile_definitions(heartrun PRIVATE HEARTRUN_WITH_MEDIA=1)
 add_dependencies(heartrun heartrun_web_font)
-# The page loads heartrun.js, which fetches heartrun.wasm and heartrun.data (the assets).
+# The page downloads heartrun.js and heartrun.wasm, and the assets in two packages that
+# web/prepare-site.mjs packs (what the menu needs first, the levels once it is up); the
+# program's start writes them into its file system.
 file(GLOB_RECURSE HEARTRUN_WEB_ASSETS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
 target_link_options(heartrun PRIVATE
     -sENVIRONMENT=web
@@ -57,16 +59,15 @@ target_link_options(heartrun PRIVATE
     -sFORCE_FILESYSTEM=1
     -lidbfs.js -lopenal
     "--pre-js=${PROJECT_SOURCE_DIR}/src/platform/backend/web/heartrun-pre.js"
-    "-sEXPORTED_RUNTIME_METHODS=['ccall','FS']"
-    "--preload-file=${PROJECT_SOURCE_DIR}/assets@${HEARTRUN_WEB_ASSETS_FOLDER}"
-    "--preload-file=${HEARTRUN_WEB_FONT}@${HEARTRUN_WEB_ASSETS_FOLDER}/fonts/DejaVuSans.ttf")
+    "-sEXPORTED_RUNTIME_METHODS=['ccall','FS']")
 set_property(TARGET heartrun APPEND PROPERTY LINK_DEPENDS
-    ${PROJECT_SOURCE_DIR}/src/platform/backend/web/heartrun-pre.js ${HEARTRUN_WEB_ASSETS} "${HEARTRUN_WEB_FONT}")
+    ${PROJECT_SOURCE_DIR}/src/platform/backend/web/heartrun-pre.js)
 set_target_properties(heartrun PROPERTIES SUFFIX ".js")
 
 # Our own page beside the program, its manifest and icons, and the offline worker;
-# web/prepare-site.mjs then renames the program's files after their contents, writes their
-# list into the page and the worker, and the brotli and gzip copies a server sends.
+# web/prepare-site.mjs then packs the assets, renames the program's files and the packages
+# after their contents, writes their list into the page and the worker, and the brotli and
+# gzip copies a server sends.
 configure_file(${PROJECT_SOURCE_DIR}/web/manifest.webmanifest ${PROJECT_BINARY_DIR}/manifest.webmanifest COPYONLY)
 set(HEARTRUN_WEB_ICONS icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png)
 list(TRANSFORM HEARTRUN_WEB_ICONS PREPEND "${PROJECT_BINARY_DIR}/icons/" OUTPUT_VARIABLE _icon_files)
@@ -78,7 +79,9 @@ find_program(HEARTRUN_NODE node REQUIRED)
 add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/sw.js" "${PROJECT_BINARY_DIR}/index.html"
     COMMAND "${HEARTRUN_NODE}" "${PROJECT_SOURCE_DIR}/web/prepare-site.mjs" "${PROJECT_BINARY_DIR}"
         "${PROJECT_SOURCE_DIR}/web/index.html" "${PROJECT_SOURCE_DIR}/web/sw.js"
-    DEPENDS heartrun ${_icon_files} "${PROJECT_BINARY_DIR}/manifest.webmanifest"
+        "${PROJECT_SOURCE_DIR}/assets" "${HEARTRUN_WEB_FONT}"
+    DEPENDS heartrun heartrun_web_font ${_icon_files} "${PROJECT_BINARY_DIR}/manifest.webmanifest"
+        ${HEARTRUN_WEB_ASSETS} "${HEARTRUN_WEB_FONT}"
         "${PROJECT_SOURCE_DIR}/web/index.html" "${PROJECT_SOURCE_DIR}/web/sw.js" "${PROJECT_SOURCE_DIR}/web/prepare-site.mjs"
     COMMENT "Preparing the site: content names, the page's file list, the offline worker, compressed copies" VERBATIM)
 add_custom_target(heartrun_web_page ALL DEPENDS "${PROJECT_BINARY_DIR}/sw.js")

@@ -1,21 +1,27 @@
 // Readies a web build folder to be served:
-// - the program, its loader and its package get names made of their contents
+// - the assets are packed in two packages: what the first scene (the menu) needs, which the
+//   page downloads before the game starts, and the rest (the levels, their meshes, sounds and
+//   music), which it downloads once the menu is up;
+// - the program, its loader and the packages get names made of their contents
 //   (heartrun.<hash>.wasm), so a new build renames only what changed and a browser keeps the rest;
-// - the page gets their names and sizes, the offline worker the list of every file it keeps
-//   and a version made of their contents;
+// - the page gets their names, sizes and the packages' contents, the offline worker the list
+//   of every file it keeps and a version made of their contents;
 // - every file that compresses gets a brotli (.br) and a gzip (.gz) copy beside it, for the
 //   server to send as they are.
 // Copies of earlier builds' renamed files are removed.
 //
-//   node web/prepare-site.mjs FOLDER PAGE_TEMPLATE WORKER_TEMPLATE
+//   node web/prepare-site.mjs FOLDER PAGE_TEMPLATE WORKER_TEMPLATE ASSETS FONT
 import { createHash } from 'node:crypto';
-import { existsSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { existsSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { join, relative, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
 // The program's files as the compiler writes them, by the role the page gives them.
-const ProgramFiles = { js: 'heartrun.js', wasm: 'heartrun.wasm', data: 'heartrun.data' };
+const ProgramFiles = { js: 'heartrun.js', wasm: 'heartrun.wasm' };
+// Where the program finds its assets, and the font among them.
+const AssetsFolder = '/assets';
+const FontPath = '/assets/fonts/DejaVuSans.ttf';
 // Kept by the worker with the renamed program files; each build writes them under the same name.
 const PlainFiles = ['index.html', 'manifest.webmanifest', 'icons/icon-192.png', 'icons/icon-512.png',
   'icons/icon-maskable-512.png', 'icons/apple-touch-icon.png'];
@@ -65,24 +71,100 @@ function writeCompressed(folder, name) {
   return smallest;
 }
 
-export function prepareSite(folder, pageTemplate, workerTemplate) {
+function filesUnder(folder) {
+  const found = [];
+  for (const entry of readdirSync(folder, { withFileTypes: true })) {
+    const path = join(folder, entry.name);
+    if (entry.isDirectory()) found.push(...filesUnder(path));
+    else if (entry.isFile()) found.push(path);
+  }
+  return found;
+}
+
+// Which asset files the first scene needs: the scene list, the first scene itself, what it
+// names (a sound or music by its path, a mesh by its name), and everything that is not a scene,
+// mesh, sound or music (shaders, templates, the font), which is small. The other scenes, and
+// the meshes, sounds and music only they name, come later; so do the indices of those scenes,
+// which the game waits for when one is entered before they are in.
+export function splitAssets(assets) {
+  const sceneList = join(assets, 'scenes', 'index.json');
+  let listed;
+  try {
+    listed = JSON.parse(readFileSync(sceneList, 'utf8')).scenes;
+  } catch (error) {
+    fail(`${sceneList}: ${error.message}`);
+  }
+  if (!Array.isArray(listed)) fail(`${sceneList}: expected {"scenes": [...]}`);
+  const first = listed.find((entry) => entry.index === 0);
+  if (!first) fail(`${sceneList} lists no scene 0, the one the game starts on`);
+  const firstText = readFileSync(join(assets, 'scenes', first.file), 'utf8');
+  const laterScenes = new Map(listed.filter((entry) => entry !== first).map((entry) => [`scenes/${entry.file}`, entry.index]));
+  const firstNeeds = (path) => {
+    const [top, name] = path.split('/');
+    if (path === 'scenes/index.json' || path === `scenes/${first.file}`) return true;
+    if (top === 'scenes') return !laterScenes.has(path);
+    if (top === 'meshes') return firstText.includes(`"${name.replace(/\.mesh$/, '')}"`);
+    if (top === 'sounds' || top === 'music') return firstText.includes(`"${path}"`);
+    return true;
+  };
+  const now = [];
+  const later = [];
+  for (const file of filesUnder(assets).sort()) {
+    const path = relative(assets, file).split(sep).join('/');
+    (firstNeeds(path) ? now : later).push({ path: `${AssetsFolder}/${path}`, file });
+  }
+  return { now, later, laterScenes: [...laterScenes.values()].sort((a, b) => a - b) };
+}
+
+// The files one after the other, and where each one lies: [{path, start, end}].
+function pack(entries) {
+  const parts = [];
+  const contents = [];
+  let at = 0;
+  for (const { path, file } of entries) {
+    const bytes = readFileSync(file);
+    parts.push(bytes);
+    contents.push({ path, start: at, end: at + bytes.length });
+    at += bytes.length;
+  }
+  return { bytes: Buffer.concat(parts), contents };
+}
+
+export function prepareSite(folder, pageTemplate, workerTemplate, assets, font) {
   for (const name of [...Object.values(ProgramFiles), ...PlainFiles.filter((f) => f !== 'index.html')]) {
     if (!existsSync(join(folder, name))) fail(`${join(folder, name)} is missing; the build would have a hole`);
   }
+  for (const path of [assets, font]) {
+    if (!path || !existsSync(path)) fail(`${path} is missing; the packages would have a hole`);
+  }
+  if (!statSync(assets).isDirectory()) fail(`${assets} is not a folder of assets`);
   const page = readFileSync(pageTemplate, 'utf8');
   if (!BuildMarker.test(page)) fail(`${pageTemplate} has no <script type="application/json" id="heartrun-build"> to fill`);
   const worker = readFileSync(workerTemplate, 'utf8');
 
-  // The program's files under their content names; the old names stay for the tools that read them.
+  // The program's files under their content names (the old names stay for the tools that
+  // read them), and the two packages, the first with the font.
+  const split = splitAssets(assets);
+  const packages = {
+    data: pack([...split.now, { path: FontPath, file: font }]),
+    levels: pack(split.later),
+  };
   const files = {};
   const current = new Set();
-  for (const [role, name] of Object.entries(ProgramFiles)) {
-    const bytes = readFileSync(join(folder, name));
-    const hashed = name.replace(/\.(\w+)$/, `.${sha256(bytes).slice(0, 12)}.$1`);
+  const keep = (role, bytes, extension) => {
+    const hashed = `heartrun.${sha256(bytes).slice(0, 12)}.${extension}`;
     writeFileSync(join(folder, hashed), bytes);
     current.add(hashed);
     files[role] = { name: hashed, size: bytes.length, wire: writeCompressed(folder, hashed) };
+  };
+  for (const [role, name] of Object.entries(ProgramFiles)) keep(role, readFileSync(join(folder, name)), role);
+  for (const [role, { bytes, contents }] of Object.entries(packages)) {
+    keep(role, bytes, 'data');
+    files[role].contents = contents;
   }
+  files.levels.scenes = split.laterScenes;
+  // The compiler's own package of earlier builds, which nothing loads now.
+  for (const suffix of ['', '.br', '.gz']) rmSync(join(folder, `heartrun.data${suffix}`), { force: true });
   for (const name of readdirSync(folder)) {
     const base = name.replace(/\.(br|gz)$/, '');
     if (HashedName.test(base) && !current.has(base)) rmSync(join(folder, name), { force: true });
@@ -103,9 +185,11 @@ export function prepareSite(folder, pageTemplate, workerTemplate) {
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const [folder, pageTemplate, workerTemplate] = process.argv.slice(2);
-  if (!folder || !pageTemplate || !workerTemplate) fail('usage: node prepare-site.mjs FOLDER PAGE_TEMPLATE WORKER_TEMPLATE');
-  const { version, files } = prepareSite(folder, pageTemplate, workerTemplate);
+  const [folder, pageTemplate, workerTemplate, assets, font] = process.argv.slice(2);
+  if (!folder || !pageTemplate || !workerTemplate || !assets || !font) {
+    fail('usage: node prepare-site.mjs FOLDER PAGE_TEMPLATE WORKER_TEMPLATE ASSETS FONT');
+  }
+  const { version, files } = prepareSite(folder, pageTemplate, workerTemplate, assets, font);
   const sizes = Object.values(files).map((f) => `${f.name} ${f.size} bytes, ${f.wire} compressed`).join('; ');
   console.log(`prepare-site: build ${version}: ${sizes}`);
 }

@@ -215,6 +215,50 @@ TEST(SceneLoader, ReplacesTheSceneByIndexAtTheSafePoint) {
     EXPECT_EQ(EventLog::All().back().detail, "1");
 }
 
+// Scene 1's files are on their way until the test says they are in.
+bool sceneOneIn = false;
+bool SceneOneIn(int sceneIndex) {
+    return sceneIndex != 1 || sceneOneIn;
+}
+
+TEST(SceneLoader, AChangeToASceneWhoseFilesAreNotInWaitsWithTheOldSceneStandingStill) {
+    Fixture f;
+    TestScene test;
+    Engine& engine = test.GetEngine();
+    engine.SetSceneSource(f.loader.get());
+    engine.SetSceneArrivedCheck(SceneOneIn);
+    sceneOneIn = false;
+    ASSERT_TRUE(engine.LoadSceneNow(0).IsOk());
+    test.Run(0.25);
+    // The frame of the request runs as any other; its safe point finds the files missing.
+    engine.RequestScene(1);
+    test.Frames(1);
+    const int ticks = Ticker::ticks;
+    const double now = engine.Now();
+    test.Run(1.0);
+    EXPECT_EQ(engine.ActiveScene().Index(), 0);
+    EXPECT_EQ(engine.WaitingScene(), 1);
+    EXPECT_EQ(engine.SceneChangeProblem(), "");
+    // The old scene stands still: no clock, no routine, and a later request does not jump in.
+    EXPECT_EQ(Ticker::ticks, ticks);
+    EXPECT_DOUBLE_EQ(engine.Now(), now);
+    engine.RequestScene(0);
+    test.Frames(3);
+    EXPECT_EQ(engine.WaitingScene(), 1);
+
+    sceneOneIn = true;
+    test.Frames(1);
+    EXPECT_EQ(engine.WaitingScene(), -1);
+    ASSERT_EQ(engine.ActiveScene().Index(), 1);
+    EXPECT_NE(engine.ActiveScene().FindByPath("Fresh"), nullptr);
+    EXPECT_GT(engine.Now(), now);
+    // Scenes already in change at once.
+    engine.RequestScene(0);
+    test.Frames(1);
+    EXPECT_EQ(engine.ActiveScene().Index(), 0);
+    EXPECT_EQ(engine.WaitingScene(), -1);
+}
+
 TEST(SceneLoader, RefusesAnIndexTheListDoesNotHave) {
     Fixture f;
     const Result<std::unique_ptr<Scene>> scene = f.loader->Build(7);

@@ -140,15 +140,118 @@ test('a cold visit moves each file once, compressed, and then plays offline', as
   }
 });
 
+// Play, the first chapter, its first level: what a player taps to enter level 1.
+async function enterLevelOne(page) {
+  for (const [button, next] of [['PlayButton', 'Chapter1Button'], ['Chapter1Button', 'Level1Button'], ['Level1Button', null]]) {
+    await page.waitForFunction((name) => heartrun.isActive(name), button, patience);
+    assert.ok(await page.evaluate((name) => heartrun.press(name), button), button);
+    if (next) await page.waitForFunction((name) => heartrun.isActive(name), next, patience);
+  }
+}
+
+// What the loading screen shows, and whether the failure screen is up.
+function screens(page) {
+  return page.evaluate(() => ({
+    scene: heartrun.scene(),
+    state: heartrun.state,
+    waitingFor: heartrun.waitingFor,
+    loading: !document.getElementById('status').classList.contains('hidden'),
+    text: document.getElementById('status-text').textContent,
+    failure: !document.getElementById('failure').classList.contains('hidden'),
+    title: document.getElementById('failure-title').textContent,
+    words: document.getElementById('failure-what').textContent,
+    buttons: [...document.querySelectorAll('#failure button')].filter((b) => !b.classList.contains('hidden')).map((b) => b.textContent),
+  }));
+}
+
+test('the menu starts before the levels are in; a level entered before them waits on a loading screen, standing still, and starts once they are', async () => {
+  const { files } = pageBuild();
+  const browser = await openBrowser({ width: 390, height: 844 });
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  try {
+    const { page, context } = browser;
+    await context.route(`**/${files.levels.name}`, async (route) => {
+      await held;
+      await route.continue().catch(() => {});
+    });
+    await page.goto(server.url);
+    await waitRunning(page);
+    const start = await page.evaluate(() => ({ total: heartrun.bytes.total, levels: heartrun.levels.state }));
+    assert.equal(start.total, files.js.wire + files.wasm.wire + files.data.wire, 'the first download counts the levels');
+    assert.equal(start.levels, 'downloading');
+
+    await enterLevelOne(page);
+    await page.waitForFunction(() => heartrun.waitingFor === 1, null, patience);
+    const frames = await page.evaluate(() => heartrun.frames());
+    const seconds = await page.evaluate(() => heartrun.gameSeconds());
+    await page.waitForFunction((n) => heartrun.frames() > n + 10, frames, patience);
+    const waiting = await screens(page);
+    assert.deepEqual([waiting.scene, waiting.state, waiting.loading, waiting.failure], [0, 'running', true, false]);
+    assert.match(waiting.text, /^Loading the levels \d+ %$/);
+    assert.equal(await page.evaluate(() => heartrun.gameSeconds()), seconds, 'the menu went on while the level waited');
+
+    release();
+    await page.waitForFunction(() => heartrun.scene() === 1 && heartrun.waitingFor === -1, null, patience);
+    const playing = await screens(page);
+    assert.deepEqual([playing.loading, playing.failure, playing.state], [false, false, 'running']);
+    assert.equal(await page.evaluate(() => heartrun.levels.state), 'in');
+    await page.waitForFunction(() => heartrun.isActive('PauseButton'), null, patience);
+  } finally {
+    release();
+    await browser.close();
+  }
+});
+
+test('levels that fail to download are tried again when a level is entered, then offered with Try again', async () => {
+  const { files } = pageBuild();
+  const browser = await openBrowser({ width: 390, height: 844 });
+  try {
+    const { page, context } = browser;
+    let refused = 0;
+    await context.route(`**/${files.levels.name}`, (route) => {
+      // The download after the menu is up and the one when the level is entered.
+      if (refused < 2) {
+        refused += 1;
+        return route.abort('internetdisconnected');
+      }
+      return route.continue();
+    });
+    await page.goto(server.url);
+    await waitRunning(page);
+    await page.waitForFunction(() => heartrun.levels.state === 'failed', null, patience);
+    // In the menu nothing is in the way yet.
+    const menu = await screens(page);
+    assert.deepEqual([menu.state, menu.loading, menu.failure], ['running', false, false]);
+
+    await enterLevelOne(page);
+    await page.waitForFunction(() => heartrun.state === 'error', null, patience);
+    const failed = await screens(page);
+    assert.equal(refused, 2);
+    assert.deepEqual([failed.scene, failed.waitingFor, failed.failure], [0, 1, true]);
+    assert.equal(failed.title, 'Download failed');
+    assert.match(failed.words, /levels could not be downloaded.*connection.*try again/is);
+    assert.deepEqual(failed.buttons, ['Try again', 'Reload']);
+    assert.match(await page.evaluate(() => heartrun.detail), /^levels: heartrun\.[0-9a-f]{12}\.data: /);
+
+    await page.click('#failure-retry');
+    await page.waitForFunction(() => heartrun.scene() === 1, null, patience);
+    const playing = await screens(page);
+    assert.deepEqual([playing.state, playing.loading, playing.failure], ['running', false, false]);
+  } finally {
+    await browser.close();
+  }
+});
+
 // A site folder of its own, made from the build's compiled files, so a test can publish a
 // next build into it.
 function siteCopy() {
   const folder = mkdtempSync(join(tmpdir(), 'heartrun-site-'));
   mkdirSync(join(folder, 'icons'));
-  for (const file of ['heartrun.js', 'heartrun.wasm', 'heartrun.data', 'manifest.webmanifest', ...workerFiles().filter((f) => f.startsWith('icons/'))]) {
+  for (const file of ['heartrun.js', 'heartrun.wasm', 'manifest.webmanifest', ...workerFiles().filter((f) => f.startsWith('icons/'))]) {
     copyFileSync(join(build, file), join(folder, file));
   }
-  const publish = () => prepareSite(folder, join(repo, 'web', 'index.html'), join(repo, 'web', 'sw.js'));
+  const publish = () => prepareSite(folder, join(repo, 'web', 'index.html'), join(repo, 'web', 'sw.js'), join(repo, 'assets'), join(build, 'fonts', 'DejaVuSans.ttf'));
   return { folder, publish, remove: () => rmSync(folder, { recursive: true, force: true }) };
 }
 
@@ -170,6 +273,7 @@ test('a new build moves only its changed file, is announced to a running game wi
     assert.notEqual(next.files.js.name, first.files.js.name);
     assert.equal(next.files.wasm.name, first.files.wasm.name);
     assert.equal(next.files.data.name, first.files.data.name);
+    assert.equal(next.files.levels.name, first.files.levels.name);
     assert.equal(existsSync(join(site.folder, first.files.js.name)), false, 'the old loader is still in the folder');
 
     // Back on the game after a while: the page looks for a newer build, which the worker

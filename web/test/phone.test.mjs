@@ -18,12 +18,17 @@ const MaxGzippedBytes = 1.5 * 1024 * 1024;
 
 const server = serveBuildForTests(['sw.js', 'manifest.webmanifest']);
 
-// The files of heartrun.data as its loader in heartrun.js lists them: [{filename, start, end}].
+// The build as the page lists it: each file's name and sizes, and the packages' contents.
+function pageBuild() {
+  return JSON.parse(/id="heartrun-build">([^<]*)</.exec(readFileSync(join(build, 'index.html'), 'utf8'))[1]);
+}
+
+// The files of both packages as the page lists them: [{filename, start, end, package}].
 function packageFiles() {
-  const loader = readFileSync(join(build, 'heartrun.js'), 'utf8');
-  const found = [...loader.matchAll(/\{"filename":"([^"]*)","start":(\d+),"end":(\d+)/g)];
-  assert.ok(found.length > 0, 'heartrun.js lists no packaged files');
-  return found.map((m) => ({ filename: m[1], start: Number(m[2]), end: Number(m[3]) }));
+  const { files } = pageBuild();
+  const found = ['data', 'levels'].flatMap((role) => (files[role]?.contents || []).map((f) => ({ filename: f.path, start: f.start, end: f.end, package: files[role].name })));
+  assert.ok(found.length > 0, 'the page lists no packaged files');
+  return found;
 }
 
 // The files the offline worker keeps, and its version, as written into sw.js.
@@ -83,7 +88,7 @@ test('the package keeps its files under /assets and names nothing of the machine
   const files = packageFiles();
   for (const { filename } of files) assert.match(filename, /^\/assets\//, `${filename} is outside /assets`);
   assert.ok(files.some((f) => f.filename === '/assets/scenes/index.json'), 'the scene list is not packaged');
-  for (const file of ['heartrun.js', 'heartrun.wasm', 'heartrun.data', 'index.html', 'sw.js', ...workerManifest().files.filter((f) => f.startsWith('heartrun.'))]) {
+  for (const file of ['heartrun.js', 'heartrun.wasm', 'index.html', 'sw.js', ...workerManifest().files.filter((f) => f.startsWith('heartrun.'))]) {
     assert.equal(readFileSync(join(build, file)).includes(repo), false, `${file} holds the checkout's path ${repo}`);
   }
 
@@ -91,7 +96,8 @@ test('the package keeps its files under /assets and names nothing of the machine
   const font = files.find((f) => f.filename === '/assets/fonts/DejaVuSans.ttf');
   assert.ok(font, 'the font is not packaged under /assets/fonts');
   const fullFont = statSync('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf').size;
-  const fontBytes = readFileSync(join(build, 'heartrun.data')).subarray(font.start, font.end);
+  assert.equal(font.package, pageBuild().files.data.name, 'the font is not in the package the menu needs');
+  const fontBytes = readFileSync(join(build, font.package)).subarray(font.start, font.end);
   assert.ok(fontBytes.length < fullFont / 10, `the packaged font is ${fontBytes.length} bytes of the full ${fullFont}`);
   const folder = mkdtempSync(join(tmpdir(), 'heartrun-font-'));
   try {
@@ -100,6 +106,21 @@ test('the package keeps its files under /assets and names nothing of the machine
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
+
+  // The menu's package has what the menu names, and the levels' the rest, each file once.
+  const { data, levels } = pageBuild().files;
+  const inMenu = new Set(data.contents.map((f) => f.path));
+  const inLevels = new Set(levels.contents.map((f) => f.path));
+  for (const path of ['/assets/scenes/index.json', '/assets/scenes/menu.json', '/assets/sounds/click.wav', '/assets/music/menu.json', '/assets/shaders/ui.frag', '/assets/templates/PinkHeart.json']) {
+    assert.ok(inMenu.has(path), `${path} is not in the menu's package`);
+  }
+  for (const path of ['/assets/scenes/level1.json', '/assets/scenes/level9.json', '/assets/meshes/tunnel.mesh', '/assets/sounds/crash.wav', '/assets/music/chapter1.json']) {
+    assert.ok(inLevels.has(path), `${path} is not in the levels' package`);
+  }
+  assert.deepEqual([...inMenu].filter((path) => inLevels.has(path)), []);
+  assert.equal(inMenu.size + inLevels.size, files.length);
+  assert.deepEqual(levels.scenes, [1, 2, 3, 4, 5, 6, 7, 8, 9]);
+  assert.ok(data.wire * 4 < levels.wire, `the menu's package is ${data.wire} bytes on the wire, the levels' ${levels.wire}`);
 
   // The program finds them there: the menu is built from /assets.
   const browser = await openBrowser();
@@ -155,18 +176,23 @@ test('the worker keeps this build, its program files named by their contents, an
   const { version, files } = workerManifest();
   const page = JSON.parse(/id="heartrun-build">([^<]*)</.exec(readFileSync(join(build, 'index.html'), 'utf8'))[1]);
   assert.equal(page.version, version, 'the page and the worker name different builds');
-  for (const [role, plain] of [['js', 'heartrun.js'], ['wasm', 'heartrun.wasm'], ['data', 'heartrun.data']]) {
+  for (const [role, plain] of [['js', 'heartrun.js'], ['wasm', 'heartrun.wasm']]) {
     const bytes = readFileSync(join(build, plain));
     const hash = createHash('sha256').update(bytes).digest('hex').slice(0, 12);
     assert.equal(page.files[role].name, plain.replace('.', `.${hash}.`), `${plain} is not named by its contents`);
     assert.equal(page.files[role].size, bytes.length);
     assert.deepEqual(readFileSync(join(build, page.files[role].name)), bytes);
   }
+  for (const role of ['data', 'levels']) {
+    const bytes = readFileSync(join(build, page.files[role].name));
+    assert.equal(page.files[role].name, `heartrun.${createHash('sha256').update(bytes).digest('hex').slice(0, 12)}.data`, `the ${role} package is not named by its contents`);
+    assert.equal(page.files[role].size, bytes.length);
+  }
   for (const file of ['index.html', 'manifest.webmanifest', ...Object.values(page.files).map((f) => f.name)]) {
     assert.ok(files.includes(file), `the worker does not keep ${file}`);
   }
   for (const file of files) assert.ok(existsSync(join(build, file)), `the worker lists a missing ${file}`);
-  assert.equal(files.some((file) => /save/i.test(file) || (/\.data$/.test(file) && file !== page.files.data.name)), false, files.join(' '));
+  assert.equal(files.some((file) => /save/i.test(file) || (/\.data$/.test(file) && file !== page.files.data.name && file !== page.files.levels.name)), false, files.join(' '));
 });
 
 test('after one visit the game plays with no network at all, saves included', async () => {

@@ -13,7 +13,7 @@ export const build = resolve(process.env.HEARTRUN_WEB_BUILD || join(repo, 'build
 // How long a page may take to reach a state the tests wait for.
 export const patience = { timeout: 60_000 };
 
-const BuildFiles = ['index.html', 'heartrun.js', 'heartrun.wasm', 'heartrun.data'];
+const BuildFiles = ['index.html', 'heartrun.js', 'heartrun.wasm'];
 
 // Registers the file's before and after hooks; the object returned gains the server's `url`,
 // `requests` and `close` once the tests start.

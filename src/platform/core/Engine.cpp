@@ -67,6 +67,8 @@ void Engine::Frame(double frameSeconds) {
     ++frameCount;
     frameTime = static_cast<float>(std::clamp(frameSeconds, 0.0, static_cast<double>(settings.maxFrameTime)));
     runSeconds += frameTime;
+    if (waitingScene >= 0 && !SceneWaitOver())
+        return;
     if (paused) {
         RunPausedFrame();
         return;
@@ -207,12 +209,30 @@ void Engine::RunSafePoint() {
 }
 
 void Engine::RequestScene(int sceneIndex) {
-    if (requestedScene < 0)
+    if (requestedScene < 0 && waitingScene < 0)
         requestedScene = sceneIndex;
+}
+
+// Until the scene's files are in, what is pressed is dropped and only the outputs run;
+// true once they are, with the change made and the frame to go on in the new scene.
+bool Engine::SceneWaitOver() {
+    if (!sceneArrived(waitingScene)) {
+        input->BeginFrame();
+        PresentOutputs();
+        return false;
+    }
+    requestedScene = std::exchange(waitingScene, -1);
+    ApplySceneChange();
+    return true;
 }
 
 void Engine::ApplySceneChange() {
     const int index = std::exchange(requestedScene, -1);
+    if (sceneArrived != nullptr && !sceneArrived(index)) {
+        waitingScene = index;
+        sceneChangeProblem.clear();
+        return;
+    }
     const Status status = LoadSceneNow(index);
     sceneChangeProblem = status ? std::string() : status.Error();
     if (!status)
@@ -231,6 +251,7 @@ Status Engine::LoadSceneNow(int sceneIndex) {
 }
 
 void Engine::SetScene(std::unique_ptr<Scene> next, bool start) {
+    waitingScene = -1;
     scene->TearDown();
     routines.Collect();
     pendingDestroys.clear();

@@ -33,6 +33,9 @@ public:
     [[nodiscard]] virtual bool Has(int /*sceneIndex*/) const { return true; }
 };
 
+// Whether the files of a scene are in: a web build fetches the levels after the menu is up.
+using SceneArrivedCheck = bool (*)(int sceneIndex);
+
 // Something that turns a finished frame into pictures or sound (renderer, mixer).
 class IFrameOutput {
 public:
@@ -67,6 +70,12 @@ public:
     // that asked is still running and can tell the player.
     [[nodiscard]] const std::string& SceneChangeProblem() const { return sceneChangeProblem; }
     void SetSceneSource(ISceneSource* source) { sceneSource = source; }
+    // A requested scene whose files are not in waits for them: the old scene stands still (no
+    // clock, hooks, routines or presses; the outputs still run) and the change is made at the
+    // first frame they are. Without a check every scene is in.
+    void SetSceneArrivedCheck(SceneArrivedCheck check) { sceneArrived = check; }
+    // The scene a change waits for, -1 when none.
+    [[nodiscard]] int WaitingScene() const { return waitingScene; }
     // False without a scene source: nothing could be loaded.
     [[nodiscard]] bool HasScene(int sceneIndex) const {
         return sceneSource != nullptr && sceneSource->Has(sceneIndex);
@@ -118,6 +127,7 @@ private:
     void RunFirstFramesAndFrames();
     void RunSafePoint();
     void ApplySceneChange();
+    [[nodiscard]] bool SceneWaitOver();
     void DispatchPresses();
     void RunPausedFrame();
     void PresentOutputs();
@@ -142,6 +152,8 @@ private:
     std::vector<ObjectHandle> pendingPresses;
     std::vector<ObjectHandle> pressesThisFrame;
     int requestedScene = -1;
+    int waitingScene = -1;
+    SceneArrivedCheck sceneArrived = nullptr;
     std::string sceneChangeProblem;
     bool quitNoticeSent = false;
     bool insidePhysicsStep = false;

@@ -42,6 +42,7 @@ struct WebRun {
     bool stats = false;  // print frame figures once a second
     bool drewFirstFrame = false;
     bool keptAwake = false;
+    int waitingScene = -1;  // the scene whose files the page was last told the game waits for
     // The page paused the engine on leaving, where the game itself did not (the menu, a
     // level's closing screens); the player's next tap goes on.
     bool pausedByPage = false;
@@ -72,6 +73,16 @@ EM_JS(void, heartrun_vibrate, (int milliseconds), {
     if (Module.heartrunVibrate) Module.heartrunVibrate(milliseconds);
 });
 
+// The page downloads the levels after the menu is up; a scene entered before its files are
+// in waits, and the page shows that it is loading.
+EM_JS(int, heartrun_scene_arrived, (int sceneIndex), {
+    return Module.heartrunSceneArrived ? (Module.heartrunSceneArrived(sceneIndex) ? 1 : 0) : 1;
+});
+
+EM_JS(void, heartrun_report_waiting, (int sceneIndex), {
+    if (Module.onHeartrunWaiting) Module.onHeartrunWaiting(sceneIndex);
+});
+
 EM_JS(int, heartrun_has_touch_screen, (), {
     return (typeof navigator !== "undefined" && navigator.maxTouchPoints > 0) ? 1 : 0;
 });
@@ -84,6 +95,19 @@ void FollowScreenAwake(WebRun& run, bool wanted) {
         return;
     run.keptAwake = wanted;
     heartrun_keep_screen_awake(wanted ? 1 : 0);
+}
+
+bool SceneArrived(int sceneIndex) {
+    return heartrun_scene_arrived(sceneIndex) != 0;
+}
+
+// The page shows its loading screen while the game waits for a scene's files.
+void FollowSceneWait(WebRun& run) {
+    const int waiting = run.engine.WaitingScene();
+    if (waiting == run.waitingScene)
+        return;
+    run.waitingScene = waiting;
+    heartrun_report_waiting(waiting);
 }
 
 // Browsers keep sound off until a gesture; the mixer opens inside the first one.
@@ -215,6 +239,7 @@ void Frame(void* user) {
     if (run->pausedByPage && !run->engine.IsPaused())
         run->pausedByPage = false;
     FollowScreenAwake(*run, ScreenAwake::Wanted());
+    FollowSceneWait(*run);
     if (!run->drewFirstFrame) {
         run->drewFirstFrame = true;
         heartrun_report_first_frame();
@@ -248,6 +273,7 @@ int RunWindowed(Engine& engine, const MediaOptions& options) {
         return 1;
     }
     run->stats = options.stats;
+    engine.SetSceneArrivedCheck(SceneArrived);
     const Status ready = StartRenderer(*run);
     if (!ready) {
         Log::Error("render", ready.Error());

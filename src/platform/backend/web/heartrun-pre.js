@@ -1,9 +1,31 @@
-// Runs before the program: mounts the saves folder on IndexedDB and loads what is stored
-// there before main starts (the save is read when the first scene is built), points the
-// program's data folder at it, and takes command-line arguments from the page's address
-// (?arg=--scene&arg=3).
+// Runs before the program: writes the packages of assets the page downloaded into the file
+// system (and those that arrive later, as they do), mounts the saves folder on IndexedDB and
+// loads what is stored there before main starts (the save is read when the first scene is
+// built), points the program's data folder at it, and takes command-line arguments from the
+// page's address (?arg=--scene&arg=3).
+
+// A package is {contents: [{path, start, end}], bytes: ArrayBuffer}; the page hands each one
+// to heartrunAddPackage (or, before this runs, into heartrunPackages).
+Module['heartrunPackages'] = Module['heartrunPackages'] || [];
+var heartrunFileSystemReady = false;
+function heartrunWritePackage(assets) {
+    var bytes = new Uint8Array(assets.bytes);
+    for (var i = 0; i < assets.contents.length; ++i) {
+        var file = assets.contents[i];
+        FS.mkdirTree(file.path.slice(0, file.path.lastIndexOf('/')));
+        FS.writeFile(file.path, bytes.subarray(file.start, file.end));
+    }
+    assets.written = true;
+    if (assets.onWritten) assets.onWritten();
+}
+Module['heartrunAddPackage'] = function (assets) {
+    Module['heartrunPackages'].push(assets);
+    if (heartrunFileSystemReady) heartrunWritePackage(assets);
+};
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
+    heartrunFileSystemReady = true;
+    Module['heartrunPackages'].forEach(heartrunWritePackage);
     // pending: writes to IndexedDB under way; synced and failed: finished ones.
     Module.heartrunSaves = { busy: false, again: false, pending: 0, synced: 0, failed: 0, loaded: false, lastError: '',
                              persistent: 'not asked' };
