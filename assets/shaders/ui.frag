@@ -89,8 +89,38 @@ float TurnArrow(vec2 p, float size, float turn) {
     return min(arc, head) * size;
 }
 
+// The world drawn smaller and stretched over the surface: where an edge crosses its pixels,
+// the picture is blended along the edge's direction (a light fast approximate antialiasing),
+// so a world drawn at a fraction of the size shows no stair steps once stretched.
+vec4 SmoothedWorld(vec2 uv) {
+    vec2 texel = 1.0 / vec2(textureSize(uImage, 0));
+    const vec3 toLuma = vec3(0.299, 0.587, 0.114);
+    vec4 centre = texture(uImage, uv);
+    float lc = dot(centre.rgb, toLuma);
+    float nw = dot(texture(uImage, uv + vec2(-0.5, -0.5) * texel).rgb, toLuma);
+    float ne = dot(texture(uImage, uv + vec2(0.5, -0.5) * texel).rgb, toLuma);
+    float sw = dot(texture(uImage, uv + vec2(-0.5, 0.5) * texel).rgb, toLuma);
+    float se = dot(texture(uImage, uv + vec2(0.5, 0.5) * texel).rgb, toLuma);
+    float lo = min(lc, min(min(nw, ne), min(sw, se)));
+    float hi = max(lc, max(max(nw, ne), max(sw, se)));
+    // Flat areas and faint edges stay as they are.
+    if (hi - lo < max(0.015, hi * 0.04)) return centre;
+    vec2 along = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
+    // The game's pastel walls meet at small steps of brightness: the span along an edge is
+    // scaled by the edge's steepness alone, up to eight of the smaller picture's pixels.
+    along = clamp(along / (min(abs(along.x), abs(along.y)) + 1.0 / 128.0), -8.0, 8.0) * texel;
+    vec4 near = 0.5 * (texture(uImage, uv - along / 6.0) + texture(uImage, uv + along / 6.0));
+    vec4 far = 0.5 * near + 0.25 * (texture(uImage, uv - along * 0.5) + texture(uImage, uv + along * 0.5));
+    float lf = dot(far.rgb, toLuma);
+    return (lf < lo || lf > hi) ? near : far;
+}
+
 void main() {
     float mode = vShape.x;
+    if (mode > 2.5) {
+        fragColor = SmoothedWorld(vUv);
+        return;
+    }
     if (mode > 0.5 && mode < 1.5) {
         // Text: a signed-distance glyph atlas keeps edges sharp at any size.
         float d = texture(uFont, vUv).r;

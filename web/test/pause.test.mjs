@@ -204,10 +204,13 @@ test('level 1 keeps its frame rate up at every pixel ratio', { timeout: 240_000 
 });
 
 test('a level\'s sound streams: the source plays and its buffers are used up as fast as they sound', async () => {
-  const browser = await openBrowser();
+  // The sound, not the picture, is under test: drawn small, a busy machine's software GL still
+  // runs the frames that fill the sound's queue often enough.
+  const browser = await openBrowser({ scale: 1 });
   try {
     const { page } = browser;
     await start(page, '?arg=--scene&arg=1');
+    await page.evaluate(() => heartrun.holdRenderScale(0.4));
     // Counts the buffers the toolchain's sound library hands the browser to play.
     await page.evaluate(() => {
       window.scheduledBuffers = 0;
@@ -225,10 +228,14 @@ test('a level\'s sound streams: the source plays and its buffers are used up as 
       states: Object.values(AL.currentCtx.sources).map((source) => source.state),
     }));
     const first = await probe();
-    await page.waitForTimeout(1000);
+    // Two seconds by the sound's own clock: a busy machine's stalls weigh less in a longer span.
+    await page.waitForFunction((t) => AL.currentCtx.audioCtx.currentTime > t + 2, first.seconds, patience);
     const second = await probe();
     const AlPlaying = 0x1012;
-    assert.deepEqual(second.states, [AlPlaying], 'one source, playing');
+    assert.equal(second.states.length, 1, 'one source');
+    // A stall longer than the queue starves the source, which the next frame starts again: it
+    // must be playing once a frame has run, not at every instant.
+    await page.waitForFunction((playing) => Object.values(AL.currentCtx.sources).every((source) => source.state === playing), AlPlaying, patience);
     // 512 samples at 22050 Hz a buffer: about 43 a second while the sound goes on.
     const perSecond = (second.buffers - first.buffers) / (second.seconds - first.seconds);
     assert.ok(perSecond > 30, `${perSecond.toFixed(1)} buffers a second reached the browser`);

@@ -3,7 +3,7 @@
 // saves reach IndexedDB and the next visit reads them back.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, statSync } from 'node:fs';
+import { existsSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { openBrowser } from './browser.mjs';
 import { decodePng, differingFraction, distinctColours } from './png.mjs';
@@ -70,7 +70,8 @@ test('the menu starts in the page and draws the title screen', async (t) => {
     assert.equal(turned.width, 780 * 2);
     assert.ok(distinctColours(turned) > 20, 'the turned canvas looks blank');
     const figures = await page.evaluate(() => ({ loadMs: heartrun.loadMs, frameMs: heartrun.frameMs(), fps: heartrun.fps() }));
-    t.diagnostic(`wasm ${statSync(join(build, 'heartrun.wasm')).size} bytes, data ${statSync(join(build, 'heartrun.data')).size} bytes`);
+    const { files } = JSON.parse(/id="heartrun-build">([^<]*)</.exec(readFileSync(join(build, 'index.html'), 'utf8'))[1]);
+    t.diagnostic(`wasm ${statSync(join(build, 'heartrun.wasm')).size} bytes, the menu's package ${files.data.size} bytes, the levels' ${files.levels.size} bytes`);
     t.diagnostic(`first frame ${figures.loadMs.toFixed(0)} ms after the page started; ${figures.frameMs.toFixed(2)} ms CPU per frame at ${figures.fps.toFixed(0)} fps`);
   } finally {
     await browser.close();

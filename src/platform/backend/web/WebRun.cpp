@@ -43,6 +43,8 @@ struct WebRun {
     bool drewFirstFrame = false;
     bool keptAwake = false;
     int waitingScene = -1;  // the scene whose files the page was last told the game waits for
+    float heldScale =
+        0.0f;  // a world scale asked for from the page (tests, pictures); 0 follows the frame rate
     // The page paused the engine on leaving, where the game itself did not (the menu, a
     // level's closing screens); the player's next tap goes on.
     bool pausedByPage = false;
@@ -220,6 +222,8 @@ void ContextRestored(void* user) {
 
 // A slow device draws the world at fewer pixels rather than playing in slow motion.
 void FollowFrameRate(WebRun& run) {
+    if (run.heldScale > 0.0f)
+        return;
     const double fps = run.loop->FramesPerSecond();
     if (fps <= 0.0)
         return;
@@ -339,6 +343,15 @@ EMSCRIPTEN_KEEPALIVE void heartrun_web_resume() {
 
 EMSCRIPTEN_KEEPALIVE double heartrun_web_render_scale() {
     return running != nullptr && running->renderer ? running->renderer->WorldScale() : 1.0;
+}
+
+// Holds the world's drawing scale at `scale` (0 < scale <= 1), or (0) lets the frame rate
+// choose it again; for tests and pictures of what a slow device shows.
+EMSCRIPTEN_KEEPALIVE void heartrun_web_hold_render_scale(double scale) {
+    if (running == nullptr || !running->renderer)
+        return;
+    running->heldScale = scale > 0.0 && scale <= 1.0 ? static_cast<float>(scale) : 0.0f;
+    running->renderer->SetWorldScale(running->heldScale > 0.0f ? running->heldScale : running->scale.Scale());
 }
 
 EMSCRIPTEN_KEEPALIVE double heartrun_web_pixel_ratio() {

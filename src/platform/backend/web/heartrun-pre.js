@@ -15,6 +15,8 @@ function heartrunWritePackage(assets) {
         FS.mkdirTree(file.path.slice(0, file.path.lastIndexOf('/')));
         FS.writeFile(file.path, bytes.subarray(file.start, file.end));
     }
+    // The files hold their own copies; the package's bytes need not stay in memory.
+    assets.bytes = null;
     assets.written = true;
     if (assets.onWritten) assets.onWritten();
 }

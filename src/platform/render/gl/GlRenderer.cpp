@@ -33,6 +33,7 @@ constexpr int UiFloats = 20;        // position, uv, colour, local, shape, outli
 constexpr float ModeShape = 0.0f;
 constexpr float ModeText = 1.0f;
 constexpr float ModeTextured = 2.0f;
+constexpr float ModeWorldPicture = 3.0f;  // the smaller world with its edges smoothed
 
 const void* Offset(std::size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
@@ -319,9 +320,10 @@ void GlRenderer::Present(Engine& engine) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     if (scaled) {
+        const unsigned picture = SmoothWorldImage(worldWidth, worldHeight);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Id());
         glViewport(0, 0, width, height);
-        DrawWorldImage();
+        DrawWorldImage(picture);
     }
     DrawInterface(scene);
     glBindVertexArray(0);
@@ -611,12 +613,44 @@ void GlRenderer::UseWorldTarget(int worldWidth, int worldHeight) {
     }
 }
 
-// The world's picture stretched over the whole surface (texture rows start at the bottom).
-void GlRenderer::DrawWorldImage() {
+// The smaller world's edges smoothed at its own size, a sixth of the pixels of the surface
+// at 0.4; returns the texture to stretch (the unsmoothed one when no target can be made).
+unsigned GlRenderer::SmoothWorldImage(int worldWidth, int worldHeight) {
+    if (!smoothFramebuffer.IsMade()) {
+        smoothFramebuffer = GlFramebuffer::Make();
+        smoothColor = GlTexture::Make();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, smoothFramebuffer.Id());
+    if (worldWidth != smoothWidth || worldHeight != smoothHeight) {
+        smoothWidth = worldWidth;
+        smoothHeight = worldHeight;
+        glBindTexture(GL_TEXTURE_2D, smoothColor.Id());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, worldWidth, worldHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smoothColor.Id(), 0);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return worldColor.Id();
+    glViewport(0, 0, worldWidth, worldHeight);
+    // The quad is laid out on the surface's size, which the shader maps onto the viewport.
     uiScratch.clear();
     uiBatches.clear();
     AddQuad({0.0f, 0.0f}, {static_cast<float>(width), static_cast<float>(height)}, {0.0f, 1.0f}, {1.0f, 0.0f},
-            glm::vec4(1.0f), {ModeTextured, 0, 0, 0}, {}, worldColor.Id());
+            glm::vec4(1.0f), {ModeWorldPicture, 0, 0, 0}, {}, worldColor.Id());
+    DrawUiBatches(false);
+    return smoothColor.Id();
+}
+
+// The world's picture stretched over the whole surface (texture rows start at the bottom).
+void GlRenderer::DrawWorldImage(unsigned picture) {
+    uiScratch.clear();
+    uiBatches.clear();
+    AddQuad({0.0f, 0.0f}, {static_cast<float>(width), static_cast<float>(height)}, {0.0f, 1.0f}, {1.0f, 0.0f},
+            glm::vec4(1.0f), {ModeTextured, 0, 0, 0}, {}, picture);
     DrawUiBatches(false);
 }
 

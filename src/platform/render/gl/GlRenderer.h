@@ -80,7 +80,8 @@ private:
     void DrawParticles(const CameraFrame& frame, bool bending);
     void AddDebugShapes();
     void UseWorldTarget(int worldWidth, int worldHeight);
-    void DrawWorldImage();
+    [[nodiscard]] unsigned SmoothWorldImage(int worldWidth, int worldHeight);
+    void DrawWorldImage(unsigned picture);
     void DrawInterface(const Scene& scene);
     void DrawUiBatches(bool blend);
     void AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color,
@@ -113,6 +114,10 @@ private:
     float worldScale = 1.0f;
     GlFramebuffer worldFramebuffer;  // made once the world is first drawn smaller
     GlTexture worldColor;
+    GlFramebuffer smoothFramebuffer;  // the smaller world with its edges smoothed, same size
+    GlTexture smoothColor;
+    int smoothWidth = 0;
+    int smoothHeight = 0;
     GlRenderbuffer worldDepth;
     int worldTargetWidth = 0;
     int worldTargetHeight = 0;
