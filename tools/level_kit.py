@@ -231,6 +231,9 @@ DIM = [0.0, 0.0, 0.0, 0.55]
 SETTINGS_BACKDROP = [0.16, 0.09, 0.24, 1.0]
 NO_SHADOW = [0, 0, 0, 0]
 SOFT_TEXT = [0.45, 0.35, 0.5, 1.0]
+# The smallest text: the canvas draws 320x568 at 0.444 display pixels per reference pixel, so
+# this is 12.4 pixels there.
+SMALL = 28
 TRIAL_TEXT = [0.6, 0.4, 0.0, 1.0]
 GHOST = [0.25, 0.15, 0.3, 0.12]
 
@@ -697,7 +700,7 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch!"):
                                      "canvas1": ref("UI Manager/FadeOut"),
                                      "canvas2": ref("UI Manager/EndLevelScreen")}], [
         obj("Time", [rect((0, 0), (1, 0), (0, 8), (0, 60), pivot=(0.5, 0)), label("0:0", 52, WHITE)]),
-        obj("Best", [rect((0, 1), (1, 1), (0, -8), (0, 36), pivot=(0.5, 1)), label("0:0", 26, GOLD)]),
+        obj("Best", [rect((0, 1), (1, 1), (0, -6), (0, 38), pivot=(0.5, 1)), label("0:0", SMALL, GOLD)]),
     ], active=False)
     lost_panel = "UI Manager/LevelLostScreen/Panel/"
     lost = obj("LevelLostScreen", [backdrop(), image(DIM), {"type": "Fader", "from": 0, "to": 1, "seconds": 0.25},
@@ -709,8 +712,8 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch!"):
                           label(lost_title, 50, DARK_TEXT, shadowColor=NO_SHADOW)]),
             obj("Cause", [rect((0.5, 0), (0.5, 0), (0, 108), (540, 48), pivot=(0.5, 0)),
                           label("", 34, DARK_TEXT, shadowColor=NO_SHADOW)]),
-            obj("Checkpoint", [rect((0.5, 0), (0.5, 0), (0, 162), (520, 40), pivot=(0.5, 0)),
-                               label("Try again from the last checkpoint.", 26, SOFT_TEXT, shadowColor=NO_SHADOW)]),
+            obj("Checkpoint", [rect((0.5, 0), (0.5, 0), (0, 162), (560, 40), pivot=(0.5, 0)),
+                               label("Try again from the last checkpoint.", SMALL, SOFT_TEXT, shadowColor=NO_SHADOW)]),
             button("RetryButton", "Try again", (0, 50), [call("GM#GameManager", "RespawnPlayer")]),
             button("MenuButton", "Menu", (0, 160), [call("GM#GData", "SaveGame"),
                                                     call("LM#LevelManager", "Level", 0)]),
@@ -732,8 +735,8 @@ def interface(scene_index=SCENE_INDEX, with_tutorial=True, lost_title="Ouch!"):
             obj(kind + "Earned", [rect((0.5, 0.5), (0.5, 0.5), (x, -30), (52, 52)),
                                   image(look, "heart" if kind != "TimeTrial" else "circle", preserveAspect=True)],
                 active=False),
-            obj(kind + "Name", [rect((0.5, 0.5), (0.5, 0.5), (x, 14), (170, 32)),
-                                label(name, 22, SOFT_TEXT, shadowColor=NO_SHADOW)]),
+            obj(kind + "Name", [rect((0.5, 0.5), (0.5, 0.5), (x, 16), (176, 38)),
+                                label(name, SMALL, SOFT_TEXT, shadowColor=NO_SHADOW)]),
         ]
     end = obj("EndLevelScreen", [backdrop(), image(DIM), {"type": "Fader", "from": 0, "to": 1, "seconds": 0.25},
                                  {"type": "RunResults", "game": ref("GM#GameManager"),

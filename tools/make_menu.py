@@ -89,6 +89,10 @@ def clock(name, r, color=GOLD, active=True):
 
 # ---- the screens ---------------------------------------------------------------------------
 
+# The smallest text: the canvas draws 320x568 at 0.444 display pixels per reference pixel, so
+# this is 12.4 pixels there.
+SMALL = 28
+
 CANVAS = "Canvas"
 SCREENS = CANVAS + "/Screens"
 
@@ -143,7 +147,7 @@ def row_texts(prefix, title, subtitle, left=28, title_size=40):
     return [
         text(prefix + "Title", title, rect((0, 0.5), (300, 50), position=(left, -20), pivot=(0, 0.5)), title_size,
              DARK_TEXT, align=-1, shadow=NO_SHADOW),
-        text(prefix + "Subtitle", subtitle, rect((0, 0.5), (300, 34), position=(left, 24), pivot=(0, 0.5)), 26,
+        text(prefix + "Subtitle", subtitle, rect((0, 0.5), (300, 36), position=(left, 24), pivot=(0, 0.5)), SMALL,
              SOFT_TEXT, align=-1, shadow=NO_SHADOW),
     ]
 
@@ -169,10 +173,10 @@ def chapter_card(c):
     if chapter_row(c)["lock"] == "open":
         kids.append(button(prefix + "Button", "OPEN", right((170, 80)), PINK, open_bindings))
     else:
-        kids.append(obj(prefix + "Locked", [right((180, 110), x=-20)], [
-            padlock(prefix + "Padlock", rect((0.5, 0), (64, 64), pivot=(0.5, 0), position=(0, 6))),
-            text(prefix + "LockedHint", "Finish chapter %d" % (c - 1), rect((0.5, 1), (180, 30), pivot=(0.5, 1)),
-                 22, SOFT_TEXT, shadow=NO_SHADOW),
+        kids.append(obj(prefix + "Locked", [right((180, 140), x=-20)], [
+            padlock(prefix + "Padlock", rect((0.5, 0), (56, 56), pivot=(0.5, 0), position=(0, 2))),
+            text(prefix + "LockedHint", "Finish\nchapter %d" % (c - 1), rect((0.5, 1), (180, 76), pivot=(0.5, 1)),
+                 SMALL, SOFT_TEXT, shadow=NO_SHADOW),
         ]))
         kids.append(button(prefix + "Button", "OPEN", right((170, 80)), PINK, open_bindings, active=False))
     return row(prefix + "Card", c - 1, kids)
@@ -193,8 +197,13 @@ BADGES = [
 ]
 
 
-# Two short lines each, so three fit between a card's texts and its button on a phone.
-BADGE_NAMES = {"AllHearts": "All\nhearts", "BlackHeart": "Black\nheart", "TimeTrial": "Time\ntrial"}
+BADGE_NAMES = {"AllHearts": "All hearts", "BlackHeart": "Black heart", "TimeTrial": "Time trial"}
+# A level card in columns, each wide enough for its texts at the smallest size on the narrowest
+# card (600 reference pixels, a phone held upright) and short enough for the flattest (166, a
+# wide window): the level's name and records, the badges one under another, the control.
+BADGE_LEFT = 194
+BADGE_PITCH = 42
+LEVEL_CONTROL_WIDTH = 170
 
 
 def level_row(scene):
@@ -203,25 +212,32 @@ def level_row(scene):
     slots = []
     earned = []
     for i, (kind, build) in enumerate(BADGES):
-        place = lambda: rect((0.5, 0.5), (52, 52), position=((i - 1) * 76, -20))
+        y = (i - 1) * BADGE_PITCH
+        place = lambda: rect((0, 0.5), (34, 34), position=(BADGE_LEFT + 17, y))
         slots.append(icon(prefix + kind + "Slot", "circle", GHOST, place()))
-        slots.append(text(prefix + kind + "Name", BADGE_NAMES[kind], rect((0.5, 0.5), (76, 56), position=((i - 1) * 76, 38)),
-                          21, SOFT_TEXT, shadow=NO_SHADOW))
+        slots.append(text(prefix + kind + "Name", BADGE_NAMES[kind],
+                          rect((0, 0.5), (170, 38), position=(BADGE_LEFT + 42, y), pivot=(0, 0.5)),
+                          SMALL, SOFT_TEXT, align=-1, shadow=NO_SHADOW))
         earned.append(build(prefix + kind, place(), False))
-    # The level's records, empty until its first finish.
-    records = [
-        text(prefix + "BestTime", "", rect((0, 0.5), (150, 28), position=(28, 62), pivot=(0, 0.5)), 20, SOFT_TEXT,
-             align=-1, shadow=NO_SHADOW),
-        text(prefix + "MostHearts", "", rect((0, 0.5), (150, 28), position=(178, 62), pivot=(0, 0.5)), 20,
-             SOFT_TEXT, align=-1, shadow=NO_SHADOW),
+
+    def left_text(name, value, y, size, color):
+        return text(prefix + name, value, rect((0, 0.5), (160, size + 8), position=(24, y), pivot=(0, 0.5)), size,
+                    color, align=-1, shadow=NO_SHADOW)
+
+    # The level's records stay empty until its first finish.
+    texts = [
+        left_text("Title", "Level %d" % n, -46, 40, DARK_TEXT),
+        left_text("Subtitle", "%d-%d" % (c, n), -8, SMALL, SOFT_TEXT),
+        left_text("BestTime", "", 26, SMALL, SOFT_TEXT),
+        left_text("MostHearts", "", 58, SMALL, SOFT_TEXT),
     ]
-    kids = row_texts(prefix, "Level %d" % n, "%d-%d" % (c, n)) + records + slots + earned + [
-        obj(prefix + "Locked", [right((170, 110))], [
-            padlock(prefix + "Padlock", rect((0.5, 0), (64, 64), pivot=(0.5, 0), position=(0, 6))),
-            text(prefix + "LockedHint", "Locked", rect((0.5, 1), (170, 30), pivot=(0.5, 1)), 22, SOFT_TEXT,
-                 shadow=NO_SHADOW),
+    kids = texts + slots + earned + [
+        obj(prefix + "Locked", [right((LEVEL_CONTROL_WIDTH, 110))], [
+            padlock(prefix + "Padlock", rect((0.5, 0), (60, 60), pivot=(0.5, 0), position=(0, 6))),
+            text(prefix + "LockedHint", "Locked", rect((0.5, 1), (LEVEL_CONTROL_WIDTH, 38), pivot=(0.5, 1)), SMALL,
+                 SOFT_TEXT, shadow=NO_SHADOW),
         ], active=n != 1),
-        button(prefix + "Button", "PLAY", right((170, 80)), PINK, [
+        button(prefix + "Button", "PLAY", right((LEVEL_CONTROL_WIDTH, 80)), PINK, [
             screen("LoadingPanel"),
             call("LM#LevelManager", "WaitforAnim", scene),
         ], caption_size=40, active=n == 1),
@@ -255,8 +271,8 @@ def switch(name, on, r, active):
     return obj(name, [r, image(color, corner=r["size"][1] / 2)], [
         obj(name + "Knob", [rect((1, 0.5) if on else (0, 0.5), (40, 40), position=(-26, 0) if on else (26, 0)),
                             image(WHITE, shape="circle")]),
-        text(name + "Text", "ON" if on else "OFF", rect((0, 0), (70, 52), position=(12 if on else 56, 0), pivot=(0, 0)),
-             24, WHITE, align=-1, shadow=NO_SHADOW),
+        text(name + "Text", "ON" if on else "OFF", rect((0, 0), (70, 52), position=(12 if on else 54, 0), pivot=(0, 0)),
+             SMALL, WHITE, align=-1, shadow=NO_SHADOW),
     ], active=active)
 
 
@@ -265,11 +281,11 @@ def shop_row(index, name, title, description, icon_obj, button_obj):
         icon_obj,
         text(name + "Title", title, rect((0, 0.5), (180, 44), position=(128, -30), pivot=(0, 0.5)), 30, DARK_TEXT,
              align=-1, shadow=NO_SHADOW),
-        # Stretched between the icon and the buy button: narrow on a phone held upright (more
-        # lines), one line on a wide window.
+        # Under the buy button, from the icon to the card's edge: two lines on a phone held
+        # upright, one on a wide window.
         text(name + "Description", description,
-             rect((0, 0.5), (-(128 + BUY_WIDTH + 24 + 12), 150), position=(128, -4), pivot=(0, 0), anchor_max=(1, 0.5)),
-             22, SOFT_TEXT, align=-1, valign=-1, wrap=True, shadow=NO_SHADOW),
+             rect((0, 0.5), (-(128 + 24), 120), position=(128, 50), pivot=(0, 0), anchor_max=(1, 0.5)),
+             SMALL, SOFT_TEXT, align=-1, valign=-1, wrap=True, shadow=NO_SHADOW),
         button_obj,
     ])
 
@@ -336,10 +352,11 @@ def loading_panel():
                                  "consejoText": ref(SCREENS + "/LoadingPanel/TipCard/TipText#TextLabel")}], [
         icon("LoadingHeart", "heart", PINK_HEART, rect((0.5, 0.3), (140, 140))),
         text("LoadingTitle", "Loading...", rect((0.5, 0.45), (600, 70)), 52, WHITE),
-        obj("TipCard", [rect((0.06, 0.7), (0, 200), anchor_max=(0.94, 0.7)), image([1, 1, 1, 0.1], corner=28)], [
-            text("TipHeader", "TIP", rect((0.5, 0), (200, 40), position=(0, 18), pivot=(0.5, 0)), 26, GOLD,
+        # Four lines of the longest tip on the narrowest phone under the header.
+        obj("TipCard", [rect((0.06, 0.7), (0, 240), anchor_max=(0.94, 0.7)), image([1, 1, 1, 0.1], corner=28)], [
+            text("TipHeader", "TIP", rect((0.5, 0), (200, 40), position=(0, 18), pivot=(0.5, 0)), SMALL, GOLD,
                  shadow=NO_SHADOW),
-            text("TipText", "", rect((0, 0.5), (-60, 120), position=(0, 18), anchor_max=(1, 0.5)), 26, WHITE, wrap=True),
+            text("TipText", "", rect((0, 0.5), (-60, 160), position=(0, 24), anchor_max=(1, 0.5)), SMALL, WHITE, wrap=True),
         ]),
     ], active=False)
 
@@ -351,7 +368,7 @@ def save_notice():
                                        "message": ref(card + "/SaveNoticeText#TextLabel")}], [
         obj("SaveNoticeCard", [rect((0.05, 0.28), (0, 320), anchor_max=(0.95, 0.28), pivot=(0.5, 0)),
                                image([0.2, 0.08, 0.26, 0.97], corner=28, outline=GOLD, outline_width=3)], [
-            text("SaveNoticeText", "", rect((0, 0), (-60, -130), anchor_max=(1, 1), position=(0, -45)), 27, WHITE,
+            text("SaveNoticeText", "", rect((0, 0), (-60, -130), anchor_max=(1, 1), position=(0, -45)), SMALL, WHITE,
                  wrap=True),
             button("SaveNoticeOkButton", "OK", rect((0.5, 1), (200, 78), position=(0, -22), pivot=(0.5, 1)), PINK,
                    [call(CANVAS + "/SaveNotice#SaveNoticePanel", "Dismiss")], caption_size=34),
@@ -363,7 +380,7 @@ def load_problem():
     # Over every screen, hidden until a level the menu opens is refused.
     return obj("LoadProblem", [rect((0.05, 1), (0, 220), position=(0, -40), pivot=(0.5, 1), anchor_max=(0.95, 1)),
                                image([0.55, 0.08, 0.2, 0.95], corner=28)], [
-        text("LoadProblemText", "", rect((0, 0), (-40, -30), anchor_max=(1, 1)), 24, WHITE, wrap=True),
+        text("LoadProblemText", "", rect((0, 0), (-40, -30), anchor_max=(1, 1)), SMALL, WHITE, wrap=True),
     ], active=False)
 
 

@@ -40,6 +40,8 @@ ROW_PITCH = 0.103
 ROW_HEIGHT = 0.093
 # The height of every control: 44 display pixels and more at the scale of a 390x844 phone.
 TOUCH = 74
+# The smallest text: 12.4 display pixels at the scale of a 320x568 phone (0.444).
+SMALL = 28
 
 
 def _text(name, value, r, size, color=DARK_TEXT, align=0, shadow=NO_SHADOW):
@@ -58,16 +60,17 @@ def _switch_look(name, on):
         obj(name + "Knob", [rect((1, 0.5) if on else (0, 0.5), (40, 40), position=(-26, 0) if on else (26, 0)),
                              image(WHITE, shape="circle")]),
         _text(name + "Text", "ON" if on else "OFF",
-              rect((0, 0), (70, 52), position=(12 if on else 56, 0), pivot=(0, 0)), 24, WHITE, align=-1),
+              rect((0, 0), (70, 52), position=(12 if on else 54, 0), pivot=(0, 0)), SMALL, WHITE, align=-1),
     ], active=not on)
 
 
 def _row(key, title, i, controls):
     top = ROW_TOP + ROW_PITCH * i
     return obj(key + "Row", [rect((0.04, top), (0, 0), anchor_max=(0.96, top + ROW_HEIGHT)), image(CARD, corner=24)], [
-        # A title of two lines is set smaller, so it fits the row's height as one line does.
-        _text(key + "Title", title, rect((0, 0.5), (330, 70 if "\n" in title else 50), position=(28, 0), pivot=(0, 0.5)),
-              26 if "\n" in title else 32, align=-1),
+        # A title of two lines is set at the smallest size, so it fits the row's height as one
+        # line does.
+        _text(key + "Title", title, rect((0, 0.5), (330, 72 if "\n" in title else 50), position=(28, 0), pivot=(0, 0.5)),
+              SMALL if "\n" in title else 32, align=-1),
     ] + controls)
 
 

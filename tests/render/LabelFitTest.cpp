@@ -136,6 +136,49 @@ TEST(LabelFit, EveryLabelOfEveryScreenFitsItsRectangleOnPhonesAndWindows) {
     Log::SetEchoToStderr(true);
 }
 
+// On the smallest phone (320x568 CSS pixels) every text of every screen, in every state its
+// parts can take, is drawn at least 12 pixels tall, a size that can be read at arm's length.
+// Labels still empty count too: the game fills them in play.
+TEST(LabelFit, EveryTextIsAtLeastTwelvePixelsTallOnTheSmallestPhone) {
+    App::SetDataFolder(FreshTestFolder("labelsize"));
+    AssetRoot::SetRoot(std::string(HEARTRUN_SOURCE_DIR) + "/assets");
+    Log::SetEchoToStderr(false);
+    TypeRegistry registry;
+    RegisterAllTypes(registry);
+    SceneLoader loader(registry, AssetRoot::Root());
+    std::vector<UiElement> elements;
+    constexpr Display Smallest{320, 568};
+    constexpr float LeastPixels = 12.0f;
+
+    for (const SceneScreens& s : Scenes) {
+        Engine engine;
+        engine.SetSceneSource(&loader);
+        ASSERT_TRUE(engine.LoadSceneNow(s.scene).IsOk());
+        engine.Frame(1.0 / 60.0);
+        SceneObject* parent = engine.ActiveScene().FindByPath(s.screensParent);
+        ASSERT_NE(parent, nullptr) << s.screensParent;
+        const std::vector<SceneObject*> screens = parent->Children();
+        int labels = 0;
+        for (SceneObject* screen : screens) {
+            for (SceneObject* other : screens)
+                other->SetActive(false);
+            ActivateSubtree(*screen);
+            SCOPED_TRACE(testing::Message() << "scene " << s.scene << ", " << screen->Path());
+            UiLayout::Build(engine.ActiveScene(), Smallest.width, Smallest.height, elements);
+            for (const UiElement& e : elements) {
+                if (e.label == nullptr)
+                    continue;
+                ++labels;
+                EXPECT_GE(e.label->fontSize * e.unit, LeastPixels)
+                    << e.object->Path() << ": \"" << e.label->text << "\" is " << e.label->fontSize * e.unit
+                    << " px tall at " << Smallest.width << "x" << Smallest.height;
+            }
+        }
+        EXPECT_GT(labels, 0) << "scene " << s.scene << " shows no text: the walk found no screens";
+    }
+    Log::SetEchoToStderr(true);
+}
+
 // The ink of a label's text as the renderer lays it out, in display pixels; empty (min above
 // max) when nothing is drawn.
 ScreenRect InkOf(const UiElement& e, GlFont& font, std::vector<GlFont::Quad>& quads) {
