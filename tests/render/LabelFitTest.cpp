@@ -293,4 +293,58 @@ TEST(LabelFit, NoTextRunsUnderAnotherElementOnAnyScreen) {
     Log::SetEchoToStderr(true);
 }
 
+// A finished level's card shows its records beside its name: the longest they can read must run
+// under neither the badges' names nor the card's control, with every badge earned.
+TEST(LabelFit, ALevelCardsRecordsRunUnderNothing) {
+    OffscreenGl& gl = OffscreenGl::Shared();
+    if (!gl.IsReady())
+        GTEST_SKIP() << gl.Failure();
+    GlFont font;
+    ASSERT_TRUE(font.Load().IsOk());
+    App::SetDataFolder(FreshTestFolder("labelrecords"));
+    AssetRoot::SetRoot(std::string(HEARTRUN_SOURCE_DIR) + "/assets");
+    Log::SetEchoToStderr(false);
+    TypeRegistry registry;
+    RegisterAllTypes(registry);
+    SceneLoader loader(registry, AssetRoot::Root());
+    std::vector<UiElement> elements;
+    constexpr Display Sizes[] = {{320, 568}, {320, 693}, {390, 844}, {540, 960}, {1280, 720}};
+
+    Engine engine;
+    engine.SetSceneSource(&loader);
+    ASSERT_TRUE(engine.LoadSceneNow(0).IsOk());
+    engine.Frame(1.0 / 60.0);
+    SceneObject* screens = engine.ActiveScene().FindByPath("Canvas/Screens");
+    ASSERT_NE(screens, nullptr);
+    int cards = 0;
+    for (SceneObject* screen : screens->Children()) {
+        if (screen->Name().find("Panel") == std::string::npos || screen->Name().rfind("Chapter", 0) != 0)
+            continue;
+        for (SceneObject* other : screens->Children())
+            other->SetActive(false);
+        ActivateSubtree(*screen);
+        for (SceneObject* card : screen->Children()) {
+            const std::string prefix = card->Name().substr(0, card->Name().find("Card"));
+            SceneObject* best = engine.ActiveScene().Find(prefix + "BestTime");
+            SceneObject* most = engine.ActiveScene().Find(prefix + "MostHearts");
+            if (best == nullptr || most == nullptr)
+                continue;
+            ++cards;
+            best->GetComponent<TextLabel>()->SetText("Best 59:59");
+            most->GetComponent<TextLabel>()->SetText("Hearts 999");
+            // The locked look and the control are never shown together.
+            if (SceneObject* locked = engine.ActiveScene().Find(prefix + "Locked"))
+                locked->SetActive(false);
+        }
+        for (const Display& display : Sizes) {
+            SCOPED_TRACE(testing::Message()
+                         << screen->Path() << ", " << display.width << "x" << display.height);
+            UiLayout::Build(engine.ActiveScene(), display.width, display.height, elements);
+            ExpectClear(elements, font);
+        }
+    }
+    EXPECT_GE(cards, 9) << "the walk found no level cards";
+    Log::SetEchoToStderr(true);
+}
+
 }  // namespace
