@@ -128,6 +128,18 @@ TEST_F(SimulatedPlayersScenario, TheLastLevelStopsMostWeakPlayersButFewNovices) 
     EXPECT_GE(novice["finished"]["count"].get<int>(), Novices - 1) << novice["causes"];
 }
 
+// The middle of the curve: nearly every weak player still finishes level 4 (0.95 of a hundred),
+// about half finish level 8 (0.51), so the climb runs through chapter 2 rather than falling at
+// its end. The bands allow for eight players' spread.
+TEST_F(SimulatedPlayersScenario, TheWeakPlayersShareFallsThroughTheMiddleLevels) {
+    constexpr int Players = 8;
+    const Json early = Play(4, "weak", Players);
+    EXPECT_GE(early["finished"]["count"].get<int>(), Players - 1) << early["causes"];
+    const Json late = Play(8, "weak", Players);
+    EXPECT_GE(late["finished"]["count"].get<int>(), 1) << late["causes"];
+    EXPECT_LE(late["finished"]["count"].get<int>(), Players - 2) << late["causes"];
+}
+
 TEST(SolveCommand, RefusesABadCommandLineForSimulatedPlayers) {
     struct Case {
         const char* args;
