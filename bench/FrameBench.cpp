@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "support/AllocationCounter.h"
 
 namespace {

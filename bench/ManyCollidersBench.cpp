@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "app/Script.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/App.h"
-#include "platform/core/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "support/AllocationCounter.h"
 #include "support/BenchGame.h"
 

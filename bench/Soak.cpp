@@ -15,12 +15,12 @@
 
 #include "app/Registrations.h"
 #include "platform/core/App.h"
-#include "platform/core/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/Assets.h"
 #include "platform/scene/SceneLoader.h"

@@ -1,9 +1,9 @@
 #include "app/DeviceSettings.h"
 
-#include "platform/core/Engine.h"
 #include "platform/core/Haptics.h"
 #include "platform/core/Scene.h"
 #include "platform/core/ScreenAwake.h"
+#include "platform/engine/Engine.h"
 #include "settings/Settings.h"
 
 namespace {

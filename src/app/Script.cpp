@@ -8,11 +8,11 @@
 
 #include "app/ParseNumber.h"
 #include "platform/core/App.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/QuotedInput.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "level/LevelTable.h"
 #include "platform/backend/headless/PacedLoop.h"
 #include "platform/core/App.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "solver/SolveCommand.h"
 
 #if defined(HEARTRUN_WITH_MEDIA) && __has_include("platform/backend/sdl/MediaRun.h")

@@ -5,10 +5,10 @@
 
 #include "level/GameManager.h"
 #include "level/LevelTable.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/TextLabel.h"
 #include "progress/GData.h"
 #include "timetrial/CronometroMode.h"

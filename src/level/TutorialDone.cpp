@@ -1,8 +1,8 @@
 #include "level/TutorialDone.h"
 
 #include "level/TutorialSteps.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "player/Detector.h"
 #include "progress/GData.h"
 

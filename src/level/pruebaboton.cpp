@@ -1,8 +1,8 @@
 #include "level/pruebaboton.h"
 
 #include "level/LevelTable.h"
-#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/engine/Engine.h"
 #include "progress/GData.h"
 
 void pruebaboton::OnCreate() {

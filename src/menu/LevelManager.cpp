@@ -3,10 +3,10 @@
 #include "level/LevelTable.h"
 #include "menu/MenuScreens.h"
 #include "platform/core/App.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/TextLabel.h"
 #include "progress/GData.h"
 

@@ -1,6 +1,6 @@
 #include "menu/SceneAvailability.h"
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 bool SceneAvailability::Has(int sceneIndex) {
     return Engine::HasCurrent() && Engine::Current().HasScene(sceneIndex);

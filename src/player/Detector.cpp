@@ -1,8 +1,8 @@
 #include "player/Detector.h"
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"
 #include "player/MoveAhead.h"

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "app/ReportWriter.h"
-#include "platform/core/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/engine/Engine.h"
 #include "solver/SolveFork.h"
 
 namespace {

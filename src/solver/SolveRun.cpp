@@ -5,10 +5,10 @@
 
 #include "app/GameSession.h"
 #include "platform/core/App.h"
-#include "platform/core/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "player/Detector.h"
 #include "player/RotateAxisZ.h"

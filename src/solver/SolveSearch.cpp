@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <sstream>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/engine/Engine.h"
 #include "solver/SolveFork.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "level/LevelTable.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/TextLabel.h"
 #include "progress/GData.h"
 #include "settings/Settings.h"

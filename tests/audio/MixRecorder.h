@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/audio/Mixer.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 // Renders the mixer offscreen, as much sound as each frame lasts, as a device would ask.
 class MixRecorder final : public IFrameOutput {

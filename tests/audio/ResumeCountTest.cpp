@@ -5,8 +5,8 @@
 
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundSource.h"
-#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/engine/Engine.h"
 #include "support/GameInProcess.h"
 
 // Level 1 paused by its button and resumed: the game's sound holds while the countdown runs,

@@ -10,8 +10,8 @@
 #include "LevelShot.h"
 #include "OffscreenGl.h"
 #include "hazards/VillainCannon.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/GlImages.h"
 

@@ -8,7 +8,7 @@
 
 #include "OffscreenGl.h"
 #include "app/Script.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/TypeRegistry.h"
 

@@ -5,9 +5,9 @@
 #include "app/Script.h"
 #include "level/LevelTable.h"
 #include "platform/core/App.h"
-#include "platform/core/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/SceneObject.h"
+#include "platform/engine/Engine.h"
 #include "support/GameInProcess.h"
 
 // The villain throws the mines, so where it flies decides where they come from: in every level

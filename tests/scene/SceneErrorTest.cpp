@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/SceneLoader.h"
 #include "scene/TestTypes.h"
 #include "support/TestScene.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Button.h"

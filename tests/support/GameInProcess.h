@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Result.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/TypeRegistry.h"
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Engine.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/engine/Engine.h"
 
 // A running engine with an empty scene for tests: add objects, attach behaviours, then
 // run fixed frames. The scene starts (creation hooks) on the first frame.

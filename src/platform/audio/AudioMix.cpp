@@ -1,9 +1,10 @@
 #include "platform/audio/AudioMix.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Lent.h"
+#include "platform/render/LiveList.h"
 
 AudioMix::~AudioMix() = default;
 
 void AudioMix::OnCreate() {
-    live.Join(Engine::Current().Live().audioMixes, *this);
+    live.Join(Lent<LiveLists>::Current().audioMixes, *this);
 }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/audio/Mixer.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Result.h"
+#include "platform/engine/Engine.h"
 
 // Records the mix as a device would play it (every frame's worth of sound, pauses included)
 // and writes it as a 16-bit mono PCM WAV file at the mixer's rate.

@@ -5,8 +5,8 @@
 
 #include "platform/audio/AudioMix.h"
 #include "platform/audio/SoundSource.h"
-#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LiveList.h"
 

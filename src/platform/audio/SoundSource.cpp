@@ -1,10 +1,11 @@
 #include "platform/audio/SoundSource.h"
 
 #include "platform/audio/ClipBank.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Lent.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/LiveList.h"
 
 SoundSource::~SoundSource() = default;
 
@@ -12,11 +13,11 @@ SoundSource::~SoundSource() = default;
 // in a frame with a game event.
 void SoundSource::OnLoad() {
     (void)ClipLength();
-    live.Await(Engine::Current().Live().soundSources);
+    live.Await(Lent<LiveLists>::Current().soundSources);
 }
 
 void SoundSource::OnCreate() {
-    live.Join(Engine::Current().Live().soundSources, *this);
+    live.Join(Lent<LiveLists>::Current().soundSources, *this);
 }
 
 void SoundSource::OnEnable() {

@@ -1,6 +1,6 @@
 #include "platform/backend/FrameLoop.h"
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 FrameLoop::FrameLoop(Engine& e, Clock c) : engine(e), clock(c), last(c()), windowStart(last) {}
 

@@ -60,7 +60,7 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
-    friend class Engine;
+    friend class Runtime;
     template <class T, class... Args>
     friend std::unique_ptr<T> MakeComponent(Args&&... args);
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 
 namespace {
 
 void StopRoutinesOf(Component& component) {
     if (auto* behaviour = dynamic_cast<Behaviour*>(&component);
-        behaviour != nullptr && Engine::HasCurrent()) {
-        Engine::Current().Routines().StopAllOf(*behaviour);
+        behaviour != nullptr && Runtime::HasCurrent()) {
+        Runtime::Current().Routines().StopAllOf(*behaviour);
     }
 }
 
@@ -250,8 +250,8 @@ void Scene::CompactDestroyed() {
     std::erase_if(firstFrameWaiting, destroyed);
     std::erase_if(framers, destroyed);
     std::erase_if(steppers, destroyed);
-    if (Engine::HasCurrent())
-        Engine::Current().Routines().Collect();
+    if (Runtime::HasCurrent())
+        Runtime::Current().Routines().Collect();
     // Children were created after their parents; free them first.
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         if (*it && (*it)->destroyed)
@@ -275,8 +275,8 @@ void Scene::TearDown() {
         StopRoutinesOf(*component);
         component->destroyed = true;
     }
-    if (Engine::HasCurrent())
-        Engine::Current().Routines().Collect();
+    if (Runtime::HasCurrent())
+        Runtime::Current().Routines().Collect();
 }
 
 void Scene::RunQuitNotice() {

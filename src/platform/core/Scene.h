@@ -56,7 +56,7 @@ public:
 
 private:
     friend class SceneObject;
-    friend class Engine;
+    friend class Runtime;
 
     void StartComponent(Component& component);
     static void LoadComponents(SceneObject& object);

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
-#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 
@@ -161,8 +160,8 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldTransform) {
     }
     RefreshActive(parent == nullptr || parent->activeInHierarchy);
     // Which body a collider belongs to follows the hierarchy.
-    if (Engine::HasCurrent())
-        Engine::Current().Physics().BodiesChanged();
+    if (Runtime::HasCurrent())
+        Runtime::Current().HierarchyChanged();
 }
 
 std::uint64_t SceneObject::AnyTransformVersion() {
@@ -350,17 +349,17 @@ Component& SceneObject::AttachComponent(std::unique_ptr<Component> component) {
 }
 
 SceneObject* SceneObject::Find(std::string_view objectName) {
-    return Engine::Current().ActiveScene().Find(objectName);
+    return Runtime::Current().ActiveScene().Find(objectName);
 }
 
 SceneObject* SceneObject::FindWithTag(std::string_view objectTag) {
-    return Engine::Current().ActiveScene().FindWithTag(objectTag);
+    return Runtime::Current().ActiveScene().FindWithTag(objectTag);
 }
 
 void SceneObject::FindAllWithTag(std::string_view objectTag, std::vector<SceneObject*>& out) {
-    Engine::Current().ActiveScene().FindAllWithTag(objectTag, out);
+    Runtime::Current().ActiveScene().FindAllWithTag(objectTag, out);
 }
 
 void SceneObject::Destroy(SceneObject& object, double delaySeconds) {
-    Engine::Current().ScheduleDestroy(object, delaySeconds);
+    Runtime::Current().ScheduleDestroy(object, delaySeconds);
 }

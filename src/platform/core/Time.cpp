@@ -1,15 +1,15 @@
 #include "platform/core/Time.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Runtime.h"
 
 float Time::Frame() {
-    return Engine::HasCurrent() ? Engine::Current().ReportedFrameTime() : 0.0f;
+    return Runtime::HasCurrent() ? Runtime::Current().ReportedFrameTime() : 0.0f;
 }
 
 float Time::PhysicsStep() {
-    return Engine::HasCurrent() ? Engine::Current().Configuration().physicsStep : 0.02f;
+    return Runtime::HasCurrent() ? Runtime::Current().Configuration().physicsStep : 0.02f;
 }
 
 double Time::Now() {
-    return Engine::HasCurrent() ? Engine::Current().Now() : 0.0;
+    return Runtime::HasCurrent() ? Runtime::Current().Now() : 0.0;
 }

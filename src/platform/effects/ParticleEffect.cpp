@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Lent.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/LiveList.h"
 
 namespace {
 float countScale = 1.0f;
@@ -15,11 +16,11 @@ ParticleEffect::~ParticleEffect() = default;
 
 // Room kept in the live list: a first activation in the middle of play must not grow it.
 void ParticleEffect::OnLoad() {
-    live.Await(Engine::Current().Live().particleEffects);
+    live.Await(Lent<LiveLists>::Current().particleEffects);
 }
 
 void ParticleEffect::OnCreate() {
-    live.Join(Engine::Current().Live().particleEffects, *this);
+    live.Join(Lent<LiveLists>::Current().particleEffects, *this);
 }
 
 void ParticleEffect::OnEnable() {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Lent.h"
 
 namespace {
 
 InputState* State() {
-    return Engine::HasCurrent() ? &Engine::Current().Input() : nullptr;
+    return Lent<InputState>::Get();
 }
 
 }  // namespace

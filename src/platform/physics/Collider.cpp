@@ -1,6 +1,6 @@
 #include "platform/physics/Collider.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Lent.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/ColliderProxy.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -8,7 +8,7 @@
 namespace {
 
 PhysicsWorld* CurrentWorld() {
-    return Engine::HasCurrent() ? &Engine::Current().Physics() : nullptr;
+    return Lent<PhysicsWorld>::Get();
 }
 
 }  // namespace
@@ -55,11 +55,11 @@ void Collider::OnDisable() {
 }
 
 void Body::OnEnable() {
-    if (Engine::HasCurrent())
-        Engine::Current().Physics().BodiesChanged();
+    if (PhysicsWorld* world = Lent<PhysicsWorld>::Get())
+        world->BodiesChanged();
 }
 
 void Body::OnDisable() {
-    if (Engine::HasCurrent())
-        Engine::Current().Physics().BodiesChanged();
+    if (PhysicsWorld* world = Lent<PhysicsWorld>::Get())
+        world->BodiesChanged();
 }

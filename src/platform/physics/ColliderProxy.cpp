@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Lent.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Meshes.h"
@@ -47,8 +47,8 @@ void BuildMesh(Collider::Proxy& proxy) {
     const std::vector<glm::vec3>* vertices = &source.vertices;
     const std::vector<std::uint32_t>* indices = &source.indices;
     if (source.vertices.empty() && !source.mesh.empty()) {
-        const MeshData* library =
-            Engine::HasCurrent() ? Engine::Current().Meshes().Find(source.mesh) : nullptr;
+        MeshLibrary* meshes = Lent<MeshLibrary>::Get();
+        const MeshData* library = meshes != nullptr ? meshes->Find(source.mesh) : nullptr;
         if (library == nullptr) {
             Log::Error("physics", proxy.object->Path(), "#MeshCollider: no mesh named \"", source.mesh,
                        "\"; the collider has no shape");

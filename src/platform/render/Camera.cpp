@@ -4,16 +4,18 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Lent.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/InterpolatedPose.h"
+#include "platform/render/LiveList.h"
 
 Camera::~Camera() {
     ++liveEnds;
 }
 
 void Camera::OnCreate() {
-    live.Join(Engine::Current().Live().cameras, *this);
+    live.Join(Lent<LiveLists>::Current().cameras, *this);
 }
 
 void Camera::OnDisable() {
@@ -21,11 +23,12 @@ void Camera::OnDisable() {
 }
 
 Camera* Camera::Main() {
-    if (!Engine::HasCurrent())
+    const LiveLists* lists = Lent<LiveLists>::Get();
+    if (lists == nullptr)
         return nullptr;
-    const Scene* active = &Engine::Current().ActiveScene();
+    const Scene* active = &Runtime::Current().ActiveScene();
     Camera* first = nullptr;
-    for (Camera* camera : Engine::Current().Live().cameras.All()) {
+    for (Camera* camera : lists->cameras.All()) {
         if (!camera->IsLive() || &camera->Object().OwnerScene() != active)
             continue;
         if (camera->Object().CompareTag("MainCamera"))

@@ -2,12 +2,13 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Lent.h"
+#include "platform/render/LiveList.h"
 
 InterpolatedPose::~InterpolatedPose() = default;
 
 void InterpolatedPose::OnCreate() {
-    live.Join(Engine::Current().Live().interpolatedPoses, *this);
+    live.Join(Lent<LiveLists>::Current().interpolatedPoses, *this);
 }
 
 // A reactivated object (a respawn, a pooled copy) starts from where it is now, never from

@@ -1,19 +1,22 @@
 #include "platform/render/Light.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Lent.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/LiveList.h"
 
 Light::~Light() = default;
 
 void Light::OnCreate() {
-    live.Join(Engine::Current().Live().lights, *this);
+    live.Join(Lent<LiveLists>::Current().lights, *this);
 }
 
 const Light* Light::Main() {
-    if (!Engine::HasCurrent())
+    const LiveLists* lists = Lent<LiveLists>::Get();
+    if (lists == nullptr)
         return nullptr;
-    const Scene* active = &Engine::Current().ActiveScene();
-    for (const Light* light : Engine::Current().Live().lights.All()) {
+    const Scene* active = &Runtime::Current().ActiveScene();
+    for (const Light* light : lists->lights.All()) {
         if (light->IsLive() && &light->Object().OwnerScene() == active)
             return light;
     }

@@ -1,24 +1,25 @@
 #include "platform/render/MeshRenderer.h"
 
-#include "platform/core/Engine.h"
+#include "platform/core/Lent.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/LiveList.h"
 #include "platform/render/Meshes.h"
 
 MeshRenderer::~MeshRenderer() = default;
 
 // A mesh file read or a live list grown in the middle of play would allocate in that frame.
 void MeshRenderer::OnLoad() {
-    (void)Engine::Current().Meshes().Find(mesh);
-    live.Await(Engine::Current().Live().meshRenderers);
+    (void)Lent<MeshLibrary>::Current().Find(mesh);
+    live.Await(Lent<LiveLists>::Current().meshRenderers);
 }
 
 void MeshRenderer::OnCreate() {
     BuildMaterial();
-    meshData = Engine::Current().Meshes().Find(mesh);
+    meshData = Lent<MeshLibrary>::Current().Find(mesh);
     if (meshData == nullptr)
         Log::Error("render", Object().Path(), "#MeshRenderer: unknown mesh \"", mesh, "\"");
-    live.Join(Engine::Current().Live().meshRenderers, *this);
+    live.Join(Lent<LiveLists>::Current().meshRenderers, *this);
 }
 
 void MeshRenderer::BuildMaterial() {

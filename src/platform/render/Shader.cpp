@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Lent.h"
 #include "platform/render/RenderPipeline.h"
 
 void ShaderKeywords::Enable(std::string_view keyword) {
@@ -25,17 +25,17 @@ bool ShaderKeywords::IsEnabled(std::string_view keyword) const {
 }
 
 void Shader::EnableKeyword(std::string_view keyword) {
-    Engine::Current().Pipeline().Keywords().Enable(keyword);
+    Lent<RenderPipeline>::Current().Keywords().Enable(keyword);
 }
 
 void Shader::DisableKeyword(std::string_view keyword) {
-    Engine::Current().Pipeline().Keywords().Disable(keyword);
+    Lent<RenderPipeline>::Current().Keywords().Disable(keyword);
 }
 
 bool Shader::IsKeywordEnabled(std::string_view keyword) {
-    return Engine::Current().Pipeline().Keywords().IsEnabled(keyword);
+    return Lent<RenderPipeline>::Current().Keywords().IsEnabled(keyword);
 }
 
 unsigned Shader::KeywordVersion() {
-    return Engine::Current().Pipeline().Keywords().Version();
+    return Lent<RenderPipeline>::Current().Keywords().Version();
 }

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Result.h"
+#include "platform/core/Runtime.h"
 #include "platform/scene/SceneError.h"
 #include "platform/scene/TemplateLibrary.h"
 

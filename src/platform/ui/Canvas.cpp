@@ -2,12 +2,13 @@
 
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Lent.h"
+#include "platform/render/LiveList.h"
 
 Canvas::~Canvas() = default;
 
 void Canvas::OnCreate() {
-    live.Join(Engine::Current().Live().canvases, *this);
+    live.Join(Lent<LiveLists>::Current().canvases, *this);
 }
 
 float Canvas::ScaleFor(int displayWidth, int displayHeight) const {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Lent.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/LiveList.h"
@@ -97,7 +97,7 @@ void UiLayout::Build(const Scene& scene, int displayWidth, int displayHeight, st
     // Canvases in increasing sort order, creation order among equals: each pass takes the
     // lowest order above the last one drawn. No list to sort, so nothing is allocated, and
     // there are only ever a few canvases.
-    const std::vector<Canvas*>& canvases = Engine::Current().Live().canvases.All();
+    const std::vector<Canvas*>& canvases = Lent<LiveLists>::Current().canvases.All();
     const auto takesPart = [&scene](const Canvas& canvas) {
         return canvas.IsLive() && &canvas.Object().OwnerScene() == &scene && !IsNested(canvas);
     };

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/audio/Mixer.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Result.h"
+#include "platform/engine/Engine.h"
 
 // Feeds the software mixer's samples to an OpenAL device through a short queue of buffers,
 // topped up at the end of every frame. Without a device it stays silent.

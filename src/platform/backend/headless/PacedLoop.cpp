@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "platform/core/App.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 void RunPacedFrames(Engine& engine, double fps, double seconds) {
     using Clock = std::chrono::steady_clock;

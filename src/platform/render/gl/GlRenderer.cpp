@@ -7,13 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/DebugDraw.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/effects/ParticleEffect.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Assets.h"
 #include "platform/render/Camera.h"
 #include "platform/render/InterpolatedPose.h"

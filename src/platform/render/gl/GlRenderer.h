@@ -9,8 +9,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Result.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/gl/GlFont.h"
 #include "platform/render/gl/GlObjects.h"

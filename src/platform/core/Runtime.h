@@ -2,20 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/Result.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
-
-class PhysicsWorld;
-class InputState;
-class UiSystem;
-class MeshLibrary;
-class RenderPipeline;
-struct LiveLists;
-class Engine;
 
 struct EngineSettings {
     float physicsStep = 0.02f;
@@ -36,28 +29,17 @@ public:
 // Whether the files of a scene are in: a web build fetches the levels after the menu is up.
 using SceneArrivedCheck = bool (*)(int sceneIndex);
 
-// Something that turns a finished frame into pictures or sound (renderer, mixer).
-class IFrameOutput {
+// What objects and behaviours reach while a frame runs: the active scene, the clock, the
+// routines, queued presses and destructions, the safe point. It sits at the bottom of the
+// engine so that every folder can reach it; the Engine built on it owns the systems above
+// (collision, input, interface, drawing) and runs the frame.
+class Runtime {
 public:
-    virtual ~IFrameOutput() = default;
-    virtual void Present(Engine& engine) = 0;
-};
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
 
-// One engine per program (one per test). It owns the active scene, the clock, the
-// routines, the collision world and the input state, and runs the frame.
-class Engine {
-public:
-    explicit Engine(EngineSettings settings = {});
-    ~Engine();
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
-
-    [[nodiscard]] static Engine& Current();
+    [[nodiscard]] static Runtime& Current();
     [[nodiscard]] static bool HasCurrent();
-
-    // One displayed frame: clock, physics steps, input and presses, first-frame and
-    // per-frame hooks, routines, safe point (destructions, scene change), outputs.
-    void Frame(double frameSeconds);
 
     [[nodiscard]] Scene& ActiveScene() { return *scene; }
     // Replaces the active scene now (tear down the old one, start the new one unless asked
@@ -81,22 +63,16 @@ public:
         return sceneSource != nullptr && sceneSource->Has(sceneIndex);
     }
 
-    [[nodiscard]] PhysicsWorld& Physics() { return *physics; }
-    [[nodiscard]] InputState& Input() { return *input; }
-    [[nodiscard]] UiSystem& Ui() { return *ui; }
-    [[nodiscard]] MeshLibrary& Meshes() { return *meshes; }
-    [[nodiscard]] LiveLists& Live() { return *live; }
-    [[nodiscard]] RenderPipeline& Pipeline() { return *pipeline; }
     [[nodiscard]] RoutineScheduler& Routines() { return routines; }
     [[nodiscard]] const EngineSettings& Configuration() const { return settings; }
-
-    void AddOutput(IFrameOutput& output);
-    void RemoveOutput(IFrameOutput& output);
 
     // A press of the button on this object, dispatched in this frame's input stage (or the
     // next, when asked after it). Dropped when the object is no longer active by then.
     void QueuePress(SceneObject& buttonObject);
     void ScheduleDestroy(SceneObject& object, double delaySeconds);
+    // An object moved to another parent: which body a collider belongs to follows the
+    // hierarchy, and the collision world lives above this layer.
+    void HierarchyChanged() { OnHierarchyChanged(); }
 
     // Runs the quit notice (once) to behaviours on active objects.
     void NotifyQuit();
@@ -122,32 +98,54 @@ public:
     // Seconds of every frame run, paused or not: Now() with the pauses left in.
     [[nodiscard]] double RunSeconds() const { return runSeconds; }
 
-private:
-    void RunPhysicsSteps();
+protected:
+    explicit Runtime(EngineSettings settings);
+    virtual ~Runtime();
+
+    // The systems above hear of a started scene (the collision world builds its bodies)
+    // and of a changed hierarchy through these.
+    virtual void OnSceneStarted() {}
+    virtual void OnHierarchyChanged() {}
+
+    enum class FrameStart { Running, Paused, WaitingForScene };
+    // Starts the scene on the first frame, counts the frame and adds its time to the run.
+    // Paused or waiting for a scene's files, the clock and every wait stand still.
+    [[nodiscard]] FrameStart BeginFrame(double frameSeconds);
+    // A physics step's frame: whole steps run while one fits the accumulated time, at most
+    // the configured number a frame. Between Begin and End the reported frame time is one step.
+    [[nodiscard]] bool PhysicsStepFits(int stepsSoFar) const;
+    void BeginPhysicsStep();
+    void RunPhysicsStepHooks();
+    void ResumePhysicsStepRoutines();
+    void EndPhysicsStep() { insidePhysicsStep = false; }
+    // Past the cap the simulation falls behind rather than spiralling.
+    void EndPhysicsSteps();
     void RunFirstFramesAndFrames();
+    void ResumeFrameRoutines();
+    void RunPausedFrameHooks();
+    // Where the interface adds this frame's presses, dispatched in the order they came.
+    [[nodiscard]] std::vector<ObjectHandle>& PendingPresses() { return pendingPresses; }
+    // Each queued press whose object is still active goes to `press`: what a press does
+    // belongs to the interface above.
+    void DispatchPresses(void (*press)(SceneObject&));
     void RunSafePoint();
+
+    EngineSettings settings;
+    RoutineScheduler routines;
+    std::unique_ptr<Scene> scene;
+
+private:
+    void StartScene();
     void ApplySceneChange();
+    // True once the awaited scene's files are in, with the change made.
     [[nodiscard]] bool SceneWaitOver();
-    void DispatchPresses();
-    void RunPausedFrame();
-    void PresentOutputs();
 
     struct PendingDestroy {
         ObjectHandle object;
         double due = 0.0;
     };
 
-    EngineSettings settings;
-    RoutineScheduler routines;
-    std::unique_ptr<Scene> scene;
-    std::unique_ptr<PhysicsWorld> physics;
-    std::unique_ptr<InputState> input;
-    std::unique_ptr<UiSystem> ui;
-    std::unique_ptr<MeshLibrary> meshes;
-    std::unique_ptr<LiveLists> live;
-    std::unique_ptr<RenderPipeline> pipeline;
     ISceneSource* sceneSource = nullptr;
-    std::vector<IFrameOutput*> outputs;
     std::vector<PendingDestroy> pendingDestroys;
     std::vector<ObjectHandle> pendingPresses;
     std::vector<ObjectHandle> pressesThisFrame;
@@ -164,5 +162,5 @@ private:
     float frameTime = 0.0f;
     float reportedFrameTime = 0.0f;
     std::uint64_t frameCount = 0;
-    Engine* previous = nullptr;
+    Runtime* previous = nullptr;
 };

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "platform/core/Object.h"
+
+class Widget {};
