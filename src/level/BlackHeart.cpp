@@ -1,9 +1,11 @@
 #include "level/BlackHeart.h"
 
 #include <optional>
+#include <string>
 
 #include "level/GameManager.h"
 #include "level/LevelTable.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "progress/GData.h"
@@ -31,4 +33,16 @@ void BlackHeart::OnFirstFrame() {
             keeper->permaSave = true;
     }
     Object().SetActive(false);
+}
+
+void BlackHeart::OnTouchedByPlayer() {
+    const std::optional<std::size_t> slot = LevelTable::BlackHeartSlot(id);
+    if (!slot)
+        return;
+    GameManager::BHstate[*slot] = true;
+    EventLog::Record("black_heart", std::to_string(*slot));
+    if (game != nullptr) {
+        game->temporalBHsave = true;
+        game->BHCanvas();
+    }
 }

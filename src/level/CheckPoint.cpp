@@ -22,6 +22,13 @@ void CheckPoint::OnTriggerContact(Collider& other) {
     CheckPointStuff();
 }
 
+void CheckPoint::OnTouchedByPlayer() {
+    SceneObject* gm = SceneObject::Find("GM");
+    GameManager* game = gm != nullptr ? gm->GetComponent<GameManager>() : nullptr;
+    if (game != nullptr && game->temporalBHsave)
+        game->permaSave = true;
+}
+
 void CheckPoint::CheckPointStuff() {
     SceneObject* sound = SceneObject::Find("CheckPoint");
     audioClip = sound != nullptr ? sound->GetComponent<SoundSource>() : nullptr;

@@ -1,14 +1,9 @@
 #include "player/PlayerComponent.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "hazards/IHitPlayer.h"
-#include "level/BlackHeart.h"
-#include "level/CheckPoint.h"
-#include "level/GameManager.h"
-#include "level/LevelTable.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/EventLog.h"
@@ -18,10 +13,10 @@
 #include "platform/physics/Collider.h"
 #include "player/Collectable.h"
 #include "player/Detector.h"
+#include "player/ITouchedByPlayer.h"
 #include "player/MoveAhead.h"
 #include "player/RotateAxisZ.h"
 #include "progress/GData.h"
-#include "timetrial/Cronometro.h"
 
 void PlayerComponent::OnCreate() {
     SceneObject* gm = SceneObject::Find("GM");
@@ -40,22 +35,13 @@ void PlayerComponent::OnCreate() {
 
 void PlayerComponent::OnTriggerContact(Collider& other) {
     SceneObject& touched = other.Object();
-    GameManager* game = Game();
+    ITouchedByPlayer* changesTheLevel = touched.GetComponent<ITouchedByPlayer>();
 
     if (touched.CompareTag("Black Heart")) {
         if (Collectable* heart = touched.GetComponent<Collectable>())
             heart->TakeHeart();
-        const BlackHeart* blackHeart = touched.GetComponent<BlackHeart>();
-        const std::optional<std::size_t> slot =
-            blackHeart != nullptr ? LevelTable::BlackHeartSlot(blackHeart->id) : std::nullopt;
-        if (slot) {
-            GameManager::BHstate[*slot] = true;
-            EventLog::Record("black_heart", std::to_string(*slot));
-            if (game != nullptr) {
-                game->temporalBHsave = true;
-                game->BHCanvas();
-            }
-        }
+        if (changesTheLevel != nullptr)
+            changesTheLevel->OnTouchedByPlayer();
         return;
     }
     if (Collectable* heart = touched.GetComponent<Collectable>()) {
@@ -77,14 +63,14 @@ void PlayerComponent::OnTriggerContact(Collider& other) {
         finishAction.Invoke();
         return;
     }
+    // The time-trial ring by its tag, before anything else it might carry.
     if (touched.CompareTag("Cronometro")) {
-        if (Cronometro* trigger = touched.GetComponent<Cronometro>())
-            trigger->CronoMode();
+        if (changesTheLevel != nullptr)
+            changesTheLevel->OnTouchedByPlayer();
         return;
     }
-    if (touched.GetComponent<CheckPoint>() != nullptr && game != nullptr && game->temporalBHsave) {
-        game->permaSave = true;
-    }
+    if (changesTheLevel != nullptr)
+        changesTheLevel->OnTouchedByPlayer();
 }
 
 void PlayerComponent::PlayerStart() {
@@ -142,8 +128,4 @@ Routine PlayerComponent::WhileRunning() {
             rotateComponent->Move();
         co_await NextPhysicsStep();
     }
-}
-
-GameManager* PlayerComponent::Game() const {
-    return data != nullptr ? data->Object().GetComponent<GameManager>() : nullptr;
 }

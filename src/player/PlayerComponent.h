@@ -10,7 +10,6 @@
 class Animator;
 class CapsuleCollider;
 class GData;
-class GameManager;
 class MoveAhead;
 class RotateAxisZ;
 
@@ -44,8 +43,6 @@ public:
 
 private:
     Routine WhileRunning();
-    // The level controller: the GameManager beside `data`.
-    [[nodiscard]] GameManager* Game() const;
 
     RoutineHandle running;
 };

@@ -11,6 +11,10 @@ void Cronometro::OnCreate() {
     }
 }
 
+void Cronometro::OnTouchedByPlayer() {
+    CronoMode();
+}
+
 void Cronometro::CronoMode() {
     GameManager::levelIncontador = true;
     if (cronometro != nullptr)
