@@ -1,8 +1,8 @@
 #include "app/Registrations.h"
-#include "effects/BendingManager.h"
-#include "effects/ColourSafePalette.h"
-#include "effects/Dithering.h"
-#include "effects/SeenAs.h"
+#include "looks/BendingManager.h"
+#include "looks/ColourSafePalette.h"
+#include "looks/Dithering.h"
+#include "looks/SeenAs.h"
 #include "platform/scene/TypeRegistry.h"
 
 void RegisterEffectsTypes(TypeRegistry& registry) {

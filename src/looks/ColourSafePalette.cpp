@@ -1,6 +1,6 @@
-#include "effects/ColourSafePalette.h"
+#include "looks/ColourSafePalette.h"
 
-#include "effects/SeenAs.h"
+#include "looks/SeenAs.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/MeshRenderer.h"

@@ -1,4 +1,4 @@
-#include "audio/VolumeFromSettings.h"
+#include "sounds/VolumeFromSettings.h"
 
 #include "platform/audio/AudioMix.h"
 #include "platform/core/Log.h"

@@ -4,7 +4,7 @@
 
 #include <glm/glm.hpp>
 
-#include "effects/SeenAs.h"
+#include "looks/SeenAs.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
 

@@ -2,11 +2,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "audio/VolumeFromSettings.h"
 #include "platform/audio/AudioMix.h"
 #include "platform/core/App.h"
 #include "platform/core/Log.h"
 #include "settings/Settings.h"
+#include "sounds/VolumeFromSettings.h"
 #include "support/TestFolder.h"
 #include "support/TestScene.h"
 

@@ -1,4 +1,4 @@
-#include "effects/SeenAs.h"
+#include "looks/SeenAs.h"
 
 #include <array>
 #include <utility>

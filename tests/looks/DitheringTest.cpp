@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "effects/Dithering.h"
+#include "looks/Dithering.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"

@@ -1,4 +1,4 @@
-#include "audio/CannonChargeWarning.h"
+#include "sounds/CannonChargeWarning.h"
 
 #include "hazards/VillainCannon.h"
 #include "platform/audio/SoundSource.h"

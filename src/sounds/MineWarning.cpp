@@ -1,4 +1,4 @@
-#include "audio/MineWarning.h"
+#include "sounds/MineWarning.h"
 
 #include <glm/gtx/norm.hpp>
 

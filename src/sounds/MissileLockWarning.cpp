@@ -1,4 +1,4 @@
-#include "audio/MissileLockWarning.h"
+#include "sounds/MissileLockWarning.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "audio/LaunchWarning.h"
+#include "sounds/LaunchWarning.h"
 
 #include "platform/audio/SoundSource.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "effects/BendingManager.h"
+#include "looks/BendingManager.h"
 #include "platform/core/App.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"

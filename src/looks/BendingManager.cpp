@@ -1,4 +1,4 @@
-#include "effects/BendingManager.h"
+#include "looks/BendingManager.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

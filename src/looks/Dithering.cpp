@@ -1,4 +1,4 @@
-#include "effects/Dithering.h"
+#include "looks/Dithering.h"
 
 #include <cmath>
 

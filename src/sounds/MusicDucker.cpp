@@ -1,4 +1,4 @@
-#include "audio/MusicDucker.h"
+#include "sounds/MusicDucker.h"
 
 #include "platform/audio/SoundSource.h"
 #include "platform/core/SceneObject.h"

@@ -1,4 +1,4 @@
-#include "audio/EventJingle.h"
+#include "sounds/EventJingle.h"
 
 #include "platform/audio/SoundSource.h"
 #include "platform/core/EventLog.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "../menu/LoadedMenu.h"
-#include "effects/ColourSafePalette.h"
-#include "effects/SeenAs.h"
 #include "hazards/IHitPlayer.h"
 #include "hazards/VillainCannon.h"
+#include "looks/ColourSafePalette.h"
+#include "looks/SeenAs.h"
 #include "platform/core/App.h"
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
