@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "app/RunState.h"
 #include "level/HintTrigger.h"
 #include "level/LevelFixture.h"
 #include "level/NextLevel.h"
-#include "level/RunState.h"
 #include "level/TutorialDone.h"
 
 namespace {

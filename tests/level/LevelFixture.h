@@ -10,12 +10,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/RunState.h"
 #include "hazards/Muralla.h"
 #include "level/BlackHeart.h"
 #include "level/CheckPoint.h"
 #include "level/GameManager.h"
 #include "level/LevelTable.h"
-#include "level/RunState.h"
 #include "level/UIManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/SoundSource.h"

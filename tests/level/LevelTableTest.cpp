@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/RunState.h"
 #include "level/LevelTable.h"
-#include "level/RunState.h"
 #include "level/UIManager.h"
 #include "progress/GData.h"
 #include "progress/LegacyLevels.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "level/RunState.h"
+#include "app/RunState.h"
 #include "menu/LevelManager.h"
 #include "menu/MenuFixture.h"
 #include "menu/MenuScreens.h"

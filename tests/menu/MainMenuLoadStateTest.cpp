@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "level/RunState.h"
+#include "app/RunState.h"
 #include "menu/MainMenuLoadState.h"
 #include "menu/MenuFixture.h"
 #include "platform/core/Log.h"

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "level/RunState.h"
+#include "app/RunState.h"
 #include "menu/MainMenuLoadState.h"
 #include "platform/core/App.h"
 #include "platform/core/EventLog.h"

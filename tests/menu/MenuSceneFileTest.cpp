@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/Registrations.h"
+#include "app/RunState.h"
 #include "level/LevelTable.h"
-#include "level/RunState.h"
 #include "menu/LevelManager.h"
 #include "menu/LoadedMenu.h"
 #include "menu/MenuFixture.h"

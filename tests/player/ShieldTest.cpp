@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "app/RunState.h"
 #include "hazards/Mine.h"
 #include "hazards/Muralla.h"
 #include "hazards/Torpedo.h"
-#include "level/RunState.h"
 #include "level/UIManager.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/EventLog.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <variant>
 
-#include "level/RunState.h"
+#include "app/RunState.h"
 #include "platform/core/EventLog.h"
 #include "progress/GData.h"
 #include "progress/SaveFolder.h"

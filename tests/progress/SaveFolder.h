@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "level/RunState.h"
+#include "app/RunState.h"
 #include "platform/core/App.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"

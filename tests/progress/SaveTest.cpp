@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "level/RunState.h"
+#include "app/RunState.h"
 #include "progress/Save.h"
 #include "progress/SaveFolder.h"
 #include "progress/SaveStream.h"

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Registrations.h"
+#include "app/RunState.h"
 #include "hazards/TorpedoPooler.h"
-#include "level/RunState.h"
 #include "platform/core/App.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "level/RunState.h"
+#include "app/RunState.h"
 #include "platform/core/App.h"
 #include "progress/GData.h"
 #include "progress/Save.h"

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "level/RunState.h"
+#include "app/RunState.h"
 #include "menu/LoadedMenu.h"
 #include "platform/core/App.h"
 #include "progress/GData.h"

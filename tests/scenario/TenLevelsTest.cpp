@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/RunState.h"
 #include "app/Script.h"
 #include "level/LevelTable.h"
-#include "level/RunState.h"
 #include "platform/core/App.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/SceneObject.h"

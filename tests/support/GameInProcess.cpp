@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/Registrations.h"
-#include "level/RunState.h"
+#include "app/RunState.h"
 #include "platform/core/App.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "app/RunState.h"
 #include "app/Script.h"
 #include "level/GameManager.h"
-#include "level/RunState.h"
 #include "platform/core/App.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/SceneObject.h"

@@ -1,4 +1,4 @@
-#include "level/RunState.h"
+#include "app/RunState.h"
 
 #include "level/GameManager.h"
 #include "level/LevelTable.h"

@@ -1,4 +1,4 @@
-#include "level/PauseMenu.h"
+#include "pause/PauseMenu.h"
 
 #include <cmath>
 #include <string>
