@@ -207,6 +207,16 @@ bool LinksUnsupported(int error) {
     return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK || error == EXDEV;
 }
 
+// The n-th name a file set aside may take: NAME.SUFFIX, then NAME.SUFFIX-2, -3…
+std::string AsideName(const std::string& from, const std::string& suffix, int n) {
+    return from + suffix + (n == 1 ? std::string() : "-" + std::to_string(n));
+}
+
+std::string EveryAsideNameTaken(const char* verb, const std::string& from, const std::string& suffix) {
+    return std::string("cannot ") + verb + " " + from + ": every name up to " +
+           AsideName(from, suffix, MaxAsideNames) + " is taken";
+}
+
 Result<std::string> Moved(const std::string& to) {
     SyncFolderOf(to);
     if (replacedHook != nullptr)
@@ -326,7 +336,7 @@ Result<std::string> Files::MoveAside(const std::string& path, const std::string&
         return resolved;
     const std::string& from = *resolved;
     for (int n = 1; n <= MaxAsideNames; ++n) {
-        const std::string to = from + suffix + (n == 1 ? std::string() : "-" + std::to_string(n));
+        const std::string to = AsideName(from, suffix, n);
         // A hard link refuses a name that is taken, with no window in which two movers could
         // both think it free; a rename would silently replace it.
         if (::link(from.c_str(), to.c_str()) == 0) {
@@ -344,8 +354,7 @@ Result<std::string> Files::MoveAside(const std::string& path, const std::string&
             return Moved(to);
         return Result<std::string>::Fail(Describe("cannot move aside", from));
     }
-    return Result<std::string>::Fail("cannot move aside " + from + ": every name up to " + from + suffix +
-                                     "-" + std::to_string(MaxAsideNames) + " is taken");
+    return Result<std::string>::Fail(EveryAsideNameTaken("move aside", from, suffix));
 }
 
 namespace {
@@ -432,7 +441,7 @@ Result<std::string> Files::KeepAside(const std::string& path, const std::string&
         return resolved;
     const std::string& from = *resolved;
     for (int n = 1; n <= MaxAsideNames; ++n) {
-        const std::string to = from + suffix + (n == 1 ? std::string() : "-" + std::to_string(n));
+        const std::string to = AsideName(from, suffix, n);
         if (::link(from.c_str(), to.c_str()) == 0)
             return Moved(to);
         if (errno == EEXIST)
@@ -446,8 +455,7 @@ Result<std::string> Files::KeepAside(const std::string& path, const std::string&
             continue;
         return Result<std::string>::Fail("cannot keep aside " + from + ": " + copied.Error());
     }
-    return Result<std::string>::Fail("cannot keep aside " + from + ": every name up to " + from + suffix +
-                                     "-" + std::to_string(MaxAsideNames) + " is taken");
+    return Result<std::string>::Fail(EveryAsideNameTaken("keep aside", from, suffix));
 }
 
 std::vector<std::string> Files::RemoveLeftoverTemporaries(const std::string& folder) {
