@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,13 @@ struct SceneScreens {
     const char* screensParent;
 };
 constexpr SceneScreens Scenes[] = {{0, "Canvas/Screens"}, {1, "UI Manager"}};
+
+// Each scene with screens showed some text: a walk that found no screens proves nothing.
+void ExpectTextInEveryScene(const std::map<int, int>& labels) {
+    for (const SceneScreens& s : Scenes)
+        EXPECT_GT(labels.contains(s.scene) ? labels.at(s.scene) : 0, 0)
+            << "scene " << s.scene << " shows no text: the walk found no screens";
+}
 
 void ActivateSubtree(SceneObject& object) {
     object.SetActive(true);
@@ -92,91 +100,91 @@ void ExpectFits(const UiElement& e, GlFont& font, const Display& display) {
     }
 }
 
-TEST(LabelFit, EveryLabelOfEveryScreenFitsItsRectangleOnPhonesAndWindows) {
-    OffscreenGl& gl = OffscreenGl::Shared();
-    if (!gl.IsReady())
-        GTEST_SKIP() << gl.Failure();
-    GlFont font;
-    ASSERT_TRUE(font.Load().IsOk());
-    App::SetDataFolder(FreshTestFolder("labelfit"));
-    AssetRoot::SetRoot(std::string(HEARTRUN_SOURCE_DIR) + "/assets");
-    Log::SetEchoToStderr(false);
-    TypeRegistry registry;
-    RegisterAllTypes(registry);
-    SceneLoader loader(registry, AssetRoot::Root());
-    std::vector<UiElement> elements;
+// Every test here lays out the game's own scenes, quietly, with a data folder of its own; the
+// font is loaded by those that measure text.
+class LabelFit : public testing::Test {
+protected:
+    void SetUp() override {
+        App::SetDataFolder(FreshTestFolder("labelfit"));
+        AssetRoot::SetRoot(std::string(HEARTRUN_SOURCE_DIR) + "/assets");
+        Log::SetEchoToStderr(false);
+        RegisterAllTypes(registry);
+        loader = std::make_unique<SceneLoader>(registry, AssetRoot::Root());
+    }
+    void TearDown() override { Log::SetEchoToStderr(true); }
 
-    for (const SceneScreens& s : Scenes) {
-        Engine engine;
-        engine.SetSceneSource(&loader);
-        ASSERT_TRUE(engine.LoadSceneNow(s.scene).IsOk());
-        engine.Frame(1.0 / 60.0);
-        SceneObject* parent = engine.ActiveScene().FindByPath(s.screensParent);
-        ASSERT_NE(parent, nullptr) << s.screensParent;
-        const std::vector<SceneObject*> screens = parent->Children();
-        int labels = 0;
-        for (SceneObject* screen : screens) {
-            for (SceneObject* other : screens)
-                other->SetActive(false);
-            ActivateSubtree(*screen);
-            for (const Display& display : Displays) {
-                SCOPED_TRACE(testing::Message() << "scene " << s.scene << ", " << screen->Path() << ", "
-                                                << display.width << "x" << display.height);
-                UiLayout::Build(engine.ActiveScene(), display.width, display.height, elements);
-                for (const UiElement& e : elements) {
-                    if (e.label == nullptr || e.label->text.empty())
-                        continue;
-                    ++labels;
-                    ExpectFits(e, font, display);
-                }
+    // Loads each scene that has screens and shows its screens one at a time, calling `visit` with
+    // the scene of each shown: with all its parts active when `allParts`, else in their opening states.
+    template <class Visit>
+    void ForEachScreen(bool allParts, Visit visit) {
+        for (const SceneScreens& s : Scenes) {
+            Engine engine;
+            engine.SetSceneSource(loader.get());
+            ASSERT_TRUE(engine.LoadSceneNow(s.scene).IsOk());
+            engine.Frame(1.0 / 60.0);
+            SceneObject* parent = engine.ActiveScene().FindByPath(s.screensParent);
+            ASSERT_NE(parent, nullptr) << s.screensParent;
+            const std::vector<SceneObject*> screens = parent->Children();
+            for (SceneObject* screen : screens) {
+                for (SceneObject* other : screens)
+                    other->SetActive(false);
+                if (allParts)
+                    ActivateSubtree(*screen);
+                else
+                    screen->SetActive(true);
+                SCOPED_TRACE(testing::Message() << "scene " << s.scene << ", " << screen->Path());
+                visit(engine, s.scene);
             }
         }
-        EXPECT_GT(labels, 0) << "scene " << s.scene << " shows no text: the walk found no screens";
     }
-    Log::SetEchoToStderr(true);
+
+    TypeRegistry registry;
+    std::unique_ptr<SceneLoader> loader;
+    GlFont font;
+    std::vector<UiElement> elements;
+};
+
+TEST_F(LabelFit, EveryLabelOfEveryScreenFitsItsRectangleOnPhonesAndWindows) {
+    if (!OffscreenGl::Shared().IsReady())
+        GTEST_SKIP() << OffscreenGl::Shared().Failure();
+    ASSERT_TRUE(font.Load().IsOk());
+
+    std::map<int, int> labels;
+    ForEachScreen(true, [&](Engine& engine, int scene) {
+        for (const Display& display : Displays) {
+            SCOPED_TRACE(testing::Message() << display.width << "x" << display.height);
+            UiLayout::Build(engine.ActiveScene(), display.width, display.height, elements);
+            for (const UiElement& e : elements) {
+                if (e.label == nullptr || e.label->text.empty())
+                    continue;
+                ++labels[scene];
+                ExpectFits(e, font, display);
+            }
+        }
+    });
+    ExpectTextInEveryScene(labels);
 }
 
 // On the smallest phone (320x568 CSS pixels) every text of every screen, in every state its
 // parts can take, is drawn at least 12 pixels tall, a size that can be read at arm's length.
 // Labels still empty count too: the game fills them in play.
-TEST(LabelFit, EveryTextIsAtLeastTwelvePixelsTallOnTheSmallestPhone) {
-    App::SetDataFolder(FreshTestFolder("labelsize"));
-    AssetRoot::SetRoot(std::string(HEARTRUN_SOURCE_DIR) + "/assets");
-    Log::SetEchoToStderr(false);
-    TypeRegistry registry;
-    RegisterAllTypes(registry);
-    SceneLoader loader(registry, AssetRoot::Root());
-    std::vector<UiElement> elements;
+TEST_F(LabelFit, EveryTextIsAtLeastTwelvePixelsTallOnTheSmallestPhone) {
     constexpr Display Smallest{320, 568};
     constexpr float LeastPixels = 12.0f;
 
-    for (const SceneScreens& s : Scenes) {
-        Engine engine;
-        engine.SetSceneSource(&loader);
-        ASSERT_TRUE(engine.LoadSceneNow(s.scene).IsOk());
-        engine.Frame(1.0 / 60.0);
-        SceneObject* parent = engine.ActiveScene().FindByPath(s.screensParent);
-        ASSERT_NE(parent, nullptr) << s.screensParent;
-        const std::vector<SceneObject*> screens = parent->Children();
-        int labels = 0;
-        for (SceneObject* screen : screens) {
-            for (SceneObject* other : screens)
-                other->SetActive(false);
-            ActivateSubtree(*screen);
-            SCOPED_TRACE(testing::Message() << "scene " << s.scene << ", " << screen->Path());
-            UiLayout::Build(engine.ActiveScene(), Smallest.width, Smallest.height, elements);
-            for (const UiElement& e : elements) {
-                if (e.label == nullptr)
-                    continue;
-                ++labels;
-                EXPECT_GE(e.label->fontSize * e.unit, LeastPixels)
-                    << e.object->Path() << ": \"" << e.label->text << "\" is " << e.label->fontSize * e.unit
-                    << " px tall at " << Smallest.width << "x" << Smallest.height;
-            }
+    std::map<int, int> labels;
+    ForEachScreen(true, [&](Engine& engine, int scene) {
+        UiLayout::Build(engine.ActiveScene(), Smallest.width, Smallest.height, elements);
+        for (const UiElement& e : elements) {
+            if (e.label == nullptr)
+                continue;
+            ++labels[scene];
+            EXPECT_GE(e.label->fontSize * e.unit, LeastPixels)
+                << e.object->Path() << ": \"" << e.label->text << "\" is " << e.label->fontSize * e.unit
+                << " px tall at " << Smallest.width << "x" << Smallest.height;
         }
-        EXPECT_GT(labels, 0) << "scene " << s.scene << " shows no text: the walk found no screens";
-    }
-    Log::SetEchoToStderr(true);
+    });
+    ExpectTextInEveryScene(labels);
 }
 
 // The ink of a label's text as the renderer lays it out, in display pixels; empty (min above
@@ -250,68 +258,31 @@ void ExpectClear(const std::vector<UiElement>& elements, GlFont& font) {
 
 // Each screen as it first shows, its own parts in their opening states: no text may run
 // under another element on a phone held upright, a small one, or a wide window.
-TEST(LabelFit, NoTextRunsUnderAnotherElementOnAnyScreen) {
-    OffscreenGl& gl = OffscreenGl::Shared();
-    if (!gl.IsReady())
-        GTEST_SKIP() << gl.Failure();
-    GlFont font;
+TEST_F(LabelFit, NoTextRunsUnderAnotherElementOnAnyScreen) {
+    if (!OffscreenGl::Shared().IsReady())
+        GTEST_SKIP() << OffscreenGl::Shared().Failure();
     ASSERT_TRUE(font.Load().IsOk());
-    App::SetDataFolder(FreshTestFolder("labeloverlap"));
-    AssetRoot::SetRoot(std::string(HEARTRUN_SOURCE_DIR) + "/assets");
-    Log::SetEchoToStderr(false);
-    TypeRegistry registry;
-    RegisterAllTypes(registry);
-    SceneLoader loader(registry, AssetRoot::Root());
-    std::vector<UiElement> elements;
     constexpr Display Narrow[] = {{320, 693}, {390, 844}, {540, 960}, {1280, 720}};
 
-    for (const SceneScreens& s : Scenes) {
-        Engine engine;
-        engine.SetSceneSource(&loader);
-        ASSERT_TRUE(engine.LoadSceneNow(s.scene).IsOk());
-        engine.Frame(1.0 / 60.0);
-        SceneObject* parent = engine.ActiveScene().FindByPath(s.screensParent);
-        ASSERT_NE(parent, nullptr) << s.screensParent;
-        const std::vector<SceneObject*> screens = parent->Children();
-        std::vector<bool> opening;
-        for (SceneObject* screen : screens)
-            opening.push_back(screen->IsActiveSelf());
-        for (SceneObject* screen : screens) {
-            for (SceneObject* other : screens)
-                other->SetActive(false);
-            screen->SetActive(true);
-            for (const Display& display : Narrow) {
-                SCOPED_TRACE(testing::Message() << "scene " << s.scene << ", " << screen->Path() << ", "
-                                                << display.width << "x" << display.height);
-                UiLayout::Build(engine.ActiveScene(), display.width, display.height, elements);
-                ExpectClear(elements, font);
-            }
+    ForEachScreen(false, [&](Engine& engine, int) {
+        for (const Display& display : Narrow) {
+            SCOPED_TRACE(testing::Message() << display.width << "x" << display.height);
+            UiLayout::Build(engine.ActiveScene(), display.width, display.height, elements);
+            ExpectClear(elements, font);
         }
-        for (std::size_t i = 0; i < screens.size(); ++i)
-            screens[i]->SetActive(opening[i]);
-    }
-    Log::SetEchoToStderr(true);
+    });
 }
 
 // A finished level's card shows its records beside its name: the longest they can read must run
 // under neither the badges' names nor the card's control, with every badge earned.
-TEST(LabelFit, ALevelCardsRecordsRunUnderNothing) {
-    OffscreenGl& gl = OffscreenGl::Shared();
-    if (!gl.IsReady())
-        GTEST_SKIP() << gl.Failure();
-    GlFont font;
+TEST_F(LabelFit, ALevelCardsRecordsRunUnderNothing) {
+    if (!OffscreenGl::Shared().IsReady())
+        GTEST_SKIP() << OffscreenGl::Shared().Failure();
     ASSERT_TRUE(font.Load().IsOk());
-    App::SetDataFolder(FreshTestFolder("labelrecords"));
-    AssetRoot::SetRoot(std::string(HEARTRUN_SOURCE_DIR) + "/assets");
-    Log::SetEchoToStderr(false);
-    TypeRegistry registry;
-    RegisterAllTypes(registry);
-    SceneLoader loader(registry, AssetRoot::Root());
-    std::vector<UiElement> elements;
     constexpr Display Sizes[] = {{320, 568}, {320, 693}, {390, 844}, {540, 960}, {1280, 720}};
 
     Engine engine;
-    engine.SetSceneSource(&loader);
+    engine.SetSceneSource(loader.get());
     ASSERT_TRUE(engine.LoadSceneNow(0).IsOk());
     engine.Frame(1.0 / 60.0);
     SceneObject* screens = engine.ActiveScene().FindByPath("Canvas/Screens");
@@ -344,7 +315,6 @@ TEST(LabelFit, ALevelCardsRecordsRunUnderNothing) {
         }
     }
     EXPECT_GE(cards, 9) << "the walk found no level cards";
-    Log::SetEchoToStderr(true);
 }
 
 }  // namespace
