@@ -1,4 +1,5 @@
-#include "app/Registrations.h"
+#include "level/LevelTypes.h"
+
 #include "level/BlackHeart.h"
 #include "level/CheckPoint.h"
 #include "level/DeathCause.h"
@@ -13,7 +14,6 @@
 #include "level/TutorialSteps.h"
 #include "level/UIManager.h"
 #include "level/pruebaboton.h"
-#include "pause/PauseMenu.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/effects/ParticleEffect.h"
 #include "platform/scene/TypeRegistry.h"
@@ -78,17 +78,6 @@ void RegisterLevelTypes(TypeRegistry& registry) {
         .Field("label", &DeathCause::label)
         .Field("causes", &DeathCause::causes)
         .Field("otherText", &DeathCause::otherText);
-
-    registry.Component<PauseMenu>("PauseMenu")
-        .Field("uI", &PauseMenu::uI)
-        .Field("game", &PauseMenu::game)
-        .Field("pauseButton", &PauseMenu::pauseButton)
-        .Field("countdownLabel", &PauseMenu::countdownLabel)
-        .Field("countSound", &PauseMenu::countSound)
-        .Field("countdownSeconds", &PauseMenu::countdownSeconds)
-        .Operation("Open", &PauseMenu::Open)
-        .Operation("ResumePlay", &PauseMenu::ResumePlay)
-        .Operation("Restart", &PauseMenu::Restart);
 
     registry.Component<HeartCanvas>("HeartCanvas").Field("corazones", &HeartCanvas::corazones);
     registry.Component<pruebaboton>("pruebaboton")

@@ -1,4 +1,5 @@
-#include "app/Registrations.h"
+#include "menu/MenuTypes.h"
+
 #include "menu/Botones.h"
 #include "menu/BotonesList.h"
 #include "menu/Consejos.h"

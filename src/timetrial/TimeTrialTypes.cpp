@@ -1,4 +1,5 @@
-#include "app/Registrations.h"
+#include "timetrial/TimeTrialTypes.h"
+
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/TextLabel.h"
 #include "timetrial/Cronometro.h"

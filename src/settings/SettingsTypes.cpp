@@ -1,4 +1,5 @@
-#include "app/Registrations.h"
+#include "settings/SettingsTypes.h"
+
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/TextLabel.h"
 #include "settings/SettingsScreen.h"

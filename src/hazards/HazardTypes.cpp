@@ -1,4 +1,5 @@
-#include "app/Registrations.h"
+#include "hazards/HazardTypes.h"
+
 #include "hazards/Explosion.h"
 #include "hazards/LandingMark.h"
 #include "hazards/MinaSpawn.h"
@@ -14,7 +15,6 @@
 #include "platform/audio/SoundSource.h"
 #include "platform/effects/ParticleEffect.h"
 #include "platform/scene/TypeRegistry.h"
-#include "player/Shield.h"
 
 void RegisterHazardTypes(TypeRegistry& registry) {
     registry.Record<TorpedoPooler::Pool>("Pool")
@@ -67,11 +67,4 @@ void RegisterHazardTypes(TypeRegistry& registry) {
         .Field("movSpeed", &VillainMove::movSpeed);
     registry.Component<Muralla>("Muralla");
     registry.Component<Explosion>("Explosion");
-
-    registry.Component<Shield>("Shield")
-        .Field("radius", &Shield::radius)
-        .Field("player", &Shield::player)
-        .Field("c_R", &Shield::c_R)
-        .Field("shieldPs", &Shield::shieldPs)
-        .Field("shieldSource", &Shield::shieldSource);
 }

@@ -1,4 +1,5 @@
-#include "app/Registrations.h"
+#include "progress/ProgressTypes.h"
+
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/TextLabel.h"
 #include "progress/GData.h"

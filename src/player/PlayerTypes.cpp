@@ -1,4 +1,5 @@
-#include "app/Registrations.h"
+#include "player/PlayerTypes.h"
+
 #include "platform/audio/SoundSource.h"
 #include "platform/effects/ParticleEffect.h"
 #include "platform/render/Camera.h"
@@ -13,6 +14,7 @@
 #include "player/MoveAhead.h"
 #include "player/PlayerComponent.h"
 #include "player/RotateAxisZ.h"
+#include "player/Shield.h"
 #include "player/Test.h"
 
 void RegisterPlayerTypes(TypeRegistry& registry) {
@@ -39,4 +41,10 @@ void RegisterPlayerTypes(TypeRegistry& registry) {
     registry.Component<Magnet>("Magnet")
         .Field("magnetForce", &Magnet::magnetForce)
         .Field("devMagnet", &Magnet::devMagnet);
+    registry.Component<Shield>("Shield")
+        .Field("radius", &Shield::radius)
+        .Field("player", &Shield::player)
+        .Field("c_R", &Shield::c_R)
+        .Field("shieldPs", &Shield::shieldPs)
+        .Field("shieldSource", &Shield::shieldSource);
 }

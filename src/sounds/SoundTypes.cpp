@@ -1,4 +1,5 @@
-#include "app/Registrations.h"
+#include "sounds/SoundTypes.h"
+
 #include "hazards/Mine.h"
 #include "hazards/Missile.h"
 #include "hazards/VillainCannon.h"
@@ -13,7 +14,7 @@
 #include "sounds/MusicDucker.h"
 #include "sounds/VolumeFromSettings.h"
 
-void RegisterAudioTypes(TypeRegistry& registry) {
+void RegisterSoundTypes(TypeRegistry& registry) {
     registry.Component<VolumeFromSettings>("VolumeFromSettings").Field("mix", &VolumeFromSettings::mix);
     registry.Component<MusicDucker>("MusicDucker")
         .Field("music", &MusicDucker::music)

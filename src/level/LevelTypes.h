@@ -1,0 +1,7 @@
+#pragma once
+
+class TypeRegistry;
+
+// The behaviour types of the level: its rules, its screens, the black heart, checkpoints and the tutorial:
+// their scene-configured fields and bindable operations.
+void RegisterLevelTypes(TypeRegistry& registry);
