@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/OptionWord.h"
 #include "app/ParseNumber.h"
 #include "platform/core/QuotedInput.h"
 
@@ -82,23 +83,12 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
     bool headlessOnly = false;  // a flag that means nothing without --headless or --screenshot
     std::string headlessFlag;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string flag = args[i];
+        OptionWord option(args, i);
+        const std::string& flag = option.Flag();
+        const std::string& word = option.Word();
         std::string value;
-        bool hasInlineValue = false;
-        if (const std::size_t eq = flag.find('='); flag.starts_with("--") && eq != std::string::npos) {
-            value = flag.substr(eq + 1);
-            flag = flag.substr(0, eq);
-            hasInlineValue = true;
-        }
-        auto takeValue = [&]() -> bool {
-            if (hasInlineValue)
-                return true;
-            if (i + 1 >= args.size())
-                return false;
-            value = args[++i];
-            return true;
-        };
-        auto noValue = [&]() { return !hasInlineValue; };
+        auto takeValue = [&]() { return option.TakeValue(value); };
+        auto noValue = [&]() { return !option.HasInlineValue(); };
 
         if (flag == "--scene") {
             long long n = 0;
@@ -195,9 +185,9 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
             headlessOnly = true;
             headlessFlag = "--audio-out";
         } else if (flag.starts_with("-")) {
-            return Fail("unknown option " + QuotedInput::Bare(args[i]) + "; " + Accepted);
+            return Fail("unknown option " + QuotedInput::Bare(word) + "; " + Accepted);
         } else {
-            return Fail("unexpected word " + QuotedInput::Of(args[i]) + "; " + Accepted);
+            return Fail("unexpected word " + QuotedInput::Of(word) + "; " + Accepted);
         }
     }
     if (help) {

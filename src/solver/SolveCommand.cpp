@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/OptionWord.h"
 #include "app/ParseNumber.h"
 #include "app/ReportWriter.h"
 #include "app/Script.h"
@@ -60,24 +61,16 @@ Parsed ParseSolve(const std::vector<std::string>& args) {
         return parsed;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string flag = args[i];
+        OptionWord option(args, i);
+        const std::string& flag = option.Flag();
         std::string value;
-        bool inline_ = false;
-        if (const std::size_t eq = flag.find('='); flag.starts_with("--") && eq != std::string::npos) {
-            value = flag.substr(eq + 1);
-            flag = flag.substr(0, eq);
-            inline_ = true;
-        }
         const bool known = flag == "--scene" || flag == "--goal" || flag == "--out" || flag == "--report" ||
                            flag == "--script" || flag == "--horizon" || flag == "--seed" ||
                            flag == "--assets" || flag == "--data-dir" || flag == "--besides";
         if (!known)
-            return fail("solve: unknown option " + QuotedInput::Of(args[i]));
-        if (!inline_) {
-            if (i + 1 >= args.size())
-                return fail("solve: " + flag + " needs a value");
-            value = args[++i];
-        }
+            return fail("solve: unknown option " + QuotedInput::Of(option.Word()));
+        if (!option.TakeValue(value))
+            return fail("solve: " + flag + " needs a value");
         double number = 0.0;
         if (flag == "--scene") {
             const bool isLevel = ParseFiniteNumber(value, number) && number == std::floor(number) &&

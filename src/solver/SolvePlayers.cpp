@@ -4,10 +4,12 @@
 #include <cmath>
 #include <ostream>
 
+#include "app/OptionWord.h"
 #include "app/ParseNumber.h"
 #include "level/CheckPoint.h"
 #include "level/LevelTable.h"
 #include "platform/core/Files.h"
+#include "platform/core/QuotedInput.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/engine/Engine.h"
@@ -61,48 +63,40 @@ Parsed ParsePlayers(const std::vector<std::string>& args) {
         return parsed;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string flag = args[i];
+        OptionWord option(args, i);
+        const std::string& flag = option.Flag();
         std::string value;
-        bool inlineValue = false;
-        if (const std::size_t eq = flag.find('='); flag.starts_with("--") && eq != std::string::npos) {
-            value = flag.substr(eq + 1);
-            flag = flag.substr(0, eq);
-            inlineValue = true;
-        }
         const bool known = flag == "--scene" || flag == "--players" || flag == "--profile" ||
                            flag == "--seed" || flag == "--jobs" || flag == "--report" || flag == "--assets" ||
                            flag == "--data-dir";
         if (!known)
-            return fail("solve: unknown option \"" + args[i] + "\" with --players");
-        if (!inlineValue) {
-            if (i + 1 >= args.size())
-                return fail("solve: " + flag + " needs a value");
-            value = args[++i];
-        }
+            return fail("solve: unknown option " + QuotedInput::Of(option.Word()) + " with --players");
+        if (!option.TakeValue(value))
+            return fail("solve: " + flag + " needs a value");
         double number = 0.0;
         if (flag == "--scene") {
             if (!WholeNumber(value, 0, 1e6, number) ||
                 LevelTable::ByScene(static_cast<int>(number)) == nullptr)
-                return fail("solve: --scene takes the scene index of a level, not \"" + value + "\"");
+                return fail("solve: --scene takes the scene index of a level, not " + QuotedInput::Of(value));
             options.run.scene = static_cast<int>(number);
             hasScene = true;
         } else if (flag == "--players") {
             if (!WholeNumber(value, 1, MostPlayers, number))
                 return fail("solve: --players takes a whole number from 1 to " + std::to_string(MostPlayers) +
-                            ", not \"" + value + "\"");
+                            ", not " + QuotedInput::Of(value));
             options.players = static_cast<int>(number);
         } else if (flag == "--profile") {
             options.profile = FindProfile(value);
             if (options.profile == nullptr)
-                return fail("solve: unknown profile \"" + value + "\"");
+                return fail("solve: unknown profile " + QuotedInput::Of(value));
         } else if (flag == "--seed") {
             if (!WholeNumber(value, 0, 1e15, number))
-                return fail("solve: --seed takes a whole number, not \"" + value + "\"");
+                return fail("solve: --seed takes a whole number, not " + QuotedInput::Of(value));
             options.seed = static_cast<std::uint64_t>(number);
         } else if (flag == "--jobs") {
             if (!WholeNumber(value, 1, MostJobs, number))
                 return fail("solve: --jobs takes a whole number from 1 to " + std::to_string(MostJobs) +
-                            ", not \"" + value + "\"");
+                            ", not " + QuotedInput::Of(value));
             options.jobs = static_cast<int>(number);
         } else if (flag == "--report") {
             options.reportFile = value;

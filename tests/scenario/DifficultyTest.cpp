@@ -140,45 +140,34 @@ TEST_F(SimulatedPlayersScenario, TheWeakPlayersShareFallsThroughTheMiddleLevels)
     EXPECT_LE(late["finished"]["count"].get<int>(), Players - 2) << late["causes"];
 }
 
-TEST(SolveCommand, RefusesABadCommandLineForSimulatedPlayers) {
-    struct Case {
-        const char* args;
-        const char* says;
-    };
-    const Case cases[] = {
-        {"--players 5", "--scene N is needed"},
-        {"--scene 1 --players 0", "--players takes a whole number from 1"},
-        {"--scene 1 --players 2.5", "--players takes a whole number from 1"},
-        {"--scene 1 --players 5 --profile pro", "unknown profile \"pro\""},
-        {"--scene 1 --players 5 --jobs 0", "--jobs takes a whole number from 1"},
-        {"--scene 1 --players 5 --goal hearts", "unknown option \"--goal\" with --players"},
-        {"--scene 0 --players 5", "takes the scene index of a level"},
-        {"--scene 1 --players", "--players needs a value"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args);
-        std::string output;
-        const int code = RunCommand("{ " + Quoted(Binary) + " solve " + c.args + " 2>&1; }", &output);
-        EXPECT_EQ(code, 2);
-        EXPECT_NE(output.find(c.says), std::string::npos) << output;
-        EXPECT_NE(output.find("accepted:"), std::string::npos) << output;
-        EXPECT_NE(output.find("weak|novice|expert"), std::string::npos) << output;
-    }
-}
-
+// Each way of asking badly is refused with exit 2, what was wrong and what is accepted (with
+// --players, the profiles too); a word of outside input is quoted escaped, never raw.
 TEST(SolveCommand, RefusesABadCommandLineSayingWhatIsAccepted) {
     struct Case {
         const char* args;
         const char* says;
+        const char* accepted;
     };
     const Case cases[] = {
-        {"", "--scene N is needed"},
-        {"--scene 0", "takes the scene index of a level"},
-        {"--scene 99", "takes the scene index of a level"},
-        {"--scene 1 --goal fastest", "unknown goal"},
-        {"--scene 1 --horizon 9", "--horizon takes seconds"},
-        {"--scene 1 --bogus", "unknown option"},
-        {"--scene", "needs a value"},
+        {"", "--scene N is needed", "--goal"},
+        {"--scene 0", "takes the scene index of a level", "--goal"},
+        {"--scene 99", "takes the scene index of a level", "--goal"},
+        {"--scene 1 --goal fastest", "unknown goal", "--goal"},
+        {"--scene 1 --horizon 9", "--horizon takes seconds", "--goal"},
+        {"--scene 1 --bogus", "unknown option", "--goal"},
+        {"--scene", "needs a value", "--goal"},
+        {"--players 5", "--scene N is needed", "weak|novice|expert"},
+        {"--scene 1 --players 0", "--players takes a whole number from 1", "weak|novice|expert"},
+        {"--scene 1 --players 2.5", "--players takes a whole number from 1", "weak|novice|expert"},
+        {"--scene 1 --players 5 --profile pro", "unknown profile \"pro\"", "weak|novice|expert"},
+        {"--scene 1 --players 5 --profile \"$(printf 'a\\001b')\"", "unknown profile \"a\\x01b\"",
+         "weak|novice|expert"},
+        {"--scene 1 --players 5 --jobs 0", "--jobs takes a whole number from 1", "weak|novice|expert"},
+        {"--scene 1 --players 5 --goal hearts", "unknown option \"--goal\" with --players",
+         "weak|novice|expert"},
+        {"--scene 0 --players 5", "takes the scene index of a level", "weak|novice|expert"},
+        {"--scene 1 --players", "--players needs a value", "weak|novice|expert"},
+        {"--scene=1 --players=5 --seed=-1", "--seed takes a whole number", "weak|novice|expert"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -188,6 +177,7 @@ TEST(SolveCommand, RefusesABadCommandLineSayingWhatIsAccepted) {
         EXPECT_EQ(code, 2);
         EXPECT_NE(output.find(c.says), std::string::npos) << output;
         EXPECT_NE(output.find("accepted:"), std::string::npos) << output;
+        EXPECT_NE(output.find(c.accepted), std::string::npos) << output;
     }
 }
 
