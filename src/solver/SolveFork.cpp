@@ -37,42 +37,6 @@ std::string ReadAll(int fd) {
     return bytes;
 }
 
-}  // namespace
-
-std::optional<std::string> RunInCopy(const std::function<std::string()>& work) {
-    int ends[2];
-    if (pipe(ends) != 0)
-        return std::nullopt;
-    // Buffered output would otherwise be written twice, once by each process.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = fork();
-    if (child < 0) {
-        close(ends[0]);
-        close(ends[1]);
-        return std::nullopt;
-    }
-    if (child == 0) {
-        close(ends[0]);
-        const bool sent = WriteAll(ends[1], work());
-        close(ends[1]);
-        // No destructors and no exit hooks: the copy must not save, flush or tear down
-        // anything the original still owns.
-        _exit(sent ? 0 : 1);
-    }
-    close(ends[1]);
-    std::string bytes = ReadAll(ends[0]);
-    close(ends[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return bytes;
-}
-
-namespace {
-
 struct Copy {
     pid_t child = -1;
     int fd = -1;
@@ -84,6 +48,7 @@ bool Start(Copy& copy, int index, const std::function<std::string(int)>& work) {
     int ends[2];
     if (pipe(ends) != 0)
         return false;
+    // Buffered output would otherwise be written twice, once by each process.
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t child = fork();
@@ -96,6 +61,8 @@ bool Start(Copy& copy, int index, const std::function<std::string(int)>& work) {
         close(ends[0]);
         const bool sent = WriteAll(ends[1], work(index));
         close(ends[1]);
+        // No destructors and no exit hooks: the copy must not save, flush or tear down
+        // anything the original still owns.
         _exit(sent ? 0 : 1);
     }
     close(ends[1]);
@@ -114,6 +81,14 @@ std::optional<std::string> Finish(Copy& copy) {
 }
 
 }  // namespace
+
+std::optional<std::string> RunInCopy(const std::function<std::string()>& work) {
+    Copy copy;
+    if (!Start(copy, 0, [&](int) { return work(); }))
+        return std::nullopt;
+    copy.bytes = ReadAll(copy.fd);
+    return Finish(copy);
+}
 
 bool RunInCopies(int count, int jobs, const std::function<std::string(int)>& work,
                  const std::function<void(int, const std::optional<std::string>&)>& told) {

@@ -87,14 +87,6 @@ float Lightness(glm::ivec3 pixel, const glm::mat3* vision) {
     return y > 0.008856f ? 116.0f * std::cbrt(y) - 16.0f : 903.3f * y;
 }
 
-float Median(std::vector<float> values) {
-    if (values.empty())
-        return 0.0f;
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
 // A level played from its solved script up to a moment, with its picture and where each kind
 // shows in it.
 struct PaletteShot {

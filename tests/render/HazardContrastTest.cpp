@@ -131,14 +131,6 @@ std::vector<MeshRenderer*> TunnelRenderers(Scene& scene) {
     return tunnel;
 }
 
-float Median(std::vector<float> values) {
-    if (values.empty())
-        return 0.0f;
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
 struct Reading {
     int level = 0;
     double seconds = 0.0;

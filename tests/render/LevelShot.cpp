@@ -102,3 +102,11 @@ float Luminance(glm::ivec3 pixel) {
     return 0.2126f * LinearChannel(pixel.r) + 0.7152f * LinearChannel(pixel.g) +
            0.0722f * LinearChannel(pixel.b);
 }
+
+float Median(std::vector<float> values) {
+    if (values.empty())
+        return 0.0f;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}

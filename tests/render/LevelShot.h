@@ -55,3 +55,6 @@ private:
 // sRGB channel to linear light, and the relative luminance of a screen pixel.
 [[nodiscard]] float LinearChannel(int c);
 [[nodiscard]] float Luminance(glm::ivec3 pixel);
+
+// The middle value (the upper of the two middle ones for an even count); 0 for none.
+[[nodiscard]] float Median(std::vector<float> values);
