@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hazards/IHitPlayer.h"
 #include "platform/core/Behaviour.h"
+#include "player/IHitPlayer.h"
 
 // A wall, tagged "Muralla": touching it ends the run. The character takes the hit itself,
 // so the wall has nothing to do when hit.

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "hazards/IHitPlayer.h"
 #include "hazards/IPooledTorpedo.h"
 #include "platform/core/Behaviour.h"
+#include "player/IHitPlayer.h"
 
 class Collider;
 class ParticleEffect;

@@ -43,6 +43,10 @@ void UIManager::OnFirstFrame() {
     scene = &Engine::Current().ActiveScene();
 }
 
+void UIManager::OnShieldSpent() {
+    UpdateButtons();
+}
+
 void UIManager::InitializeUI() {
     SetScreenActive(FadeIn, false);
     SetScreenActive(FadeOut, false);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "player/IShowsShields.h"
 
 class Scene;
 class SceneObject;
@@ -26,7 +27,7 @@ struct LevelScreen {
 // uses the fade overlays "fadeIn" and "fadeOut", the "levelLostScreen", the "endLevelScreen"
 // and its "dialogBut", "kissBut" and "nextBut"; any other screen (a pause) is only scene data,
 // shown and hidden by ShowScreen and HideScreen bindings.
-class UIManager final : public Behaviour {
+class UIManager final : public Behaviour, public IShowsShields {
 public:
     std::vector<LevelScreen> screens;
     TextLabel* heartsObtained = nullptr;
@@ -44,6 +45,7 @@ public:
 
     void OnCreate() override;
     void OnFirstFrame() override;
+    void OnShieldSpent() override;
 
     void InitializeUI();
     void UpdateHearts(int hearts);

@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "hazards/IHitPlayer.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/EventLog.h"
@@ -13,6 +12,7 @@
 #include "platform/physics/Collider.h"
 #include "player/Collectable.h"
 #include "player/Detector.h"
+#include "player/IHitPlayer.h"
 #include "player/ITouchedByPlayer.h"
 #include "player/MoveAhead.h"
 #include "player/RotateAxisZ.h"

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "hazards/IHitPlayer.h"
-#include "level/UIManager.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/DebugDraw.h"
 #include "platform/core/EventLog.h"
@@ -11,6 +9,8 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "player/IHitPlayer.h"
+#include "player/IShowsShields.h"
 #include "progress/GData.h"
 
 namespace {
@@ -78,8 +78,8 @@ Routine Shield::DoThing(ObjectHandle struck) {
     if (shieldSource != nullptr)
         shieldSource->Play();
     if (SceneObject* ui = SceneObject::Find("UI Manager")) {
-        if (auto* manager = ui->GetComponent<UIManager>())
-            manager->UpdateButtons();
+        if (auto* shown = ui->GetComponent<IShowsShields>())
+            shown->OnShieldSpent();
     }
     co_await Seconds(WindowSeconds);
     c_R = false;

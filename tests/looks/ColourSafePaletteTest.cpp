@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "../menu/LoadedMenu.h"
-#include "hazards/IHitPlayer.h"
 #include "hazards/VillainCannon.h"
 #include "looks/ColourSafePalette.h"
 #include "looks/SeenAs.h"
@@ -12,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
+#include "player/IHitPlayer.h"
 #include "settings/Settings.h"
 #include "support/TestFolder.h"
 #include "support/TestScene.h"

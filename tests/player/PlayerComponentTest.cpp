@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "hazards/IHitPlayer.h"
 #include "level/LevelFixture.h"
+#include "player/IHitPlayer.h"
 #include "support/MotorRecorder.h"
 #include "timetrial/Cronometro.h"
 
