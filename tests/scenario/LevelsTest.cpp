@@ -394,6 +394,39 @@ TEST(LevelsFiles, RefusesRingsTheWeakPlayerCannotSteerBetween) {
     }
 }
 
+// A hazard kind the generator's table lacks stops it with the kind's name and the kinds it
+// knows, whether a pattern plans it or a planned hazard is written out; it never falls back to
+// another kind's plan or objects.
+TEST(LevelsFiles, AnUnknownHazardKindStopsTheGeneratorNamingIt) {
+    struct Case {
+        const char* where;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"planning a pattern",
+         "M.PATTERNS[\"laser gate\"] = dict(M.PATTERNS[\"mine field\"], hazard=\"laser\"); "
+         "M.plan_pattern_hazards({}, {\"name\": \"laser gate\", \"z0\": 0.0, \"z1\": 100.0}, None, None)"},
+        {"writing a planned hazard", "M.hazard_objects([{\"kind\": \"laser\", \"z\": 10.0}])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const std::string program =
+            std::string("import sys; sys.path.insert(0, sys.argv[1]); import make_level as M; ") + c.call +
+            "; print(\"went on\")";
+        std::string output;
+        // The subshell joins the error stream to the output read back.
+        EXPECT_EQ(RunCommand("(python3 -c " + Quoted(program) + " " + Quoted(Source + "/tools") + " 2>&1)",
+                             &output),
+                  1);
+        EXPECT_NE(output.find("unknown hazard kind 'laser'"), std::string::npos) << output;
+        for (const char* known : {"volley", "missile", "mines", "cannon"})
+            EXPECT_NE(output.find(known), std::string::npos)
+                << "the known kinds, " << known << ", are named: " << output;
+        EXPECT_EQ(output.find("went on"), std::string::npos) << output;
+        EXPECT_EQ(output.find("Traceback"), std::string::npos) << "a message, not a crash: " << output;
+    }
+}
+
 // One idea a level: each level opens with its new pattern alone, which no earlier level shows
 // (and so no two levels open alike).
 TEST(LevelsFiles, EachLevelsNewPatternAppearsInNoEarlierLevel) {
