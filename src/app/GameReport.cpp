@@ -6,7 +6,7 @@
 
 #include "app/ReportWriter.h"
 #include "level/GameManager.h"
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"

@@ -1,7 +1,7 @@
 #include "app/RunState.h"
 
 #include "level/GameManager.h"
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 #include "menu/LevelManager.h"
 #include "player/Detector.h"
 #include "progress/GData.h"

@@ -9,7 +9,7 @@
 #include "app/GameSession.h"
 #include "app/SaveShowCommand.h"
 #include "app/Script.h"
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 #include "platform/backend/headless/PacedLoop.h"
 #include "platform/core/App.h"
 #include "platform/engine/Engine.h"

@@ -6,8 +6,8 @@
 
 #include "hazards/Projectile.h"
 #include "hazards/VillainCannon.h"
-#include "level/LevelTable.h"
 #include "level/UIManager.h"
+#include "leveltable/LevelTable.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"

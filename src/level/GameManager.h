@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneObject.h"
 

@@ -2,6 +2,7 @@
 
 #include "level/BlackHeart.h"
 #include "level/CheckPoint.h"
+#include "level/Cronometro.h"
 #include "level/DeathCause.h"
 #include "level/GameManager.h"
 #include "level/HeartCanvas.h"
@@ -90,6 +91,10 @@ void RegisterLevelTypes(TypeRegistry& registry) {
         .Operation("PKiss", &PlayKiss::PKiss);
     registry.Component<BlackHeart>("BlackHeart").Field("id", &BlackHeart::id);
 
+    registry.Component<Cronometro>("Cronometro")
+        .Field("checkpoints", &Cronometro::checkpoints)
+        .Field("cronometro", &Cronometro::cronometro)
+        .Field("contador", &Cronometro::contador);
     registry.Component<CheckPoint>("CheckPoint").Field("resPoint", &CheckPoint::resPoint);
     registry.Component<TutorialDone>("TutorialDone")
         .Field("canvas", &TutorialDone::canvas)

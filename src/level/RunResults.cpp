@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "level/GameManager.h"
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"

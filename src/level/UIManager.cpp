@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "level/GameManager.h"
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/engine/Engine.h"

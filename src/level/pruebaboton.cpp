@@ -1,6 +1,6 @@
 #include "level/pruebaboton.h"
 
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 #include "platform/core/SceneObject.h"
 #include "platform/engine/Engine.h"
 #include "progress/GData.h"

@@ -1,6 +1,6 @@
 #include "menu/LevelManager.h"
 
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 #include "menu/MenuScreens.h"
 #include "platform/core/App.h"
 #include "platform/core/Log.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 #include "menu/LevelManager.h"
 #include "menu/MenuScreens.h"
 #include "menu/SceneAvailability.h"

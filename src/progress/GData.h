@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 #include "platform/core/Behaviour.h"
 #include "progress/LevelProgress.h"
 #include "progress/SaveData.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timetrial/GhostRun.h"
+#include "progress/GhostRun.h"
 
 // What the game keeps of one level. The first five the old save record has members for (for
 // the levels it knows); the rest live in the progress file only.

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 #include "progress/GData.h"
 #include "progress/JsonText.h"
 #include "progress/LegacyLevels.h"

@@ -10,7 +10,7 @@
 #include "app/ParseNumber.h"
 #include "app/ReportWriter.h"
 #include "app/Script.h"
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 #include "platform/core/Files.h"
 #include "platform/core/QuotedInput.h"
 #include "platform/core/Scene.h"

@@ -7,7 +7,7 @@
 #include "app/OptionWord.h"
 #include "app/ParseNumber.h"
 #include "level/CheckPoint.h"
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 #include "platform/core/Files.h"
 #include "platform/core/QuotedInput.h"
 #include "platform/core/Scene.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "progress/GhostRun.h"
 #include "timetrial/GhostBody.h"
-#include "timetrial/GhostRun.h"
 
 class MoveAhead;
 class PlayerComponent;

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "progress/GhostRun.h"
 #include "timetrial/GhostBody.h"
-#include "timetrial/GhostRun.h"
 
 class Scene;
 class SceneObject;

@@ -2,14 +2,9 @@
 
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/TextLabel.h"
-#include "timetrial/Cronometro.h"
 #include "timetrial/CronometroMode.h"
 
 void RegisterTimeTrialTypes(TypeRegistry& registry) {
-    registry.Component<Cronometro>("Cronometro")
-        .Field("checkpoints", &Cronometro::checkpoints)
-        .Field("cronometro", &Cronometro::cronometro)
-        .Field("contador", &Cronometro::contador);
     registry.Component<CronometroMode>("CronometroMode")
         .Field("timer", &CronometroMode::timer)
         .Field("bestTimer", &CronometroMode::bestTimer)

@@ -8,7 +8,7 @@
 
 #include "app/Registrations.h"
 #include "app/RunState.h"
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 #include "menu/LevelManager.h"
 #include "menu/LoadedMenu.h"
 #include "menu/MenuFixture.h"

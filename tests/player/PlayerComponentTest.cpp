@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "level/Cronometro.h"
 #include "level/LevelFixture.h"
 #include "player/IHitPlayer.h"
 #include "support/MotorRecorder.h"
-#include "timetrial/Cronometro.h"
 
 namespace {
 

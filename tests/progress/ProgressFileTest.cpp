@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 #include "progress/ProgressFile.h"
 #include "progress/SaveFolder.h"
 #include "progress/SaveStream.h"

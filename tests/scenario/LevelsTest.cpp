@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 #include "progress/LegacyLevels.h"
 #include "support/Commands.h"
 

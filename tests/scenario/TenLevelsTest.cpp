@@ -9,7 +9,7 @@
 
 #include "app/RunState.h"
 #include "app/Script.h"
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 #include "platform/core/App.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/SceneObject.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/Script.h"
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 #include "platform/core/App.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/SceneObject.h"

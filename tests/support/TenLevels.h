@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 
 // The game's nine levels and a tenth, in chapter 3, that the old save record has no members for:
 // what a game that grows past the record looks like to the tests.

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "level/Cronometro.h"
 #include "level/LevelFixture.h"
 #include "platform/core/Time.h"
-#include "timetrial/Cronometro.h"
 #include "timetrial/CronometroMode.h"
 #include "timetrial/TimeText.h"
 

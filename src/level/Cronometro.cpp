@@ -1,4 +1,4 @@
-#include "timetrial/Cronometro.h"
+#include "level/Cronometro.h"
 
 #include "level/GameManager.h"
 #include "platform/core/EventLog.h"

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "app/RunState.h"
-#include "level/LevelTable.h"
 #include "level/UIManager.h"
+#include "leveltable/LevelTable.h"
 #include "progress/GData.h"
 #include "progress/LegacyLevels.h"
 #include "support/Commands.h"

@@ -1,10 +1,12 @@
-#include "level/LevelTable.h"
+#include "leveltable/LevelTable.h"
 
 #include <algorithm>
 
-#include "progress/JsonText.h"
-
 namespace {
+
+const char* JsonFlag(bool value) {
+    return value ? "true" : "false";
+}
 
 std::span<const LevelRow>& Active() {
     static std::span<const LevelRow> rows = LevelRows;
@@ -14,7 +16,7 @@ std::span<const LevelRow>& Active() {
 std::string RowJson(const LevelRow& row) {
     return "{\"key\": \"" + std::string(row.key) + "\", \"scene\": " + std::to_string(row.scene) +
            ", \"chapter\": " + std::to_string(row.chapter) +
-           ", \"blackHeart\": " + std::to_string(row.blackHeart) + ", \"dialog\": " + JsonText(row.dialog) +
+           ", \"blackHeart\": " + std::to_string(row.blackHeart) + ", \"dialog\": " + JsonFlag(row.dialog) +
            "}";
 }
 
@@ -22,7 +24,7 @@ std::string ChapterJson(const ChapterRow& row) {
     return "{\"chapter\": " + std::to_string(row.chapter) + ", \"title\": " + "\"" + std::string(row.title) +
            "\"" + ", \"panel\": " + "\"" + std::string(row.panel) + "\"" + ", \"lock\": \"" +
            (row.lock == ChapterLock::Open ? "open" : "afterChapterBefore") +
-           "\", \"kissOnAllBlackHearts\": " + JsonText(row.kissOnAllBlackHearts) + "}";
+           "\", \"kissOnAllBlackHearts\": " + JsonFlag(row.kissOnAllBlackHearts) + "}";
 }
 
 }  // namespace
