@@ -1,11 +1,12 @@
-# Reads the includes of every engine source and fails, naming each edge, when a folder
-# includes a folder above it in ENGINE_FOLDER_ORDER, or when an engine folder has no place
-# in the order. With every include pointing down the order, the folders cannot form a cycle;
-# a wrong edge is reported with the way back that closes its cycle, when there is one.
-# Arguments: -DSOURCE_DIR=<the project's src folder>; -DFOLDER_ORDER=<a,b,...> checks a tree
-# against another order (the check's own test does).
+# Reads the includes of every source of a tree and fails, naming each edge, when a folder
+# includes a folder above it in the tree's order, or when a folder of the tree has no place in
+# the order. With every include pointing down the order, the folders cannot form a cycle; a
+# wrong edge is reported with the way back that closes its cycle, when there is one.
+# Arguments: -DSOURCE_DIR=<the project's src folder>; -DTREE=engine (the default: the folders
+# of platform/) or game (the folders of src/ above the engine); -DFOLDER_ORDER=<a,b,...> checks
+# a tree against another order (the check's own tests do).
 
-# Bottom first. A file belongs to the longest entry its path under platform/ starts with.
+# Bottom first. A file belongs to the longest entry its path starts with, or that is its path.
 set(ENGINE_FOLDER_ORDER
     core       # objects, behaviours, routines, the runtime (scene, clock, safe point), lends
     input      # the input state and its static facade
@@ -21,25 +22,61 @@ set(ENGINE_FOLDER_ORDER
     scene      # scene files: every engine type registered, loaded and bound
     backend    # the program's shells (window, browser, headless) on top of everything
 )
+set(GAME_FOLDER_ORDER
+    platform      # the engine, below every game folder (its own order is checked apart)
+    leveltable    # the level and chapter tables
+    progress      # the save, the progress store and the records kept in it (ghosts)
+    settings      # the settings and their screen
+    player        # the runner, and the interfaces of what it touches and what hits it
+    hazards       # walls, torpedoes, missiles, mines, the villain and its cannon
+    timetrial     # the trial's timer and its ghost
+    level         # a level's rules and screens, and what the runner touches in it
+    pause         # the level's pause
+    menu          # the main menu, the level select and the shop
+    looks         # the bend, the colour-safe palette, dithering
+    sounds        # warnings, jingles, ducking, volumes
+    app           # the command line, the session, the report, every registration
+    solver        # `heartrun solve`, which plays sessions of the app
+    app/main.cpp  # the program, on top of everything
+)
+if(NOT DEFINED TREE)
+    set(TREE engine)
+endif()
+if(TREE STREQUAL "engine")
+    set(FOLDER_ORDER_LIST ${ENGINE_FOLDER_ORDER})
+    set(tree_dir ${SOURCE_DIR}/platform)
+    set(include_pattern "^[ \t]*#[ \t]*include[ \t]*\"platform/([^\"]*)\"")
+    set(tree_name "the engine's folders")
+elseif(TREE STREQUAL "game")
+    set(FOLDER_ORDER_LIST ${GAME_FOLDER_ORDER})
+    set(tree_dir ${SOURCE_DIR})
+    set(include_pattern "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\"")
+    set(tree_name "the game's folders")
+else()
+    message(FATAL_ERROR "TREE is engine or game, not ${TREE}")
+endif()
 if(DEFINED FOLDER_ORDER)
-    string(REPLACE "," ";" ENGINE_FOLDER_ORDER "${FOLDER_ORDER}")
+    string(REPLACE "," ";" FOLDER_ORDER_LIST "${FOLDER_ORDER}")
 endif()
 
-file(GLOB_RECURSE engine_files RELATIVE ${SOURCE_DIR}/platform
-    ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/*.cpp)
-list(LENGTH engine_files file_count)
+file(GLOB_RECURSE tree_files RELATIVE ${tree_dir} ${tree_dir}/*.h ${tree_dir}/*.cpp)
+if(TREE STREQUAL "game")
+    # The engine's sources only include the engine: its own check reads them.
+    list(FILTER tree_files EXCLUDE REGEX "^platform/")
+endif()
+list(LENGTH tree_files file_count)
 if(file_count EQUAL 0)
-    message(FATAL_ERROR "found no engine source under ${SOURCE_DIR}/platform; is the path right?")
+    message(FATAL_ERROR "found no source under ${tree_dir}; is the path right?")
 endif()
 
 # Sets `out` to the order entry `path` belongs to (empty when it has none).
 function(folder_of path out)
     set(best "")
-    foreach(folder ${ENGINE_FOLDER_ORDER})
+    foreach(folder ${FOLDER_ORDER_LIST})
         string(LENGTH "${folder}" length)
         string(LENGTH "${best}" best_length)
         string(FIND "${path}" "${folder}/" at)
-        if(at EQUAL 0 AND length GREATER best_length)
+        if((at EQUAL 0 OR path STREQUAL folder) AND length GREATER best_length)
             set(best ${folder})
         endif()
     endforeach()
@@ -49,18 +86,18 @@ endfunction()
 set(problems "")
 set(edges "")  # "from>to" once per pair of folders
 set(upward "")  # "file:line: from includes to" per include going up
-foreach(file ${engine_files})
+foreach(file ${tree_files})
     folder_of(${file} from)
     if(from STREQUAL "")
-        string(APPEND problems "${file}: its folder has no place in the engine's folder order\n")
+        string(APPEND problems "${file}: its folder has no place in the order of ${tree_name}\n")
         continue()
     endif()
-    list(FIND ENGINE_FOLDER_ORDER ${from} from_rank)
-    file(STRINGS ${SOURCE_DIR}/platform/${file} lines)
+    list(FIND FOLDER_ORDER_LIST ${from} from_rank)
+    file(STRINGS ${tree_dir}/${file} lines)
     set(number 0)
     foreach(line IN LISTS lines)
         math(EXPR number "${number} + 1")
-        if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"platform/([^\"]*)\"")
+        if(NOT line MATCHES "${include_pattern}")
             continue()
         endif()
         set(included ${CMAKE_MATCH_1})
@@ -69,7 +106,7 @@ foreach(file ${engine_files})
             continue()
         endif()
         list(APPEND edges "${from}>${to}")
-        list(FIND ENGINE_FOLDER_ORDER ${to} to_rank)
+        list(FIND FOLDER_ORDER_LIST ${to} to_rank)
         if(to_rank GREATER from_rank)
             list(APPEND upward "${from}>${to}>${file}:${number}: ${from} includes ${included}, from ${to} above it")
         endif()
@@ -122,15 +159,15 @@ foreach(entry ${upward})
     endif()
 endforeach()
 
-foreach(folder ${ENGINE_FOLDER_ORDER})
-    if(NOT IS_DIRECTORY ${SOURCE_DIR}/platform/${folder})
-        string(APPEND problems "${folder}: in the engine's folder order but not a folder under platform/\n")
+foreach(folder ${FOLDER_ORDER_LIST})
+    if(NOT EXISTS ${tree_dir}/${folder})
+        string(APPEND problems "${folder}: in the order of ${tree_name} but not in ${tree_dir}\n")
     endif()
 endforeach()
 
 if(problems)
-    message(FATAL_ERROR "the engine's folders must include only folders below them:\n${problems}")
+    message(FATAL_ERROR "${tree_name} must include only folders below them:\n${problems}")
 endif()
 list(LENGTH edges edge_count)
-list(JOIN ENGINE_FOLDER_ORDER " < " order)
-message(STATUS "${file_count} engine sources, ${edge_count} folder edges, all down the order ${order}")
+list(JOIN FOLDER_ORDER_LIST " < " order)
+message(STATUS "${file_count} sources, ${edge_count} folder edges, all down the order ${order}")

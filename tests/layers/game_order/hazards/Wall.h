@@ -1,0 +1,5 @@
+#pragma once
+
+#include "player/Runner.h"
+
+class Wall {};
