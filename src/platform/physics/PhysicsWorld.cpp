@@ -191,6 +191,22 @@ bool ExactTouch(const RoundedShape& shape, btScalar extra, const btVector3& from
     return true;
 }
 
+// A cast's tree walk: the ray as the library's walk takes it (origin, inverse direction, signs,
+// length, and the box swept along it), and a box holding all of it.
+struct SweptCast {
+    btVector3 from;
+    btVector3 inverse;
+    unsigned int signs[3];
+    btScalar length;
+    btVector3 low;
+    btVector3 high;
+    btVector3 sweptLow;
+    btVector3 sweptHigh;
+};
+// How much larger than the cast's swept box the walk's first test is, so rounding never
+// makes it drop a node the ray test would keep.
+constexpr btScalar SweptBoxSlack = 1e-3f;
+
 // Pairing volumes reach this far past the shape, so two shapes that touch always pair.
 constexpr btScalar PairingSlack = 0.02f;
 // A loose collider's leaf is this much larger than its shape, so small moves keep the leaf.
@@ -306,6 +322,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     std::vector<const Proxy*> startOverlaps;
     std::vector<Proxy*> candidates;
     btAlignedObjectArray<const btDbvtNode*> nodeStack;
+    std::vector<const btDbvtNode*> castStack;
 
     [[nodiscard]] bool StartsInside(const Proxy& proxy) const {
         return std::find(startOverlaps.begin(), startOverlaps.end(), &proxy) != startOverlaps.end();
@@ -349,11 +366,38 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     // The colliders whose boxes meet the segment, widened by a box around it (a swept
     // shape's), in a fixed order.
+    // The leaves under `root` whose volume the swept cast meets, as the library's ray walk
+    // finds them, with a cheap box test first: most nodes a short cast visits lie beside it.
+    void CollectSwept(const btDbvtNode* root, const SweptCast& cast) {
+        if (root == nullptr)
+            return;
+        castStack.clear();
+        castStack.push_back(root);
+        while (!castStack.empty()) {
+            const btDbvtNode* node = castStack.back();
+            castStack.pop_back();
+            const btVector3& mins = node->volume.Mins();
+            const btVector3& maxs = node->volume.Maxs();
+            if (mins.x() > cast.sweptHigh.x() || mins.y() > cast.sweptHigh.y() ||
+                mins.z() > cast.sweptHigh.z() || maxs.x() < cast.sweptLow.x() ||
+                maxs.y() < cast.sweptLow.y() || maxs.z() < cast.sweptLow.z())
+                continue;
+            const btVector3 bounds[2] = {mins - cast.high, maxs - cast.low};
+            btScalar entry = 0;
+            if (!btRayAabb2(cast.from, cast.inverse, cast.signs, bounds, entry, 0, cast.length))
+                continue;
+            if (node->isinternal()) {
+                castStack.push_back(node->childs[0]);
+                castStack.push_back(node->childs[1]);
+            } else {
+                candidates.push_back(static_cast<Proxy*>(node->data));
+            }
+        }
+    }
+
     void CollectAlong(const btVector3& from, const btVector3& to, const btVector3& low,
                       const btVector3& high) {
         candidates.clear();
-        LeafCollector collector;
-        collector.found = &candidates;
         btVector3 direction = to - from;
         direction.normalize();
         btVector3 inverse;
@@ -366,10 +410,27 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         const btScalar length = direction.dot(to - from);
         // Bodies, then what moves, then what stands: at equal distance the nearer to the
         // action wins; within a tree, the earlier created.
+        // The swept box of the whole cast, a little larger than rounding could make it: a node
+        // outside it cannot pass the ray test, and this test is a few comparisons.
+        btVector3 sweptLow = from;
+        btVector3 sweptHigh = from;
+        sweptLow.setMin(to);
+        sweptHigh.setMax(to);
+        const btVector3 farLow = sweptLow.absolute();
+        const btVector3 farHigh = sweptHigh.absolute();
+        const btScalar far = std::max(farLow[farLow.maxAxis()], farHigh[farHigh.maxAxis()]);
+        const btScalar slack = SweptBoxSlack + far * 1e-5f;
+        const SweptCast cast{from,
+                             inverse,
+                             {signs[0], signs[1], signs[2]},
+                             length,
+                             low,
+                             high,
+                             sweptLow + low - btVector3(slack, slack, slack),
+                             sweptHigh + high + btVector3(slack, slack, slack)};
         for (btDbvt* tree : {&bodies, &moving, &standing}) {
             const auto first = static_cast<std::ptrdiff_t>(candidates.size());
-            tree->rayTestInternal(tree->m_root, from, to, inverse, signs, length, low, high, nodeStack,
-                                  collector);
+            CollectSwept(tree->m_root, cast);
             for (auto at = candidates.begin() + first; at != candidates.end(); ++at)
                 Place(**at);
             // Leaves are loose; the shape's own box is checked before the costly exact test.
@@ -408,6 +469,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         startOverlaps.reserve(16);
         candidates.reserve(1024);  // a cast through a crowd of shots meets hundreds of leaves
         nodeStack.reserve(128);
+        castStack.reserve(256);
         querySphereObject.setCollisionShape(&querySphere);
     }
 
