@@ -123,6 +123,92 @@ TEST(FramePasses, ComponentAttachedDuringAPassWaitsForTheNextFrame) {
     EXPECT_EQ(calls, (Calls{"adder.frame", "late.frame"}));
 }
 
+// A framer whose frame pass membership a test (or another framer) switches.
+class Switchable final : public Behaviour {
+public:
+    Calls* calls = nullptr;
+    std::string name;
+    void OnFrame() override { calls->push_back(name + ".frame"); }
+    void Switch(bool in) { SetInFramePass(in); }
+};
+
+// Switches another framer back into the pass from inside its own frame hook.
+class Rejoiner final : public Behaviour {
+public:
+    Calls* calls = nullptr;
+    std::string name;
+    Switchable* other = nullptr;
+    void OnFrame() override {
+        calls->push_back(name + ".frame");
+        if (other != nullptr)
+            other->Switch(true);
+    }
+};
+
+TEST(FramePasses, ComponentStepsOutOfThePassAndBackInAtItsPlace) {
+    TestScene scene;
+    Calls calls;
+    Add<Framer>(scene, calls, "a");
+    Switchable& b = Add<Switchable>(scene, calls, "b");
+    Add<Framer>(scene, calls, "c");
+    scene.Frames(1);
+    calls.clear();
+    b.Switch(false);
+    scene.Frames(2);
+    EXPECT_EQ(calls, (Calls{"a.frame", "c.frame", "a.frame", "c.frame"})) << "out from the frame it asked";
+    calls.clear();
+    b.Switch(true);
+    b.Switch(true);
+    scene.Frames(1);
+    EXPECT_EQ(calls, (Calls{"a.frame", "b.frame", "c.frame"})) << "back in its creation place, once";
+    calls.clear();
+    // Out and back in before a safe point dropped it: still once, in place.
+    b.Switch(false);
+    b.Switch(true);
+    scene.Frames(1);
+    EXPECT_EQ(calls, (Calls{"a.frame", "b.frame", "c.frame"}));
+}
+
+TEST(FramePasses, ComponentSwitchedBackInDuringThePassRunsOnlyIfItsTurnIsStillAhead) {
+    struct Case {
+        const char* name;
+        bool switcherFirst;
+        Calls firstFrame;
+    };
+    const Case cases[] = {
+        {"its turn is ahead: it runs in this frame", true, {"r.frame", "s.frame", "z.frame"}},
+        {"its turn has passed: next frame", false, {"r.frame", "z.frame"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScene scene;
+        Calls calls;
+        Switchable* switched = nullptr;
+        Rejoiner* rejoiner = nullptr;
+        if (c.switcherFirst) {
+            rejoiner = &Add<Rejoiner>(scene, calls, "r");
+            switched = &Add<Switchable>(scene, calls, "s");
+        } else {
+            switched = &Add<Switchable>(scene, calls, "s");
+            rejoiner = &Add<Rejoiner>(scene, calls, "r");
+        }
+        Add<Framer>(scene, calls, "z");
+        scene.Frames(1);
+        switched->Switch(false);
+        scene.Frames(1);  // a safe point drops it from the pass's list
+        calls.clear();
+        rejoiner->other = switched;
+        scene.Frames(1);
+        EXPECT_EQ(calls, c.firstFrame);
+        calls.clear();
+        rejoiner->other = nullptr;
+        scene.Frames(1);
+        const Calls inOrder =
+            c.switcherFirst ? Calls{"r.frame", "s.frame", "z.frame"} : Calls{"s.frame", "r.frame", "z.frame"};
+        EXPECT_EQ(calls, inOrder) << "each once, in creation order";
+    }
+}
+
 // Records which watch slots it was told of.
 class SlotRecorder final : public TransformWatcher {
 public:

@@ -97,3 +97,86 @@ TEST(Dithering, MovesOnToTheNextCameraWhenTheMainOneGoes) {
         EXPECT_FLOAT_EQ(renderer.GetMaterial().GetFloat("_Distance"), 20.0f) << "measured from the spare";
     }
 }
+
+// One wall works the pass for all: whichever walls go or come back, every live wall follows
+// the camera each frame, and one that is gone keeps what it last had.
+TEST(Dithering, EveryLiveWallFollowsTheCameraWhicheverWallsGoOrReturn) {
+    struct Case {
+        const char* name;
+        int wall;  // which of the four walls goes
+        bool destroy;
+    };
+    const Case cases[] = {
+        {"the first deactivated", 0, false},
+        {"the first destroyed", 0, true},
+        {"a middle one deactivated", 2, false},
+        {"the last destroyed", 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScene scene;
+        SceneObject& cameraObject = scene.Add("Main Camera");
+        cameraObject.SetTag("MainCamera");
+        cameraObject.Attach<Camera>();
+        MeshRenderer* renderers[4] = {};
+        SceneObject* walls[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            walls[i] = &scene.Add("Wall");
+            walls[i]->SetPosition({0.0f, 0.0f, 10.0f * static_cast<float>(i + 1)});
+            renderers[i] = &walls[i]->Attach<MeshRenderer>();
+            walls[i]->Attach<Dithering>();
+        }
+        scene.Frames(1);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(renderers[i]->GetMaterial().GetFloat("_Distance"),
+                            10.0f * static_cast<float>(i + 1));
+        if (c.destroy) {
+            renderers[c.wall] = nullptr;
+            SceneObject::Destroy(*walls[c.wall]);
+        } else {
+            walls[c.wall]->SetActive(false);
+        }
+        cameraObject.SetPosition({0.0f, 0.0f, 5.0f});
+        scene.Frames(2);
+        for (int i = 0; i < 4; ++i) {
+            if (renderers[i] == nullptr)
+                continue;
+            const float expected =
+                i == c.wall ? 10.0f * static_cast<float>(i + 1) : 10.0f * static_cast<float>(i + 1) - 5.0f;
+            EXPECT_FLOAT_EQ(renderers[i]->GetMaterial().GetFloat("_Distance"), expected) << "wall " << i;
+        }
+        if (c.destroy)
+            continue;
+        walls[c.wall]->SetActive(true);
+        cameraObject.SetPosition({0.0f, 0.0f, 7.0f});
+        scene.Frames(1);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(renderers[i]->GetMaterial().GetFloat("_Distance"),
+                            10.0f * static_cast<float>(i + 1) - 7.0f)
+                << "back: wall " << i;
+        }
+    }
+}
+
+// Walls of a template copied in while the level runs join the same pass.
+TEST(Dithering, WallsAddedWhileTheSceneRunsJoinThePass) {
+    TestScene scene;
+    SceneObject& cameraObject = scene.Add("Main Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.Attach<Camera>();
+    SceneObject& first = scene.Add("First");
+    first.SetPosition({0.0f, 0.0f, 20.0f});
+    MeshRenderer& firstRenderer = first.Attach<MeshRenderer>();
+    first.Attach<Dithering>();
+    scene.Frames(1);
+    SceneObject& late = scene.Add("Late");
+    late.SetPosition({0.0f, 0.0f, 30.0f});
+    MeshRenderer& lateRenderer = late.Attach<MeshRenderer>();
+    late.Attach<Dithering>();
+    scene.Awaken(late);
+    scene.Frames(1);
+    cameraObject.SetPosition({0.0f, 0.0f, 4.0f});
+    scene.Frames(1);
+    EXPECT_FLOAT_EQ(firstRenderer.GetMaterial().GetFloat("_Distance"), 16.0f);
+    EXPECT_FLOAT_EQ(lateRenderer.GetMaterial().GetFloat("_Distance"), 26.0f);
+}

@@ -57,6 +57,11 @@ public:
 
     [[nodiscard]] std::uint8_t FrameHooks() const { return hooks; }
 
+protected:
+    // Steps out of the per-frame pass (OnFrame is no longer called) or back in, at its place in
+    // creation order. For many components whose frames one of them works in a single pass.
+    void SetInFramePass(bool in);
+
 private:
     friend class SceneObject;
     friend class Scene;
@@ -71,6 +76,7 @@ private:
     bool enabled = false;  // between OnEnable and OnDisable
     bool hadFirstFrame = false;
     bool destroyed = false;
+    bool outOfFramePass = false;
     // Made without MakeComponent, a component is visited by every pass.
     std::uint8_t hooks = AllFrameHooks;
 };

@@ -177,13 +177,52 @@ void Scene::ForEachLiveComponent(void (*visit)(Component&, void*), void* context
 }
 
 void Scene::ForEachLiveComponentWith(ComponentHook hook, void (*visit)(Component&, void*), void* context) {
-    const std::vector<Component*>& list = hook == HookPhysicsStep ? steppers : framers;
-    const std::size_t count = list.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = list[i];
-        if (component->enabled && !component->destroyed)
+    if (hook == HookPhysicsStep) {
+        const std::size_t count = steppers.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* component = steppers[i];
+            if (component->enabled && !component->destroyed)
+                visit(*component, context);
+        }
+        return;
+    }
+    inFramePass = true;
+    framePassEnd = framers.size();
+    for (framePassAt = 0; framePassAt < framePassEnd; ++framePassAt) {
+        Component* component = framers[framePassAt];
+        if (component->enabled && !component->destroyed && !component->outOfFramePass)
             visit(*component, context);
     }
+    inFramePass = false;
+}
+
+void Scene::SetInFramePass(Component& component, bool in) {
+    if ((component.hooks & HookFrame) == 0 || component.outOfFramePass == !in)
+        return;
+    component.outOfFramePass = !in;
+    if (!in) {
+        framersStale = true;
+        return;
+    }
+    const auto at =
+        std::lower_bound(framers.begin(), framers.end(), &component,
+                         [](const Component* a, const Component* b) { return a->order < b->order; });
+    // Not yet dropped at a safe point: it is still in its place.
+    if (at != framers.end() && *at == &component)
+        return;
+    const auto place = static_cast<std::size_t>(at - framers.begin());
+    framers.insert(at, &component);
+    if (!inFramePass)
+        return;
+    if (place <= framePassAt)
+        ++framePassAt;
+    if (place <= framePassEnd)
+        ++framePassEnd;
+}
+
+void Component::SetInFramePass(bool in) {
+    if (owner != nullptr)
+        owner->OwnerScene().SetInFramePass(*this, in);
 }
 
 void Scene::RunFirstFrames() {
@@ -242,6 +281,10 @@ void Scene::DestroyNow(SceneObject& object) {
 
 // Runs at the safe point only: nothing of a destroyed object is on the stack then.
 void Scene::CompactDestroyed() {
+    if (framersStale) {
+        framersStale = false;
+        std::erase_if(framers, [](const Component* c) { return c->outOfFramePass; });
+    }
     if (!needsCompaction)
         return;
     needsCompaction = false;

@@ -48,6 +48,8 @@ public:
     void ForEachLiveComponentWith(ComponentHook hook, void (*visit)(Component&, void*), void* context);
     // Those still waiting for their first frame, then the per-frame hooks.
     void RunFirstFrames();
+    // A component steps out of the per-frame pass or back in (see Component::SetInFramePass).
+    void SetInFramePass(Component& component, bool in);
     // Destroys the object and its subtree now. Only the engine calls this, at a safe point.
     void DestroyNow(SceneObject& object);
     // Teardown: OnDisable and OnDestroy of everything, routines freed.
@@ -80,6 +82,13 @@ private:
     std::vector<Component*> framers;
     std::vector<Component*> steppers;
     bool needsCompaction = false;
+    // Components that stepped out of the frame pass leave its list at the safe point.
+    bool framersStale = false;
+    // Where the frame pass is while it runs (its end stays the list's length when it began):
+    // a component stepping back in during the pass shifts both.
+    std::size_t framePassAt = 0;
+    std::size_t framePassEnd = 0;
+    bool inFramePass = false;
     // Subtrees being worked on, innermost last: kept so destroying and waking allocate nothing.
     std::vector<SceneObject*> subtreeScratch;
 };
