@@ -206,6 +206,8 @@ struct SweptCast {
 // How much larger than the cast's swept box the walk's first test is, so rounding never
 // makes it drop a node the ray test would keep.
 constexpr btScalar SweptBoxSlack = 1e-3f;
+// Room for the tree walk's pending nodes; a deeper tree grows it once.
+constexpr std::size_t CastStackStart = 128;
 
 // Pairing volumes reach this far past the shape, so two shapes that touch always pair.
 constexpr btScalar PairingSlack = 0.02f;
@@ -367,31 +369,36 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // The colliders whose boxes meet the segment, widened by a box around it (a swept
     // shape's), in a fixed order.
     // The leaves under `root` whose volume the swept cast meets, as the library's ray walk
-    // finds them, with a cheap box test first: most nodes a short cast visits lie beside it.
+    // finds them. A node whose box misses the cast's swept box cannot hold such a leaf, and
+    // that test is a few comparisons; only leaves get the ray test. A parent's box holds its
+    // children's, so this finds every leaf the library's walk, which ray-tests each parent,
+    // would find, and the leaf tests are the same.
     void CollectSwept(const btDbvtNode* root, const SweptCast& cast) {
         if (root == nullptr)
             return;
-        castStack.clear();
-        castStack.push_back(root);
-        while (!castStack.empty()) {
-            const btDbvtNode* node = castStack.back();
-            castStack.pop_back();
+        if (castStack.size() < CastStackStart)
+            castStack.resize(CastStackStart);
+        std::size_t depth = 0;
+        castStack[depth++] = root;
+        while (depth > 0) {
+            const btDbvtNode* node = castStack[--depth];
             const btVector3& mins = node->volume.Mins();
             const btVector3& maxs = node->volume.Maxs();
             if (mins.x() > cast.sweptHigh.x() || mins.y() > cast.sweptHigh.y() ||
                 mins.z() > cast.sweptHigh.z() || maxs.x() < cast.sweptLow.x() ||
                 maxs.y() < cast.sweptLow.y() || maxs.z() < cast.sweptLow.z())
                 continue;
+            if (node->isinternal()) {
+                if (depth + 2 > castStack.size())
+                    castStack.resize(castStack.size() * 2);
+                castStack[depth++] = node->childs[0];
+                castStack[depth++] = node->childs[1];
+                continue;
+            }
             const btVector3 bounds[2] = {mins - cast.high, maxs - cast.low};
             btScalar entry = 0;
-            if (!btRayAabb2(cast.from, cast.inverse, cast.signs, bounds, entry, 0, cast.length))
-                continue;
-            if (node->isinternal()) {
-                castStack.push_back(node->childs[0]);
-                castStack.push_back(node->childs[1]);
-            } else {
+            if (btRayAabb2(cast.from, cast.inverse, cast.signs, bounds, entry, 0, cast.length))
                 candidates.push_back(static_cast<Proxy*>(node->data));
-            }
         }
     }
 
@@ -469,7 +476,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         startOverlaps.reserve(16);
         candidates.reserve(1024);  // a cast through a crowd of shots meets hundreds of leaves
         nodeStack.reserve(128);
-        castStack.reserve(256);
+        castStack.resize(CastStackStart);
         querySphereObject.setCollisionShape(&querySphere);
     }
 
