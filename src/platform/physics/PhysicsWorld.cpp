@@ -808,29 +808,41 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     }
 
     [[nodiscard]] bool CanDefer(const Proxy& proxy, const ShapeValues& values) const {
-        if (proxy.tree != &moving || !proxy.reachKnown || !(values == proxy.synced))
+        if (proxy.tree != &moving || !proxy.reachKnown)
             return false;
         const SceneObject& object = *proxy.object;
-        if (object.Parent() != nullptr)
+        if (object.Parent() != nullptr || !(values == proxy.synced))
             return false;
         const glm::vec3 scale = object.LocalScale();
-        const glm::vec3 position = object.LocalPosition();
-        const glm::quat rotation = object.LocalRotation();
-        return std::memcmp(&scale, &proxy.reachScale, sizeof scale) == 0 && std::isfinite(position.x) &&
-               std::isfinite(position.y) && std::isfinite(position.z) && std::isfinite(rotation.x) &&
-               std::isfinite(rotation.y) && std::isfinite(rotation.z) && std::isfinite(rotation.w);
+        if (std::memcmp(&scale, &proxy.reachScale, sizeof scale) != 0)
+            return false;
+        const glm::vec3 p = object.LocalPosition();
+        const glm::quat r = object.LocalRotation();
+        // Zero times a finite number is zero; times an infinity or a NaN it is a NaN.
+        const float probe =
+            p.x * 0.0f + p.y * 0.0f + p.z * 0.0f + r.x * 0.0f + r.y * 0.0f + r.z * 0.0f + r.w * 0.0f;
+        return probe == 0.0f;
     }
 
     void DeferPose(Proxy& proxy) {
-        proxy.syncedVersion = proxy.object->TransformVersion();
+        const SceneObject& object = *proxy.object;
+        proxy.syncedVersion = object.TransformVersion();
         proxy.posePending = true;
         proxy.lastMovedStep = stepCount;
-        const glm::vec3 position = proxy.object->LocalPosition();
-        const btVector3 travel = ToBullet(position - proxy.lastPosition);
+        const glm::vec3 position = object.LocalPosition();
+        const glm::vec3 last = proxy.lastPosition;
         proxy.lastPosition = position;
-        btDbvtVolume volume = btDbvtVolume::FromCR(ToBullet(position), proxy.reach);
-        if (proxy.leaf->volume.Contain(volume))
+        // The box about the position that holds the shape at any rotation, still inside the
+        // leaf: nothing to do (the same sums as the library's box from centre and radius).
+        const btScalar reach = proxy.reach;
+        const btVector3& mins = proxy.leaf->volume.Mins();
+        const btVector3& maxs = proxy.leaf->volume.Maxs();
+        if (mins.x() <= position.x - reach && mins.y() <= position.y - reach &&
+            mins.z() <= position.z - reach && maxs.x() >= position.x + reach &&
+            maxs.y() >= position.y + reach && maxs.z() >= position.z + reach)
             return;
+        btDbvtVolume volume = btDbvtVolume::FromCR(ToBullet(position), reach);
+        const btVector3 travel = ToBullet(position - last);
         volume.Expand(btVector3(LeafMargin, LeafMargin, LeafMargin));
         if (travel.length2() > MaxMove * MaxMove) {
             proxy.tree->update(proxy.leaf, volume);
