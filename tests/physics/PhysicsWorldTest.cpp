@@ -344,4 +344,62 @@ TEST(PhysicsWorld, AMovingShotIsTestedWherePlacedNow) {
     EXPECT_EQ(contactStep, 50);
 }
 
+// A shot's fields changed in place while it flies are read with its next move, whatever its
+// shape and whichever field changed.
+TEST(PhysicsWorld, AMovingShotResizedInPlaceIsCastAtItsNewSize) {
+    struct Case {
+        const char* name;
+        void (*resize)(Collider& collider);
+        float distanceBefore;
+        float distanceAfter;
+    };
+    const Case cases[] = {
+        {"sphere radius", [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1.0f; }, 4.5f, 4.0f},
+        {"capsule radius", [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 1.0f; }, 4.5f, 4.0f},
+        {"capsule turned across the cast",
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 0; }, 4.5f, 3.5f},
+        {"box size", [](Collider& c) { static_cast<BoxCollider&>(c).size = glm::vec3(2.0f); }, 4.5f, 4.0f},
+        {"box centre", [](Collider& c) { static_cast<BoxCollider&>(c).center = glm::vec3(1.0f, 0.0f, 0.0f); },
+         4.5f, 3.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene scene;
+        SceneObject& shot = scene.Add("Shot");
+        Collider* collider = nullptr;
+        if (c.name[0] == 's') {
+            auto& sphere = shot.Attach<SphereCollider>();
+            sphere.radius = 0.5f;
+            collider = &sphere;
+        } else if (c.name[0] == 'c') {
+            auto& capsule = shot.Attach<CapsuleCollider>();
+            capsule.radius = 0.5f;
+            capsule.height = 3.0f;
+            capsule.direction = 2;
+            collider = &capsule;
+        } else {
+            auto& box = shot.Attach<BoxCollider>();
+            box.size = glm::vec3(1.0f);
+            collider = &box;
+        }
+        collider->isTrigger = true;
+        // Moving for a few steps puts it among the moving colliders, whose moves are only noted.
+        float z = 0.0f;
+        for (int step = 0; step < 4; ++step) {
+            z += 0.1f;
+            shot.SetPose(glm::vec3(0.0f, 0.0f, z), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            scene.Steps(1);
+        }
+        CastHit hit;
+        ASSERT_TRUE(Physics::RayCast(glm::vec3(5.0f, 0.0f, z), glm::vec3(-1.0f, 0.0f, 0.0f), 10.0f, hit));
+        EXPECT_NEAR(hit.distance, c.distanceBefore, 1e-4f);
+        c.resize(*collider);
+        z += 0.1f;
+        shot.SetPose(glm::vec3(0.0f, 0.0f, z), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        scene.Steps(1);
+        ASSERT_TRUE(Physics::RayCast(glm::vec3(5.0f, 0.0f, z), glm::vec3(-1.0f, 0.0f, 0.0f), 10.0f, hit));
+        EXPECT_NEAR(hit.distance, c.distanceAfter, 1e-4f);
+    }
+}
+
 }  // namespace

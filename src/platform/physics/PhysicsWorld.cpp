@@ -808,10 +808,45 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     }
 
     [[nodiscard]] bool CanDefer(const Proxy& proxy, const ShapeValues& values) const {
-        if (proxy.tree != &moving || !proxy.reachKnown)
+        if (proxy.tree != &moving || !proxy.reachKnown || !(values == proxy.synced))
             return false;
+        return CanDeferMove(proxy);
+    }
+
+    // Whether the collider's fields still give the shape last pushed: what reading them whole
+    // and comparing would say.
+    [[nodiscard]] static bool SameShape(const Proxy& proxy) {
+        const ShapeValues& last = proxy.synced;
+        if (proxy.collider->isTrigger != last.isTrigger)
+            return false;
+        switch (proxy.kind) {
+            case ShapeKind::Capsule: {
+                const auto& capsule = static_cast<const CapsuleCollider&>(*proxy.collider);
+                const int direction =
+                    capsule.direction < 0 ? 0 : (capsule.direction > 2 ? 2 : capsule.direction);
+                return capsule.center == last.center && capsule.radius == last.dimensions.x &&
+                       capsule.height == last.dimensions.y && last.dimensions.z == 0.0f &&
+                       direction == last.direction;
+            }
+            case ShapeKind::Sphere: {
+                const auto& sphere = static_cast<const SphereCollider&>(*proxy.collider);
+                return sphere.center == last.center && sphere.radius == last.dimensions.x &&
+                       last.dimensions.y == 0.0f && last.dimensions.z == 0.0f && last.direction == 0;
+            }
+            case ShapeKind::Box: {
+                const auto& box = static_cast<const BoxCollider&>(*proxy.collider);
+                return box.center == last.center && box.size == last.dimensions && last.direction == 0;
+            }
+            case ShapeKind::Mesh:
+                break;
+        }
+        return ReadShapeValues(proxy.kind, *proxy.collider) == last;
+    }
+
+    // A shot on no parent, at its reach's scale, placed by finite numbers.
+    [[nodiscard]] static bool CanDeferMove(const Proxy& proxy) {
         const SceneObject& object = *proxy.object;
-        if (object.Parent() != nullptr || !(values == proxy.synced))
+        if (object.Parent() != nullptr)
             return false;
         const glm::vec3 scale = object.LocalScale();
         if (std::memcmp(&scale, &proxy.reachScale, sizeof scale) != 0)
@@ -909,8 +944,14 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             for (Proxy* proxy = entry.firstProxy; proxy != nullptr; proxy = proxy->nextOnObject) {
                 if (proxy->syncedVersion == proxy->object->TransformVersion())
                     continue;
-                Push(*proxy, ReadShapeValues(proxy->kind, *proxy->collider));
                 ++synced;
+                // Most moves are a shot's, with its shape as it was: noted without reading it whole.
+                if (proxy->tree == &moving && proxy->reachKnown && SameShape(*proxy) &&
+                    CanDeferMove(*proxy)) {
+                    DeferPose(*proxy);
+                    continue;
+                }
+                Push(*proxy, ReadShapeValues(proxy->kind, *proxy->collider));
             }
         }
         moved.clear();
