@@ -248,6 +248,9 @@ std::string UsageText() {
            "                [--script FILE] [--besides FILE]... [--horizon S] [--seed N] [--assets DIR]\n"
            "                [--data-dir DIR]\n"
            "      searches the level for a steering line\n"
+           "  heartrun solve --scene N --players N [--profile weak|novice|expert] [--seed N] [--jobs N]\n"
+           "                [--report FILE] [--assets DIR] [--data-dir DIR]\n"
+           "      plays the level with simulated players\n"
            "  heartrun --version | --help\n"
            "exit codes: 0 done, 1 failed to run, 2 bad command line, scene or script\n";
 }

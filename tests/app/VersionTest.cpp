@@ -21,6 +21,7 @@ TEST(Version, HelpAfterAnySubcommandPrintsTheUsageAndSucceeds) {
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_TRUE(run.out.starts_with("usage:\n")) << run.out;
         EXPECT_NE(run.out.find("heartrun solve --scene N"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("heartrun solve --scene N --players N"), std::string::npos) << run.out;
         EXPECT_EQ(run.err, "");
     }
     const BinaryRun wrong = RunHeartrun("solve --helps");
