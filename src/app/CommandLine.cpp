@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+#include <utility>
 
 #include "app/OptionWord.h"
 #include "app/ParseNumber.h"
@@ -64,6 +66,191 @@ Result<RunOptions> Fail(const std::string& message) {
     return Result<RunOptions>::Fail(message);
 }
 
+// Each reader below answers true when the option was one of its own and is taken, false when
+// it belongs to another reader, and a failure when its value is bad.
+Result<bool> Refuse(const std::string& message) {
+    return Result<bool>::Fail(message);
+}
+
+// What the words ask for besides the options' values: which kind of run it is.
+struct RunKind {
+    bool headless = false;
+    bool checkScenes = false;
+    bool levels = false;
+    bool version = false;
+    bool help = false;
+    std::string headlessOnlyFlag;  // the last option that means nothing without --headless or --screenshot
+};
+
+// Where the game plays from: the scene, the folders, the random seed.
+Result<bool> ReadPlaceOption(OptionWord& option, RunOptions& options) {
+    const std::string& flag = option.Flag();
+    std::string value;
+    if (flag == "--scene") {
+        long long n = 0;
+        if (!option.TakeValue(value) || !ParseInt(value, 0, 99, n))
+            return Refuse("--scene needs a scene index from 0 to 99");
+        options.scene = static_cast<int>(n);
+    } else if (flag == "--data-dir") {
+        if (!option.TakeValue(value) || value.empty())
+            return Refuse("--data-dir needs a folder");
+        options.dataDir = value;
+    } else if (flag == "--assets") {
+        if (!option.TakeValue(value) || value.empty())
+            return Refuse("--assets needs a folder");
+        options.assetsDir = value;
+    } else if (flag == "--seed") {
+        if (!option.TakeValue(value) || !ParseUnsigned(value, options.seed))
+            return Refuse("--seed needs a whole number 0 or more");
+        options.hasSeed = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// "WxH", 16 to 16384 pixels a side.
+bool ParseWindowSize(const std::string& text, RunOptions& options) {
+    long long w = 0;
+    long long h = 0;
+    const std::size_t at = text.find('x');
+    if (at == std::string::npos || !ParseInt(text.substr(0, at), 16, 16384, w) ||
+        !ParseInt(text.substr(at + 1), 16, 16384, h))
+        return false;
+    options.windowWidth = static_cast<int>(w);
+    options.windowHeight = static_cast<int>(h);
+    return true;
+}
+
+// How the window looks and paces itself.
+Result<bool> ReadWindowOption(OptionWord& option, RunOptions& options) {
+    const std::string& flag = option.Flag();
+    const bool bare = !option.HasInlineValue();
+    std::string value;
+    if (flag == "--window") {
+        if (!option.TakeValue(value))
+            return Refuse("--window needs a size such as 540x960");
+        if (!ParseWindowSize(value, options))
+            return Refuse("--window needs a size such as 540x960 (16 to 16384 pixels a side)");
+    } else if (flag == "--safe-area") {
+        if (!option.TakeValue(value) || !ParseSafeArea(value, options.safeArea))
+            return Refuse(
+                "--safe-area needs four sides in window pixels, top,right,bottom,left, such as 47,0,34,0");
+    } else if (flag == "--max-fps") {
+        long long fps = 0;
+        if (!option.TakeValue(value) || !ParseInt(value, 10, 1000, fps))
+            return Refuse("--max-fps needs a whole number of frames a second from 10 to 1000");
+        options.maxFps = static_cast<int>(fps);
+    } else if (flag == "--fullscreen" && bare) {
+        options.fullscreen = true;
+    } else if (flag == "--stats" && bare) {
+        options.stats = true;
+    } else if (flag == "--debug-draw" && bare) {
+        options.debugDraw = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// What a run without a window reads and writes.
+Result<bool> ReadRunOption(OptionWord& option, RunOptions& options, RunKind& kind) {
+    const std::string& flag = option.Flag();
+    std::string value;
+    if (flag == "--script") {
+        if (!option.TakeValue(value) || value.empty())
+            return Refuse("--script needs a file");
+        options.scriptFile = value;
+    } else if (flag == "--seconds") {
+        if (!option.TakeValue(value) || !ParseFiniteNumber(value, options.seconds) ||
+            options.seconds <= 0.0 || options.seconds > RunOptions::MaxSeconds) {
+            return Refuse("--seconds needs a number of seconds above 0 and at most 10000000 (" +
+                          std::string(value.empty() ? "nothing" : QuotedInput::Of(value)) + " given)");
+        }
+        return true;
+    } else if (flag == "--fps") {
+        // The engine counts a frame longer than 0.1 s as 0.1 s, so slower rates would not
+        // simulate the time they claim.
+        if (!option.TakeValue(value) || !ParseFiniteNumber(value, options.fps) || options.fps < 10.0 ||
+            options.fps > 10000.0) {
+            return Refuse("--fps needs a frame rate from 10 to 10000");
+        }
+    } else if (flag == "--report") {
+        if (!option.TakeValue(value) || value.empty())
+            return Refuse("--report needs a file, or - for standard output");
+        options.reportFile = value;
+    } else if (flag == "--screenshot") {
+        if (!option.TakeValue(value) || !value.ends_with(".png"))
+            return Refuse("--screenshot needs a file name ending in .png");
+        options.screenshotFile = value;
+        return true;
+    } else if (flag == "--audio-out") {
+        if (!option.TakeValue(value) || !value.ends_with(".wav") || value.size() <= 4)
+            return Refuse("--audio-out needs a file name ending in .wav");
+        options.audioOutFile = value;
+    } else {
+        return false;
+    }
+    kind.headlessOnlyFlag = flag;
+    return true;
+}
+
+// The words that choose the kind of run; none takes a value.
+bool ReadKindOption(const OptionWord& option, RunKind& kind) {
+    static constexpr std::pair<std::string_view, bool RunKind::*> Words[] = {
+        {"--headless", &RunKind::headless}, {"--check-scenes", &RunKind::checkScenes},
+        {"--levels", &RunKind::levels},     {"--version", &RunKind::version},
+        {"--help", &RunKind::help},         {"-h", &RunKind::help},
+    };
+    if (option.HasInlineValue())
+        return false;
+    for (const auto& [word, chosen] : Words) {
+        if (option.Flag() == word) {
+            kind.*chosen = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+Result<bool> ReadOption(OptionWord& option, RunOptions& options, RunKind& kind) {
+    Result<bool> taken = ReadPlaceOption(option, options);
+    if (taken && !*taken)
+        taken = ReadWindowOption(option, options);
+    if (taken && !*taken)
+        taken = ReadRunOption(option, options, kind);
+    if (taken && !*taken)
+        taken = ReadKindOption(option, kind);
+    return taken;
+}
+
+Status ChooseMode(const RunKind& kind, RunOptions& options) {
+    if (kind.help) {
+        options.mode = RunOptions::Mode::Help;
+    } else if (kind.version) {
+        options.mode = RunOptions::Mode::Version;
+    } else if (kind.checkScenes) {
+        options.mode = RunOptions::Mode::CheckScenes;
+    } else if (kind.levels) {
+        options.mode = RunOptions::Mode::Levels;
+    } else if (!options.screenshotFile.empty()) {
+        if (kind.headless)
+            return Status::Fail("--screenshot and --headless are two kinds of run; choose one");
+        options.mode = RunOptions::Mode::Screenshot;
+    } else if (kind.headless) {
+        options.mode = RunOptions::Mode::Headless;
+    } else if (!kind.headlessOnlyFlag.empty()) {
+        return Status::Fail(kind.headlessOnlyFlag +
+                            " belongs to a run without a window: add --headless (or --screenshot FILE.png)");
+    }
+    const bool windowless =
+        options.mode == RunOptions::Mode::Headless || options.mode == RunOptions::Mode::Screenshot;
+    if (windowless && options.scriptFile.empty() && options.seconds <= 0.0)
+        return Status::Fail(
+            "a run without a window needs an end: --script FILE (ending with quit) or --seconds S");
+    return Status::Ok();
+}
+
 }  // namespace
 
 Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
@@ -75,145 +262,20 @@ Result<RunOptions> ParseCommandLine(const std::vector<std::string>& args) {
         options.saveShowArgs.assign(args.begin() + 2, args.end());
         return options;
     }
-    bool headless = false;
-    bool checkScenes = false;
-    bool levels = false;
-    bool version = false;
-    bool help = false;
-    bool headlessOnly = false;  // a flag that means nothing without --headless or --screenshot
-    std::string headlessFlag;
+    RunKind kind;
     for (std::size_t i = 0; i < args.size(); ++i) {
         OptionWord option(args, i);
-        const std::string& flag = option.Flag();
-        const std::string& word = option.Word();
-        std::string value;
-        auto takeValue = [&]() { return option.TakeValue(value); };
-        auto noValue = [&]() { return !option.HasInlineValue(); };
-
-        if (flag == "--scene") {
-            long long n = 0;
-            if (!takeValue() || !ParseInt(value, 0, 99, n))
-                return Fail("--scene needs a scene index from 0 to 99");
-            options.scene = static_cast<int>(n);
-        } else if (flag == "--data-dir") {
-            if (!takeValue() || value.empty())
-                return Fail("--data-dir needs a folder");
-            options.dataDir = value;
-        } else if (flag == "--assets") {
-            if (!takeValue() || value.empty())
-                return Fail("--assets needs a folder");
-            options.assetsDir = value;
-        } else if (flag == "--window") {
-            long long w = 0;
-            long long h = 0;
-            if (!takeValue())
-                return Fail("--window needs a size such as 540x960");
-            const std::size_t at = value.find('x');
-            if (at == std::string::npos || !ParseInt(value.substr(0, at), 16, 16384, w) ||
-                !ParseInt(value.substr(at + 1), 16, 16384, h)) {
-                return Fail("--window needs a size such as 540x960 (16 to 16384 pixels a side)");
-            }
-            options.windowWidth = static_cast<int>(w);
-            options.windowHeight = static_cast<int>(h);
-        } else if (flag == "--safe-area") {
-            if (!takeValue() || !ParseSafeArea(value, options.safeArea))
-                return Fail(
-                    "--safe-area needs four sides in window pixels, top,right,bottom,left, such as "
-                    "47,0,34,0");
-        } else if (flag == "--fullscreen" && noValue()) {
-            options.fullscreen = true;
-        } else if (flag == "--stats" && noValue()) {
-            options.stats = true;
-        } else if (flag == "--max-fps") {
-            long long fps = 0;
-            if (!takeValue() || !ParseInt(value, 10, 1000, fps))
-                return Fail("--max-fps needs a whole number of frames a second from 10 to 1000");
-            options.maxFps = static_cast<int>(fps);
-        } else if (flag == "--debug-draw" && noValue()) {
-            options.debugDraw = true;
-        } else if (flag == "--seed") {
-            if (!takeValue() || !ParseUnsigned(value, options.seed))
-                return Fail("--seed needs a whole number 0 or more");
-            options.hasSeed = true;
-        } else if (flag == "--version" && noValue()) {
-            version = true;
-        } else if ((flag == "--help" || flag == "-h") && noValue()) {
-            help = true;
-        } else if (flag == "--check-scenes" && noValue()) {
-            checkScenes = true;
-        } else if (flag == "--levels" && noValue()) {
-            levels = true;
-        } else if (flag == "--headless" && noValue()) {
-            headless = true;
-        } else if (flag == "--script") {
-            if (!takeValue() || value.empty())
-                return Fail("--script needs a file");
-            options.scriptFile = value;
-            headlessOnly = true;
-            headlessFlag = "--script";
-        } else if (flag == "--seconds") {
-            if (!takeValue() || !ParseFiniteNumber(value, options.seconds) || options.seconds <= 0.0 ||
-                options.seconds > RunOptions::MaxSeconds) {
-                return Fail("--seconds needs a number of seconds above 0 and at most 10000000 (" +
-                            std::string(value.empty() ? "nothing" : QuotedInput::Of(value)) + " given)");
-            }
-        } else if (flag == "--fps") {
-            // The engine counts a frame longer than 0.1 s as 0.1 s, so slower rates would not
-            // simulate the time they claim.
-            if (!takeValue() || !ParseFiniteNumber(value, options.fps) || options.fps < 10.0 ||
-                options.fps > 10000.0) {
-                return Fail("--fps needs a frame rate from 10 to 10000");
-            }
-            headlessOnly = true;
-            headlessFlag = "--fps";
-        } else if (flag == "--report") {
-            if (!takeValue() || value.empty())
-                return Fail("--report needs a file, or - for standard output");
-            options.reportFile = value;
-            headlessOnly = true;
-            headlessFlag = "--report";
-        } else if (flag == "--screenshot") {
-            if (!takeValue() || value.empty())
-                return Fail("--screenshot needs a file name ending in .png");
-            if (!value.ends_with(".png"))
-                return Fail("--screenshot needs a file name ending in .png");
-            options.screenshotFile = value;
-        } else if (flag == "--audio-out") {
-            if (!takeValue() || !value.ends_with(".wav") || value.size() <= 4)
-                return Fail("--audio-out needs a file name ending in .wav");
-            options.audioOutFile = value;
-            headlessOnly = true;
-            headlessFlag = "--audio-out";
-        } else if (flag.starts_with("-")) {
-            return Fail("unknown option " + QuotedInput::Bare(word) + "; " + Accepted);
-        } else {
-            return Fail("unexpected word " + QuotedInput::Of(word) + "; " + Accepted);
-        }
+        const Result<bool> taken = ReadOption(option, options, kind);
+        if (!taken)
+            return Fail(taken.Error());
+        if (*taken)
+            continue;
+        if (option.Flag().starts_with("-"))
+            return Fail("unknown option " + QuotedInput::Bare(option.Word()) + "; " + Accepted);
+        return Fail("unexpected word " + QuotedInput::Of(option.Word()) + "; " + Accepted);
     }
-    if (help) {
-        options.mode = RunOptions::Mode::Help;
-    } else if (version) {
-        options.mode = RunOptions::Mode::Version;
-    } else if (checkScenes) {
-        options.mode = RunOptions::Mode::CheckScenes;
-    } else if (levels) {
-        options.mode = RunOptions::Mode::Levels;
-    } else if (!options.screenshotFile.empty()) {
-        if (headless)
-            return Fail("--screenshot and --headless are two kinds of run; choose one");
-        options.mode = RunOptions::Mode::Screenshot;
-    } else if (headless) {
-        options.mode = RunOptions::Mode::Headless;
-    } else if (headlessOnly) {
-        return Fail(headlessFlag +
-                    " belongs to a run without a window: add --headless (or --screenshot FILE.png)");
-    }
-    if (options.mode == RunOptions::Mode::Headless || options.mode == RunOptions::Mode::Screenshot) {
-        if (options.scriptFile.empty() && options.seconds <= 0.0) {
-            return Fail(
-                "a run without a window needs an end: --script FILE (ending with quit) or --seconds S");
-        }
-    }
+    if (const Status chosen = ChooseMode(kind, options); !chosen)
+        return Fail(chosen.Error());
     return options;
 }
 
