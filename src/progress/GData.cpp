@@ -40,6 +40,17 @@ void ForEachField(Fn fn) {
     fn("PermanBoost", GData::PermanBoost);
 }
 
+// A level's members of the record beside its entry in the store, one list for both directions
+// as above.
+template <class Record, class Level, class Fn>
+void ForEachLevelMapping(Record& data, const LegacyLevel& legacy, Level& level, Fn fn) {
+    fn(data.*legacy.blackHeart, level.blackHeart);
+    fn(data.*legacy.complete, level.complete);
+    fn(data.*legacy.allHearts, level.allHearts);
+    fn(data.*legacy.timeTrial, level.timeTrial);
+    fn(data.*legacy.time, level.time);
+}
+
 // A level the record knows but the table lacks (a test's table) reads as nothing stored.
 LevelProgress* StoredLevel(const LegacyLevel& legacy) {
     const std::optional<std::size_t> index = LevelTable::IndexOfKey(legacy.key);
@@ -100,14 +111,9 @@ SaveData GData::Snapshot() {
     ForEachMapping(data, [](auto& member, const auto& field) { member = field; });
     data.blackH = 0;
     for (const LegacyLevel& legacy : LegacyLevels()) {
-        const LevelProgress* level = StoredLevel(legacy);
-        if (level == nullptr)
-            continue;
-        data.*legacy.blackHeart = level->blackHeart;
-        data.*legacy.complete = level->complete;
-        data.*legacy.allHearts = level->allHearts;
-        data.*legacy.timeTrial = level->timeTrial;
-        data.*legacy.time = level->time;
+        if (const LevelProgress* level = StoredLevel(legacy))
+            ForEachLevelMapping(data, legacy, *level,
+                                [](auto& member, const auto& field) { member = field; });
     }
     return data;
 }
@@ -115,14 +121,9 @@ SaveData GData::Snapshot() {
 void GData::Restore(const SaveData& data) {
     ForEachMapping(data, [](const auto& member, auto& field) { field = member; });
     for (const LegacyLevel& legacy : LegacyLevels()) {
-        LevelProgress* level = StoredLevel(legacy);
-        if (level == nullptr)
-            continue;
-        level->blackHeart = data.*legacy.blackHeart;
-        level->complete = data.*legacy.complete;
-        level->allHearts = data.*legacy.allHearts;
-        level->timeTrial = data.*legacy.timeTrial;
-        level->time = data.*legacy.time;
+        if (LevelProgress* level = StoredLevel(legacy))
+            ForEachLevelMapping(data, legacy, *level,
+                                [](const auto& member, auto& field) { field = member; });
     }
 }
 
