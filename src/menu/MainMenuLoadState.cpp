@@ -41,6 +41,64 @@ void DimPrice(SceneObject* cover, int price) {
         cover->SetActive(GData::totalCorazones < price);
 }
 
+// The card's best time and most hearts, blank before the level's first finish.
+void ShowRecords(const Botones& card, const LevelProgress& level) {
+    // A level finished before its records were kept shows none until its next finish.
+    if (card.bestTime != nullptr)
+        card.bestTime->SetText(level.bestTime > 0.0f ? "Best " + TimeText(level.bestTime) : std::string());
+    if (card.mostHearts != nullptr)
+        card.mostHearts->SetText(level.finishes > 0 ? "Hearts " + std::to_string(level.mostHearts)
+                                                    : std::string());
+}
+
+// Each card shows its records and badges, and a complete level opens the card after it.
+void DressLevelCards(Level& entry, std::span<const LevelRow> levels) {
+    const std::size_t sets = entry.level.size();
+    for (std::size_t n = 0; n < levels.size(); ++n) {
+        const LevelProgress& level = GData::Level(levels[n]);
+        if (n < sets)
+            ShowRecords(entry.level[n], level);
+        if (!level.complete)
+            continue;
+        const std::size_t next = n + 1;
+        // A level whose scene is not built yet keeps its locked look, whatever the flags say.
+        if (next < levels.size() && next < sets && SceneAvailability::Has(levels[next].scene)) {
+            Show(entry.level[next].botonesLevelUnlocked);
+            Hide(entry.level[next].botonesLevelLocked);
+        }
+        if (n >= sets)
+            continue;
+        Botones& own = entry.level[n];
+        if (level.allHearts)
+            Show(own.completoTotalCorazon);
+        if (level.blackHeart)
+            Show(own.completoCorazonNegro);
+        if (level.timeTrial)
+            Show(own.completoTimeRace);
+    }
+}
+
+// The secret level shows once the chapter's three black hearts are stored; its badges once
+// every level of the chapter has the matching result.
+void DressSecretLevel(Level& entry, std::span<const LevelRow> levels) {
+    bool allBlackHearts = true;
+    bool allFullClear = true;
+    bool allTimeTrial = true;
+    for (const LevelRow& row : levels) {
+        const LevelProgress& level = GData::Level(row);
+        allBlackHearts = allBlackHearts && level.blackHeart;
+        allFullClear = allFullClear && level.complete && level.allHearts;
+        allTimeTrial = allTimeTrial && level.complete && level.timeTrial;
+    }
+    if (!allBlackHearts)
+        return;
+    Show(entry.secretLevel);
+    if (allFullClear)
+        Show(entry.secretLevelFullClear);
+    if (allTimeTrial)
+        Show(entry.secretLevelCronometro);
+}
+
 }  // namespace
 
 void MainMenuLoadState::OnCreate() {
@@ -99,15 +157,6 @@ void MainMenuLoadState::UnlockChapter() {
     }
 }
 
-void MainMenuLoadState::ShowRecords(const Botones& card, const LevelProgress& level) {
-    // A level finished before its records were kept shows none until its next finish.
-    if (card.bestTime != nullptr)
-        card.bestTime->SetText(level.bestTime > 0.0f ? "Best " + TimeText(level.bestTime) : std::string());
-    if (card.mostHearts != nullptr)
-        card.mostHearts->SetText(level.finishes > 0 ? "Hearts " + std::to_string(level.mostHearts)
-                                                    : std::string());
-}
-
 bool MainMenuLoadState::IsChapterOpen(int chapter) {
     if (chapter < 1 || chapter > LevelTable::ChapterCount())
         return false;
@@ -129,49 +178,8 @@ void MainMenuLoadState::DressChapter(std::size_t chapter) {
         return;
     Level& entry = listaBotones.capitulos[chapter];
     const std::span<const LevelRow> levels = LevelsOfChapter(chapter);
-    const std::size_t sets = entry.level.size();
-
-    for (std::size_t n = 0; n < levels.size(); ++n) {
-        const LevelProgress& level = GData::Level(levels[n]);
-        if (n < sets)
-            ShowRecords(entry.level[n], level);
-        if (!level.complete)
-            continue;
-        const std::size_t next = n + 1;
-        // A level whose scene is not built yet keeps its locked look, whatever the flags say.
-        if (next < levels.size() && next < sets && SceneAvailability::Has(levels[next].scene)) {
-            Show(entry.level[next].botonesLevelUnlocked);
-            Hide(entry.level[next].botonesLevelLocked);
-        }
-        if (n >= sets)
-            continue;
-        Botones& own = entry.level[n];
-        if (level.allHearts)
-            Show(own.completoTotalCorazon);
-        if (level.blackHeart)
-            Show(own.completoCorazonNegro);
-        if (level.timeTrial)
-            Show(own.completoTimeRace);
-    }
-
-    // The secret level shows once the chapter's three black hearts are stored; its badges once
-    // every level of the chapter has the matching result.
-    bool allBlackHearts = true;
-    bool allFullClear = true;
-    bool allTimeTrial = true;
-    for (const LevelRow& row : levels) {
-        const LevelProgress& level = GData::Level(row);
-        allBlackHearts = allBlackHearts && level.blackHeart;
-        allFullClear = allFullClear && level.complete && level.allHearts;
-        allTimeTrial = allTimeTrial && level.complete && level.timeTrial;
-    }
-    if (!allBlackHearts)
-        return;
-    Show(entry.secretLevel);
-    if (allFullClear)
-        Show(entry.secretLevelFullClear);
-    if (allTimeTrial)
-        Show(entry.secretLevelCronometro);
+    DressLevelCards(entry, levels);
+    DressSecretLevel(entry, levels);
 }
 
 void MainMenuLoadState::LockUnbuiltLevels() {

@@ -9,7 +9,6 @@
 #include "platform/core/Behaviour.h"
 
 class GData;
-struct LevelProgress;
 class MenuScreens;
 class TextLabel;
 
@@ -54,8 +53,6 @@ public:
 private:
     void DressChapter(std::size_t chapter);
     void LockUnbuiltLevels();
-    // The card's best time and most hearts, blank before the level's first finish.
-    static void ShowRecords(const Botones& card, const LevelProgress& level);
     void OpenChapterAsked();
     void ShowHearts();
     void Save();
