@@ -50,6 +50,81 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+constexpr const char* KeyList = "(A, D, Left, Right, Up, Down, Space, Enter, Escape, P)";
+
+Status ReadKey(const std::vector<std::string>& words, ScriptAction& entry) {
+    entry.kind = ScriptAction::Kind::Key;
+    if (words.size() != 1)
+        return Status::Fail(std::string("key takes one key name ") + KeyList);
+    bool found = false;
+    for (const KeyName& k : KeyNames) {
+        if (SameLetters(words[0], k.name)) {
+            entry.key = k.key;
+            found = true;
+        }
+    }
+    if (!found)
+        return Status::Fail("unknown key " + QuotedInput::Of(words[0]) + " " + KeyList);
+    return Status::Ok();
+}
+
+Status ReadTouch(const std::vector<std::string>& words, ScriptAction& entry) {
+    entry.kind = ScriptAction::Kind::Touch;
+    double x = 0.0;
+    double y = 0.0;
+    if (words.size() < 2 || words.size() > 3 || !ParseFiniteNumber(words[0], x) ||
+        !ParseFiniteNumber(words[1], y) || x < 0.0 || x > 1.0 || y < 0.0 || y > 1.0) {
+        return Status::Fail(
+            "touch takes X Y as fractions of the width and height (0 to 1), and optionally HOLD_SECONDS");
+    }
+    entry.place = glm::vec2(static_cast<float>(x), static_cast<float>(y));
+    if (words.size() == 3 && (!ParseFiniteNumber(words[2], entry.holdSeconds) || entry.holdSeconds <= 0.0))
+        return Status::Fail("a touch's hold is a number of seconds above 0, got " +
+                            QuotedInput::Of(words[2]));
+    return Status::Ok();
+}
+
+// One line without its comment, trimmed and not empty.
+Result<ScriptAction> ReadAction(const std::string& line) {
+    std::istringstream words(line);
+    std::string timeText;
+    std::string action;
+    words >> timeText >> action;
+    ScriptAction entry;
+    if (!ParseFiniteNumber(timeText, entry.time) || entry.time < 0.0) {
+        return Result<ScriptAction>::Fail("a line starts with its time in decimal seconds (0 or more), got " +
+                                          QuotedInput::Of(timeText));
+    }
+    std::vector<std::string> rest;
+    for (std::string word; words >> word;)
+        rest.push_back(word);
+    Status read = Status::Ok();
+    if (action == "key") {
+        read = ReadKey(rest, entry);
+    } else if (action == "touch") {
+        read = ReadTouch(rest, entry);
+    } else if (action == "press") {
+        entry.kind = ScriptAction::Kind::Press;
+        // The name is the rest of the line, so names with spaces work.
+        const std::size_t at = line.find("press");
+        entry.objectName = Trim(std::string_view(line).substr(at + 5));
+        if (entry.objectName.empty())
+            read = Status::Fail("press takes the name of an object");
+    } else if (action == "background" || action == "quit") {
+        entry.kind = action == "quit" ? ScriptAction::Kind::Quit : ScriptAction::Kind::Background;
+        if (!rest.empty())
+            read = Status::Fail(action + " takes nothing");
+    } else if (action.empty()) {
+        read = Status::Fail("a time needs an action (key, touch, press, background, quit)");
+    } else {
+        read = Status::Fail("unknown action " + QuotedInput::Of(action) +
+                            " (key, touch, press, background, quit)");
+    }
+    if (!read)
+        return Result<ScriptAction>::Fail(read.Error());
+    return entry;
+}
+
 }  // namespace
 
 bool Script::HasQuit() const {
@@ -72,73 +147,11 @@ Result<Script> ReadScript(std::string_view text, const std::string& file) {
         const std::string line = Trim(raw);
         if (line.empty())
             continue;
-        auto fail = [&](const std::string& message) {
-            return Result<Script>::Fail(file + ":" + std::to_string(lineNumber) + ": " + message);
-        };
-        std::istringstream words(line);
-        std::string timeText;
-        std::string action;
-        words >> timeText >> action;
-        ScriptAction entry;
-        entry.line = lineNumber;
-        if (!ParseFiniteNumber(timeText, entry.time) || entry.time < 0.0) {
-            return fail("a line starts with its time in decimal seconds (0 or more), got " +
-                        QuotedInput::Of(timeText));
-        }
-        std::vector<std::string> rest;
-        for (std::string word; words >> word;)
-            rest.push_back(word);
-        if (action == "key") {
-            entry.kind = ScriptAction::Kind::Key;
-            if (rest.size() != 1)
-                return fail("key takes one key name (A, D, Left, Right, Up, Down, Space, Enter, Escape, P)");
-            bool found = false;
-            for (const KeyName& k : KeyNames) {
-                if (SameLetters(rest[0], k.name)) {
-                    entry.key = k.key;
-                    found = true;
-                }
-            }
-            if (!found)
-                return fail("unknown key " + QuotedInput::Of(rest[0]) +
-                            " (A, D, Left, Right, Up, Down, Space, Enter, Escape, P)");
-        } else if (action == "touch") {
-            entry.kind = ScriptAction::Kind::Touch;
-            double x = 0.0;
-            double y = 0.0;
-            if (rest.size() < 2 || rest.size() > 3 || !ParseFiniteNumber(rest[0], x) ||
-                !ParseFiniteNumber(rest[1], y) || x < 0.0 || x > 1.0 || y < 0.0 || y > 1.0) {
-                return fail(
-                    "touch takes X Y as fractions of the width and height (0 to 1), and optionally "
-                    "HOLD_SECONDS");
-            }
-            entry.place = glm::vec2(static_cast<float>(x), static_cast<float>(y));
-            if (rest.size() == 3 &&
-                (!ParseFiniteNumber(rest[2], entry.holdSeconds) || entry.holdSeconds <= 0.0)) {
-                return fail("a touch's hold is a number of seconds above 0, got " + QuotedInput::Of(rest[2]));
-            }
-        } else if (action == "press") {
-            entry.kind = ScriptAction::Kind::Press;
-            // The name is the rest of the line, so names with spaces work.
-            const std::size_t at = line.find("press");
-            entry.objectName = Trim(std::string_view(line).substr(at + 5));
-            if (entry.objectName.empty())
-                return fail("press takes the name of an object");
-        } else if (action == "background") {
-            entry.kind = ScriptAction::Kind::Background;
-            if (!rest.empty())
-                return fail("background takes nothing");
-        } else if (action == "quit") {
-            entry.kind = ScriptAction::Kind::Quit;
-            if (!rest.empty())
-                return fail("quit takes nothing");
-        } else if (action.empty()) {
-            return fail("a time needs an action (key, touch, press, background, quit)");
-        } else {
-            return fail("unknown action " + QuotedInput::Of(action) +
-                        " (key, touch, press, background, quit)");
-        }
-        script.actions.push_back(std::move(entry));
+        Result<ScriptAction> entry = ReadAction(line);
+        if (!entry)
+            return Result<Script>::Fail(file + ":" + std::to_string(lineNumber) + ": " + entry.Error());
+        entry->line = lineNumber;
+        script.actions.push_back(std::move(*entry));
     }
     std::stable_sort(script.actions.begin(), script.actions.end(),
                      [](const ScriptAction& a, const ScriptAction& b) { return a.time < b.time; });
