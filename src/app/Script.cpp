@@ -170,6 +170,12 @@ ScriptPlayer::ScriptPlayer(const Script& s, Engine& e) : script(s), engine(e) {
 }
 
 void ScriptPlayer::BeforeFrame(double frameTime) {
+    ReleaseDueTouches(frameTime);
+    while (next < script.actions.size() && script.actions[next].time <= frameTime + TimeSlack)
+        Perform(script.actions[next++], frameTime);
+}
+
+void ScriptPlayer::ReleaseDueTouches(double frameTime) {
     InputState& input = engine.Input();
     for (std::size_t i = 0; i < releases.size();) {
         if (frameTime + TimeSlack >= releases[i].due) {
@@ -179,40 +185,44 @@ void ScriptPlayer::BeforeFrame(double frameTime) {
             ++i;
         }
     }
-    while (next < script.actions.size() && script.actions[next].time <= frameTime + TimeSlack) {
-        const ScriptAction& action = script.actions[next++];
-        switch (action.kind) {
-            case ScriptAction::Kind::Key:
-                input.KeyPressed(action.key);
-                break;
-            case ScriptAction::Kind::Touch: {
-                const glm::vec2 position(action.place.x * static_cast<float>(input.DisplayWidth()),
-                                         action.place.y * static_cast<float>(input.DisplayHeight()));
-                const int id = nextTouchId++;
-                input.TouchDown(id, position);
-                // A tap ends in the next frame; a hold when its time is up, but never in this frame.
-                const double due = std::max(action.time + action.holdSeconds, frameTime + 2 * TimeSlack);
-                releases.push_back(Release{id, position, due});
-                break;
+}
+
+void ScriptPlayer::Perform(const ScriptAction& action, double frameTime) {
+    switch (action.kind) {
+        case ScriptAction::Kind::Key:
+            engine.Input().KeyPressed(action.key);
+            break;
+        case ScriptAction::Kind::Touch:
+            BeginTouch(action, frameTime);
+            break;
+        case ScriptAction::Kind::Press:
+            if (SceneObject* object = engine.ActiveScene().Find(action.objectName)) {
+                engine.QueuePress(*object);
+            } else {
+                Log::Error("script", script.file, ":", action.line, ": no active object named ",
+                           QuotedInput::Of(action.objectName), " to press at ", frameTime, " s");
             }
-            case ScriptAction::Kind::Press:
-                if (SceneObject* object = engine.ActiveScene().Find(action.objectName)) {
-                    engine.QueuePress(*object);
-                } else {
-                    Log::Error("script", script.file, ":", action.line, ": no active object named ",
-                               QuotedInput::Of(action.objectName), " to press at ", frameTime, " s");
-                }
-                break;
-            case ScriptAction::Kind::Background:
-                // As a window losing its focus would: before the frame, with its events.
-                engine.NotifyBackground();
-                break;
-            case ScriptAction::Kind::Quit:
-                App::Quit();
-                quitAsked = true;
-                break;
-        }
+            break;
+        case ScriptAction::Kind::Background:
+            // As a window losing its focus would: before the frame, with its events.
+            engine.NotifyBackground();
+            break;
+        case ScriptAction::Kind::Quit:
+            App::Quit();
+            quitAsked = true;
+            break;
     }
+}
+
+void ScriptPlayer::BeginTouch(const ScriptAction& action, double frameTime) {
+    InputState& input = engine.Input();
+    const glm::vec2 position(action.place.x * static_cast<float>(input.DisplayWidth()),
+                             action.place.y * static_cast<float>(input.DisplayHeight()));
+    const int id = nextTouchId++;
+    input.TouchDown(id, position);
+    // A tap ends in the next frame; a hold when its time is up, but never in this frame.
+    const double due = std::max(action.time + action.holdSeconds, frameTime + 2 * TimeSlack);
+    releases.push_back(Release{id, position, due});
 }
 
 Result<Script> ReadOptionalScriptFile(const std::string& path) {

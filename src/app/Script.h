@@ -58,6 +58,10 @@ private:
         double due = 0.0;
     };
 
+    void ReleaseDueTouches(double frameTime);
+    void Perform(const ScriptAction& action, double frameTime);
+    void BeginTouch(const ScriptAction& action, double frameTime);
+
     const Script& script;
     Engine& engine;
     std::size_t next = 0;
