@@ -111,6 +111,31 @@ int Play(const RunOptions& options) {
     return PlayWindowed(session, options);
 }
 
+int RunMode(const RunOptions& options) {
+    switch (options.mode) {
+        case RunOptions::Mode::Help:
+            std::cout << UsageText();
+            return 0;
+        case RunOptions::Mode::Version:
+            std::cout << "heartrun " << HEARTRUN_VERSION << "\n";
+            return 0;
+        case RunOptions::Mode::SaveShow:
+            return RunSaveShow(options.saveShowArgs);
+        case RunOptions::Mode::Levels:
+            std::cout << LevelTable::Json();
+            return 0;
+        case RunOptions::Mode::CheckScenes:
+            return RunCheckScenes(options);
+        case RunOptions::Mode::Headless:
+            return RunHeadless(options);
+        case RunOptions::Mode::Screenshot:
+            return TakeScreenshot(options);
+        case RunOptions::Mode::Play:
+            return Play(options);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,26 +161,5 @@ int main(int argc, char** argv) {
         std::cerr << "heartrun: " << sound.Error() << "\n";
         return 1;
     }
-    switch (options.mode) {
-        case RunOptions::Mode::Help:
-            std::cout << UsageText();
-            return 0;
-        case RunOptions::Mode::Version:
-            std::cout << "heartrun " << HEARTRUN_VERSION << "\n";
-            return 0;
-        case RunOptions::Mode::SaveShow:
-            return RunSaveShow(options.saveShowArgs);
-        case RunOptions::Mode::Levels:
-            std::cout << LevelTable::Json();
-            return 0;
-        case RunOptions::Mode::CheckScenes:
-            return RunCheckScenes(options);
-        case RunOptions::Mode::Headless:
-            return RunHeadless(options);
-        case RunOptions::Mode::Screenshot:
-            return TakeScreenshot(options);
-        case RunOptions::Mode::Play:
-            return Play(options);
-    }
-    return 0;
+    return RunMode(options);
 }
