@@ -506,11 +506,20 @@ def checkpoint_objects(zs):
 
 
 def wall_objects(gate_list, color=None, every_other=None):
-    """Every gate as a ring of wall segments; color tints them when given, every_other tints
-    every second gate, so neighbouring rings read apart down the tube."""
+    """Every gate as a ring of wall segments (gates at one depth make one ring, open in several
+    places); color tints them when given, every_other tints every second ring, so neighbouring
+    rings read apart down the tube."""
     walls = []
-    for gi, (z, low, high) in enumerate(gate_list):
-        segments = wall_segments(gi + 1, z, low, high)
+    depths = []
+    for z, _, _ in gate_list:
+        if z not in depths:
+            depths.append(z)
+    for gi, depth in enumerate(depths):
+        segments = []
+        for z, low, high in (g for g in gate_list if g[0] == depth):
+            for segment in wall_segments(gi + 1, z, low, high):
+                segment["name"] = "Wall %d.%d" % (gi + 1, len(segments) + 1)
+                segments.append(segment)
         tint = every_other if every_other is not None and gi % 2 == 1 else color
         if tint is not None:
             for segment in segments:

@@ -13,7 +13,9 @@ section after another, each after a calm stretch and mostly easiest first (from 
 harder pattern sometimes opens a section: a sorted order tried there made worse levels). One
 scripted finishing line is steered through the patterns; rings of wall open round it and
 hazards are aimed beside it. The time-trial line leaves it after the first checkpoint for the
-ring on the other side of the tube, where no wall stands, so no gap has to fit it. The layout
+ring on the other side of the tube and comes back onto it; the ring sits where the detour turns
+back, in a keyhole of wall that no runner holding its side can pass through it by (keyhole_walls,
+keyhole_leak), so only a runner who steers for the ring takes it. The layout
 is tried by seed until it passes the checks of the design (`sound_level`): both lines pass
 every ring, a straight run from the start and from every respawn point meets a wall, nothing
 rests inside a wall, every ring and hazard is in sight 1.5 s before it must be acted on, a
@@ -106,19 +108,19 @@ LEVELS = {
     4: {"seed": 404, "new": "missile chase", "calm": 6.0, "half_gap": (40.0, 34.0), "spacing": 1.2, "lanes": [3, 4, 5], "rest": 0.5,
         "sections": [["slalom", "torpedo lanes"], ["funnel", "missile chase", "slalom"],
                      ["swallow lanes", "slalom", "missile chase"], ["slalom", "missile chase", "funnel"]]},
-    5: {"seed": 505, "new": "mine field", "calm": 6.0, "half_gap": (29.0, 24.0), "spacing": 1.1, "lanes": [4, 5], "rest": 0.5,
+    5: {"seed": 505, "new": "mine field", "calm": 6.0, "half_gap": (34.0, 29.0), "spacing": 1.1, "lanes": [4, 5], "rest": 0.5,
         "sections": [["slalom", "missile chase"], ["funnel", "mine field", "slalom"],
                      ["torpedo lanes", "slalom", "mine field"], ["slalom", "mine field", "swallow lanes", "funnel"]]},
-    6: {"seed": 606, "new": "full turn", "calm": 5.5, "half_gap": (39.75, 33.75), "spacing": 1.0, "lanes": [4, 5], "rest": 0.25,
+    6: {"seed": 606, "new": "full turn", "calm": 5.5, "half_gap": (37.75, 31.75), "spacing": 1.0, "lanes": [4, 5], "rest": 0.25,
         "sections": [["slalom", "full turn"], ["mine field", "slalom", "full turn"],
                      ["missile chase", "funnel", "full turn"], ["torpedo lanes", "slalom", "mine field", "full turn"]]},
-    7: {"seed": 707, "new": "cannon duel", "cannon shot": "Torpedo1", "calm": 5.0, "half_gap": (24.5, 19.5), "spacing": 0.95, "lanes": [4, 5, 6], "rest": 0.25,
+    7: {"seed": 707, "new": "cannon duel", "cannon shot": "Torpedo1", "calm": 5.0, "half_gap": (37.5, 32.5), "spacing": 0.95, "lanes": [4, 5, 6], "rest": 0.25,
         "sections": [["slalom", "cannon duel"], ["mine field", "full turn", "cannon duel"],
                      ["funnel", "missile chase", "full turn"], ["swallow lanes", "slalom", "cannon duel", "full turn"]]},
-    8: {"seed": 808, "new": "double gate", "cannon shot": "Torpedo0", "calm": 5.0, "half_gap": (37.0, 31.0), "spacing": 0.95, "lanes": [4, 5, 6], "rest": 0.25,
+    8: {"seed": 808, "new": "double gate", "cannon shot": "Torpedo0", "calm": 5.0, "half_gap": (36.0, 30.0), "spacing": 0.95, "lanes": [4, 5, 6], "rest": 0.25,
         "sections": [["slalom", "double gate"], ["missile chase", "slalom", "double gate"],
                      ["cannon duel", "full turn", "double gate"], ["mine field", "slalom", "cannon duel", "double gate"]]},
-    9: {"seed": 919, "new": "spiral", "cannon shot": "Torpedo0", "calm": 5.0, "half_gap": (33.0, 27.0), "spacing": 0.9, "lanes": [4, 5, 6], "rest": 0.25,
+    9: {"seed": 919, "new": "spiral", "cannon shot": "Torpedo0", "calm": 5.0, "half_gap": (32.6, 26.6), "spacing": 0.9, "lanes": [4, 5, 6], "rest": 0.25,
         "sections": [["slalom", "spiral"], ["cannon duel", "spiral", "full turn"],
                      ["mine field", "double gate", "missile chase", "spiral"],
                      ["swallow lanes", "slalom", "cannon duel", "double gate", "spiral"]]},
@@ -777,19 +779,141 @@ def layout(cfg, seed):
             "black_z": black_z}
 
 
+# Units after the first checkpoint where the time-trial detour may leave the finishing line:
+# the first whose turn lies far round from the line and in sight from the respawn point.
+REJOIN_MOST = 3.0     # degrees between the time-trial line and the finishing line after the detour
+RING_OFF_LINE = 60.0  # degrees from the finishing line to the time-trial ring, at least
+DETOUR_AFTER = (8.0, 12.0, 16.0, 20.0, 24.0, 28.0)
+
+
 def lines(cfg, level):
     """The finishing line and the time-trial line, which leaves it after the first checkpoint
-    for the ring on the other side of the tube and comes back to it before the next pattern."""
+    for the ring on the other side of the tube and comes back to it before the next pattern;
+    the ring sits where the detour turns back, in its keyhole."""
     length = level["length"]
     main_presses = steering_schedule(level["seed"], level["segments"], length)
     main = Path(main_presses, length)
     cp = level["checkpoints"][0]
-    trial_presses = kit.trial_schedule(main_presses, main.run, detour_z=cp + 8.0)
-    trial = Path(trial_presses, length)
-    ring = kit.trial_ring(main.run, trial.run, checkpoint_z=cp, places=20)
-    if abs(wrap(ring["gate_angle"] - main.angle_at(ring["gate_z"]))) < 90:
-        raise kit.DesignError("the time-trial ring sits near the finishing line")
-    return main_presses, main, trial_presses, trial, ring
+    reasons = []
+    for after in DETOUR_AFTER:
+        trial_presses = kit.trial_schedule(main_presses, main.run, detour_z=cp + after)
+        trial = Path(trial_presses, length)
+        try:
+            # Past the detour the trial line must run the finishing line's course: every later
+            # ring opens round both, and one left off to the side would open them wide.
+            back = cp + after + BASE_SPEED * (kit.TRIAL_REJOIN_FRAMES + 30) / 60.0
+            if max(abs(wrap(trial.angle_at(z) - main.angle_at(z))) for z in (back, back + 20.0, back + 40.0)) > REJOIN_MOST:
+                raise kit.DesignError("the time-trial line does not come back to the finishing line")
+            ring = trial_turn(main, trial, detour_z=cp + after)
+            if abs(wrap(ring["gate_angle"] - main.angle_at(ring["gate_z"]))) < RING_OFF_LINE:
+                raise kit.DesignError("the time-trial ring sits near the finishing line")
+            if (ring["gate_z"] - KEYHOLE_REACH - (cp + 1.5)) / BASE_SPEED < WARNING_SECONDS:
+                raise kit.DesignError("the time-trial ring's keyhole is too near the respawn point")
+            keyhole = keyhole_walls(ring, trial, main)
+            return main_presses, main, trial_presses, trial, ring, keyhole
+        except kit.DesignError as error:
+            reasons.append(str(error))
+    raise kit.DesignError("; ".join(reasons))
+
+
+# The time-trial ring sits in a keyhole at the detour's turn: KEYHOLE_REACH units before and
+# after it a ring of wall stands with two frames, as narrow as serves, each side of the
+# trial line, KEYHOLE_HALF degrees from it (its sweep across a wall's depth at full sideways
+# speed and the edge margin). A line that turns back at the ring passes both; a runner that
+# holds its side, sweeping 6 degrees a unit, cannot be in both openings (keyhole_leak).
+KEYHOLE_HALF = kit.EDGE_MARGIN + 20.0
+KEYHOLE_FRAME = 30.0        # degrees of a frame at first
+KEYHOLE_FRAME_STEP = 5.0    # degrees it widens at a time
+KEYHOLE_FRAME_MOST = 150.0
+KEYHOLE_REACH = 8.0
+# The ring's trigger reaches this far round from its middle (its half-width and the capsule's
+# radius, at the running radius) and this far along the axis.
+TRIAL_RING_REACH_DEGREES = math.degrees((1.3 + CAPSULE_RADIUS) / kit.RUN_RADIUS)
+TRIAL_RING_REACH_Z = 1.0 + CAPSULE_RADIUS
+
+
+def trial_turn(main, trial, detour_z):
+    """The time-trial ring's place: where the detour turns back, furthest round from the
+    finishing line."""
+    end = detour_z + BASE_SPEED * kit.TRIAL_REJOIN_FRAMES / 60.0
+    samples = [(z, a) for _, z, a in trial.run.samples if detour_z <= z <= end]
+    turns = [samples[i] for i in range(1, len(samples) - 1)
+             if (samples[i][1] - samples[i - 1][1]) * (samples[i + 1][1] - samples[i][1]) <= 0]
+    if not turns:
+        raise kit.DesignError("the time-trial detour never turns back")
+    z, angle = max(turns, key=lambda t: abs(wrap(t[1] - main.angle_at(t[0]))))
+    return {"gate_z": round(z, 2), "gate_angle": angle}
+
+
+def keyhole_walls(ring, trial, main):
+    """The frames of the ring's keyhole, each a ring of wall open all round but for one arc:
+    each as narrow as leaves no runner holding its side a way to the ring (a frame a runner
+    slips past is widened), and the finishing line its way past them."""
+    frames = [KEYHOLE_FRAME] * 4
+    while True:
+        walls = keyhole_frames(ring, trial, frames)
+        leak = keyhole_leak(ring, walls)
+        if leak is None:
+            break
+        # The frame the runner slipped past by the least is the one to widen, unless widening
+        # it would close on the finishing line.
+        passed = []
+        for k in range(4):
+            beyond = beyond_frame(ring, trial, frames, k, leak[2])
+            if beyond is not None:
+                wider = list(frames)
+                wider[k] += KEYHOLE_FRAME_STEP
+                meets_line = kit.first_doubt(main.run, keyhole_frames(ring, trial, wider)[k:k + 1]) is not None
+                passed.append((meets_line, beyond, k))
+        if not passed or max(frames) > KEYHOLE_FRAME_MOST:
+            raise kit.DesignError("a runner holding its side through z %.1f at %.0f degrees passes the "
+                                  "time-trial ring" % leak[:2])
+        frames[min(passed)[2]] += KEYHOLE_FRAME_STEP
+    if kit.first_doubt(main.run, walls) is not None:
+        raise kit.DesignError("the finishing line meets the time-trial ring's keyhole")
+    return walls
+
+
+def keyhole_frames(ring, trial, frames):
+    """Before and after the ring, a frame below the trial line and one above it."""
+    h = KEYHOLE_HALF
+    walls = []
+    for i, z in enumerate((ring["gate_z"] - KEYHOLE_REACH, ring["gate_z"] + KEYHOLE_REACH)):
+        a = trial.angle_at(z)
+        below, above = frames[2 * i], frames[2 * i + 1]
+        walls.append((z, a - h - 360.0, a - h - below))  # the wall from a - h - below to a - h
+        walls.append((z, a + h + above - 360.0, a + h))  # the wall from a + h to a + h + above
+    return walls
+
+
+def beyond_frame(ring, trial, frames, k, runner):
+    """Degrees past the far end of frame k (0 and 1 before the ring, below and above the trial
+    line; 2 and 3 after it) at which a runner passes it; None when it passes on the keyhole's side."""
+    z = ring["gate_z"] + (KEYHOLE_REACH if k >= 2 else -KEYHOLE_REACH)
+    side = 1.0 if k % 2 else -1.0
+    rel = side * wrap(runner(z) - trial.angle_at(z))
+    beyond = rel - (KEYHOLE_HALF + frames[k] - kit.EDGE_MARGIN)
+    return beyond if beyond > -kit.EDGE_MARGIN else None
+
+
+def keyhole_leak(ring, keyhole):
+    """A runner holding one side at full sideways speed that both survives the keyhole's frames
+    and touches the time-trial ring, as (z, angle there, its angle at any z); None when none does."""
+    z0, a0 = ring["gate_z"], ring["gate_angle"]
+    slope = kit.MAX_LATERAL / BASE_SPEED
+    for direction in (-1.0, 1.0):
+        for k in range(720):
+            start = a0 + k * 0.5
+
+            def at(z, start=start, direction=direction):
+                return start + direction * slope * (z - z0)
+
+            touches = any(abs(wrap(at(z0 + d * TRIAL_RING_REACH_Z / 4.0) - a0)) <= TRIAL_RING_REACH_DEGREES
+                          for d in range(-4, 5))
+            survives = not any(kit.surely_closed(g, at(g[0] + d * 0.3)) for g in keyhole for d in range(-3, 4))
+            if touches and survives:
+                return (z0, wrap(start), at)
+    return None
 
 
 def walls_and_hazards(index, cfg, level, paths):
@@ -1008,9 +1132,12 @@ def sound_level(index, cfg):
     for attempt in range(40):
         try:
             level = layout(cfg, cfg["seed"] + 1000 * attempt)
-            main_presses, main, trial_presses, trial, ring = lines(cfg, level)
+            main_presses, main, trial_presses, trial, ring, keyhole = lines(cfg, level)
             gate_list, hazards = walls_and_hazards(index, cfg, level, [main, trial])
             hearts = heart_places(level, main, gate_list, hazards)
+            if any(lo - 2.0 < z < hi + 2.0 for z, _, _ in keyhole for lo, hi in (h["keep_out"] for h in hazards)):
+                raise kit.DesignError("the time-trial ring's keyhole stands where hazards fly")
+            gate_list = sorted(gate_list + keyhole)
             black_angle = black_heart_angle(main, level["black_z"])
             check_lines(level, gate_list, main, trial)
             check_gate_pairs(gate_list)

@@ -140,6 +140,26 @@ TEST_F(SimulatedPlayersScenario, TheWeakPlayersShareFallsThroughTheMiddleLevels)
     EXPECT_LE(late["finished"]["count"].get<int>(), Players - 2) << late["causes"];
 }
 
+// The time-trial ring lies off every natural line: no simulated player, quick or slow, runs
+// through it without steering for it (before its keyhole, over half of a hundred did in some
+// levels). Each level on its own, so the levels play in parallel.
+class TrialRingScenario : public SimulatedPlayersScenario, public testing::WithParamInterface<int> {};
+
+TEST_P(TrialRingScenario, NoSimulatedPlayerRunsThroughTheTimeTrialRing) {
+    constexpr int Players = 4;
+    for (const char* profile : {"weak", "expert"}) {
+        SCOPED_TRACE(profile);
+        const Json report = Play(GetParam(), profile, Players);
+        ASSERT_EQ(report["players"], Players);
+        EXPECT_EQ(report["tookTrial"], 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevelAfterTheFirst, TrialRingScenario, testing::Range(2, 10),
+                         [](const testing::TestParamInfo<int>& level) {
+                             return "Level" + std::to_string(level.param);
+                         });
+
 // Each way of asking badly is refused with exit 2, what was wrong and what is accepted (with
 // --players, the profiles too); a word of outside input is quoted escaped, never raw.
 TEST(SolveCommand, RefusesABadCommandLineSayingWhatIsAccepted) {
