@@ -25,7 +25,6 @@ public:
     [[nodiscard]] Status Start();
 
     [[nodiscard]] Engine& GetEngine() { return *engine; }
-    [[nodiscard]] SceneLoader& Loader() { return *loader; }
 
 private:
     RunOptions options;

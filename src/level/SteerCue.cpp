@@ -55,10 +55,6 @@ void SteerCue::OnFrame() {
     Place(*current, shownFor);
 }
 
-const SceneObject* SteerCue::Showing() const {
-    return current;
-}
-
 void SteerCue::Start(SceneObject* cue) {
     HideBoth();
     if (cue == nullptr)

@@ -21,9 +21,6 @@ public:
     void OnFirstFrame() override;
     void OnFrame() override;
 
-    // The cue on screen; null when none is.
-    [[nodiscard]] const SceneObject* Showing() const;
-
 private:
     void Start(SceneObject* cue);
     void Place(SceneObject& cue, float shownFor);

@@ -37,7 +37,6 @@ public:
 
     // The runner runs and no fade, death or results screen is up.
     [[nodiscard]] bool CanOpen() const;
-    [[nodiscard]] bool IsCountingDown() const { return countingDown; }
 
 private:
     void OpenFor(std::string_view reason);
