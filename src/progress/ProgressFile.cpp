@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -17,39 +18,41 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The file as last read, written back with the store over it, so members the game does not
+// know survive.
 Json& Kept() {
     static Json document = Json::object();
     return document;
 }
 
-// A stored time: finite and not negative, else none.
-float TimeFrom(const Json& level, const char* key) {
+// The finite number stored under the key, if there is one.
+std::optional<double> NumberFrom(const Json& level, const char* key) {
     const auto it = level.find(key);
     if (it == level.end() || !it->is_number())
-        return 0.0f;
+        return std::nullopt;
     const double value = it->get<double>();
-    if (!std::isfinite(value) || value < 0.0 || value > std::numeric_limits<float>::max())
+    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+// A stored time: not negative and a float, else none.
+float TimeFrom(const Json& level, const char* key) {
+    const std::optional<double> value = NumberFrom(level, key);
+    if (!value || *value < 0.0 || *value > std::numeric_limits<float>::max())
         return 0.0f;
-    return static_cast<float>(value);
+    return static_cast<float>(*value);
 }
 
 double SecondsFrom(const Json& level, const char* key) {
-    const auto it = level.find(key);
-    if (it == level.end() || !it->is_number())
-        return 0.0;
-    const double value = it->get<double>();
-    return std::isfinite(value) && value > 0.0 ? value : 0.0;
+    const std::optional<double> value = NumberFrom(level, key);
+    return value && *value > 0.0 ? *value : 0.0;
 }
 
 int CountFrom(const Json& level, const char* key) {
-    const auto it = level.find(key);
-    if (it == level.end() || !it->is_number())
-        return 0;
-    const double value = it->get<double>();
-    if (!std::isfinite(value) || value <= 0.0)
+    const std::optional<double> value = NumberFrom(level, key);
+    if (!value || *value <= 0.0)
         return 0;
     return static_cast<int>(
-        std::min(std::floor(value), static_cast<double>(std::numeric_limits<int>::max())));
+        std::min(std::floor(*value), static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 bool FlagFrom(const Json& level, const char* key) {
@@ -140,10 +143,6 @@ GhostRun ReadGhost(const Json& level) {
     return run;
 }
 
-Json Number(float value) {
-    return Exact(value);
-}
-
 Json GhostJson(const GhostRun& run) {
     Json changes = Json::array();
     for (const GhostChange& c : run.changes) {
@@ -154,13 +153,13 @@ Json GhostJson(const GhostRun& run) {
                 entry.push_back(c.right);
                 break;
             case GhostChange::Kind::Speeds:
-                entry.push_back(Number(c.forward));
-                entry.push_back(Number(c.lateral));
+                entry.push_back(Exact(c.forward));
+                entry.push_back(Exact(c.lateral));
                 break;
             case GhostChange::Kind::Pose:
                 for (const float v : {c.position.x, c.position.y, c.position.z, c.rotation.w, c.rotation.x,
                                       c.rotation.y, c.rotation.z})
-                    entry.push_back(Number(v));
+                    entry.push_back(Exact(v));
                 break;
             case GhostChange::Kind::Running:
                 entry.push_back(c.running);
@@ -170,7 +169,7 @@ Json GhostJson(const GhostRun& run) {
     }
     Json ghost = Json::object();
     ghost["finishStep"] = run.finishStep;
-    ghost["time"] = Number(run.time);
+    ghost["time"] = Exact(run.time);
     ghost["boost"] = run.boost;
     ghost["changes"] = std::move(changes);
     return ghost;
