@@ -88,7 +88,7 @@ void GData::BankHearts(int hearts) {
 }
 
 void GData::SaveGame() {
-    if (const Status saved = Save::SaveAll(*this); !saved) {
+    if (const Status saved = Save::SaveAll(); !saved) {
         // A run's report must show the save that did not land, not just lack one.
         EventLog::Record("save_failed", saved.Error());
         return;

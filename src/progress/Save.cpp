@@ -151,7 +151,7 @@ std::string Save::ProgressPath() {
     return App::DataFolder() + "/progress.json";
 }
 
-Status Save::SaveAll(const GData& /*gdata*/) {
+Status Save::SaveAll() {
     const std::string path = Path();
     // A fresh install has no data folder yet; without it the first save could never land.
     Status status = Files::CreateFolders(App::DataFolder());

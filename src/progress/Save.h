@@ -7,8 +7,6 @@
 #include "platform/core/Result.h"
 #include "progress/SaveData.h"
 
-class GData;
-
 // The one save file: written whole on every save, read on every load as far as a record goes.
 // No save ever destroys progress it could not read: what the latest load found decides what
 // the next save may do with the file that is there.
@@ -25,13 +23,14 @@ public:
     // moved aside.
     static constexpr const char* UnreadableSuffix = ".unreadable-";
 
-    // Replaces the file atomically: if anything fails, the previous file stays as it was and
-    // an error naming the path and the reason is logged; the reason is the status's error.
+    // Writes the store (GData's members and levels). Replaces the file atomically: if anything
+    // fails, the previous file stays as it was and an error naming the path and the reason is
+    // logged; the reason is the status's error.
     // After a load that could not read the file, the file is first moved aside (never over an
     // earlier one); after a load that was not allowed to read it, nothing replaces it.
     // The progress file is written the same way right after the record, only once the record
     // has landed, and with the same care for a file that could not be read.
-    [[nodiscard]] static Status SaveAll(const GData& gdata);
+    [[nodiscard]] static Status SaveAll();
 
     // No file: logs "Save file not found in " and the path, as information. A file that does not decode: logs
     // why and leaves the file alone. A stream of another class: no error. All give none. Any

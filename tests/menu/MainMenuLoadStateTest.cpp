@@ -341,7 +341,7 @@ TEST_F(MenuStart, FirstFrameReloadsTheSaveFileAndShowsItsHeartsAndShop) {
     GData::canUseMagnet = true;
     GData::PermanBoost = true;
     GData::Level(0).complete = true;
-    ASSERT_TRUE(Save::SaveAll(GData{}).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
     ResetRunState();
 
     MenuScene menu;

@@ -93,7 +93,7 @@ TEST_F(MenuFile, ShowsTheResultsAndHeartsOfTheSaveFile) {
     GData::Level(0).allHearts = true;
     GData::Level(0).blackHeart = true;
     GData::Level(2).complete = true;
-    ASSERT_TRUE(Save::SaveAll(GData{}).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
     ResetRunState();
 
     LoadedMenu menu;
@@ -134,7 +134,7 @@ TEST_F(MenuFile, LevelCardsShowTheBestTimeAndMostHeartsOfTheProgressFile) {
         level.mostHearts = c.mostHearts;
         level.finishes = c.finishes;
     }
-    ASSERT_TRUE(Save::SaveAll(GData{}).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
     ResetRunState();
 
     LoadedMenu menu;
@@ -168,7 +168,7 @@ TEST_F(MenuFile, BackFromALevelTheMenuOpensOnThatChaptersPanelWhenTheChapterIsOp
         ResetRunState();
         GData::Level(2).complete = c.chapter1Done;
         GData::Level(5).complete = c.chapter2Done;
-        ASSERT_TRUE(Save::SaveAll(GData{}).IsOk());
+        ASSERT_TRUE(Save::SaveAll().IsOk());
         ResetRunState();
         LevelManager::chapterToOpen = c.chapter;
 
@@ -189,7 +189,7 @@ TEST_F(MenuFile, BackFromALevelTheMenuOpensOnThatChaptersPanelWhenTheChapterIsOp
 
 TEST_F(MenuFile, TheShopSellsAndTheSaleSurvivesARestart) {
     GData::totalCorazones = 820;
-    ASSERT_TRUE(Save::SaveAll(GData{}).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
     ResetRunState();
     {
         LoadedMenu menu;

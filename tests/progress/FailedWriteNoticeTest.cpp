@@ -11,11 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const GData& AnyGData() {
-    static const GData gdata;
-    return gdata;
-}
-
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -56,7 +51,7 @@ TEST_F(FailedWriteNotice, EachWayASaveFailsIsToldOnce) {
 
         for (int attempt = 0; attempt < 3; ++attempt) {
             Files::InjectFaultForTesting(c.fault);
-            EXPECT_FALSE(Save::SaveAll(AnyGData()).IsOk());
+            EXPECT_FALSE(Save::SaveAll().IsOk());
         }
         ASSERT_TRUE(SaveNotices::Pending());
         const std::string notice = SaveNotices::TakeAll();
@@ -72,7 +67,7 @@ TEST_F(FailedWriteNotice, EachWayASaveFailsIsToldOnce) {
 TEST_F(FailedWriteNotice, ToldAgainForANewCauseAndAfterASuccess) {
     auto failWith = [](Files::Fault fault) {
         Files::InjectFaultForTesting(fault);
-        EXPECT_FALSE(Save::SaveAll(AnyGData()).IsOk());
+        EXPECT_FALSE(Save::SaveAll().IsOk());
     };
     failWith(Files::Fault::Write);
     failWith(Files::Fault::Write);
@@ -81,7 +76,7 @@ TEST_F(FailedWriteNotice, ToldAgainForANewCauseAndAfterASuccess) {
     const std::string second = SaveNotices::TakeAll();
     EXPECT_TRUE(Has(second, "Input/output error")) << second;
 
-    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
     EXPECT_FALSE(SaveNotices::Pending());
     failWith(Files::Fault::Sync);
     EXPECT_TRUE(Has(SaveNotices::TakeAll(), "Input/output error")) << "failing again after a success";
@@ -96,7 +91,7 @@ TEST_F(FailedWriteNotice, SaveThatIsAPipeIsToldAtTheLoad) {
     EXPECT_FALSE(Save::LoadData().has_value());
     const std::string notice = SaveNotices::TakeAll();
     EXPECT_TRUE(Has(notice, "could not be saved to " + SavePath() + ": it is a named pipe")) << notice;
-    EXPECT_FALSE(Save::SaveAll(AnyGData()).IsOk());
+    EXPECT_FALSE(Save::SaveAll().IsOk());
     EXPECT_FALSE(SaveNotices::Pending()) << "the same cause, told already";
     struct stat info {};
     ASSERT_EQ(::lstat(SavePath().c_str(), &info), 0);

@@ -41,11 +41,6 @@ protected:
     }
 };
 
-const GData& AnyGData() {
-    static const GData gdata;
-    return gdata;
-}
-
 }  // namespace
 
 TEST_F(ProgressFileTest, ALevelTheRecordLacksKeepsEveryResultAcrossARestart) {
@@ -62,7 +57,7 @@ TEST_F(ProgressFileTest, ALevelTheRecordLacksKeepsEveryResultAcrossARestart) {
     tenth.timePlayed = 300.5;
     GData::Level(0).bestTime = 0.1f;  // a float with no short decimal of its own
     GData::Level(0).complete = true;
-    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
 
     Restart();
 
@@ -85,11 +80,11 @@ TEST_F(ProgressFileTest, ALevelTheRecordLacksKeepsEveryResultAcrossARestart) {
 TEST_F(ProgressFileTest, TheRecordsBytesAreThoseOfTheSameProgressWithoutTheTenthLevel) {
     GData::Level(3).complete = true;
     GData::Level(3).time = 48.5f;
-    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
     const std::vector<std::uint8_t> nine = ReadSaveFile();
     GData::Level(9).complete = true;
     GData::Level(9).bestTime = 70.0f;
-    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
     EXPECT_EQ(ReadSaveFile(), nine) << "the tenth level lives in the progress file only";
     const std::optional<SaveData> record = DecodeSaveStream(nine).record;
     ASSERT_TRUE(record.has_value());
@@ -100,7 +95,7 @@ TEST_F(ProgressFileTest, TheRecordsBytesAreThoseOfTheSameProgressWithoutTheTenth
 TEST_F(ProgressFileTest, TheRecordDecidesTheLevelsItHoldsWhateverTheProgressFileSays) {
     GData::Level(0).complete = true;
     GData::Level(0).finishes = 1;
-    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
     // A progress file from a save whose record never landed, or edited by hand.
     Json edited = ReadProgress();
     edited["levels"]["c1l1"]["complete"] = false;
@@ -122,7 +117,7 @@ TEST_F(ProgressFileTest, MembersItDoesNotKnowAreKeptWhenItIsWrittenBack) {
     Restart();
     EXPECT_EQ(GData::Level(9).finishes, 4);
     GData::Level(9).finishes = 5;
-    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
 
     const Json written = ReadProgress();
     EXPECT_EQ(written["version"], 3) << "a newer file keeps its number";
@@ -196,7 +191,7 @@ TEST_F(ProgressFileTest, AFileThatCannotBeReadIsKeptAsideByTheNextSaveAndToldOnc
         EXPECT_NE(notice.find("records"), std::string::npos) << notice;
         EXPECT_EQ(notice.find("\n\n"), std::string::npos) << "told once: " << notice;
 
-        ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+        ASSERT_TRUE(Save::SaveAll().IsOk());
         std::vector<std::string> aside;
         for (const auto& entry : std::filesystem::directory_iterator(App::DataFolder())) {
             const std::string name = entry.path().filename().string();
@@ -227,7 +222,7 @@ TEST_F(ProgressFileTest, AGhostIsKeptBitForBitAndOneTheGameCouldNotHaveRecordedI
                    {.step = 1, .kind = GhostChange::Kind::Speeds, .forward = 20.3f, .lateral = -33.333332f}};
     GData::Level(9).ghost = run;
     GData::Level(9).finishes = 1;
-    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
     Restart();
     const GhostRun& back = GData::Level(9).ghost;
     ASSERT_EQ(back.changes.size(), run.changes.size());

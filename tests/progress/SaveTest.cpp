@@ -15,11 +15,6 @@ namespace {
 class SaveFile : public SaveFolder {};
 
 // Stands in for the scene's GData behaviour; the save reads the static store only.
-const GData& AnyGData() {
-    static const GData gdata;
-    return gdata;
-}
-
 void FillStore() {
     GData::Restore(DistinctRecord());
     GData::Level(1).time = FloatFromBits(0x7fa00bad);
@@ -41,7 +36,7 @@ TEST_F(SaveFile, MissingFileGivesNoRecordAndNamesThePath) {
 
 TEST_F(SaveFile, SaveThenLoadGivesTheStoreBitForBit) {
     FillStore();
-    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
 
     const std::vector<std::uint8_t> bytes = ReadSaveFile();
     EXPECT_EQ(bytes.size(), 727 + SaveLibraryName.size());
@@ -56,10 +51,10 @@ TEST_F(SaveFile, SaveThenLoadGivesTheStoreBitForBit) {
 }
 
 TEST_F(SaveFile, EverySaveHasTheSameLength) {
-    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
     const std::vector<std::uint8_t> fresh = ReadSaveFile();
     FillStore();
-    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
     const std::vector<std::uint8_t> played = ReadSaveFile();
     EXPECT_EQ(fresh.size(), played.size());
     EXPECT_NE(fresh, played);
@@ -68,13 +63,13 @@ TEST_F(SaveFile, EverySaveHasTheSameLength) {
 TEST_F(SaveFile, FirstSaveCreatesAMissingDataFolder) {
     const std::string nested = folder + "/not/yet/there";
     App::SetDataFolder(nested);
-    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
     EXPECT_TRUE(Files::Exists(nested + "/Saved.data"));
 }
 
 TEST_F(SaveFile, FailedWriteKeepsThePreviousFileByteForByte) {
     FillStore();
-    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
     const std::vector<std::uint8_t> before = ReadSaveFile();
 
     struct Case {
@@ -93,7 +88,7 @@ TEST_F(SaveFile, FailedWriteKeepsThePreviousFileByteForByte) {
         GData::totalCorazones = 5;
         Files::InjectFaultForTesting(c.fault);
 
-        EXPECT_FALSE(Save::SaveAll(AnyGData()).IsOk());
+        EXPECT_FALSE(Save::SaveAll().IsOk());
 
         EXPECT_EQ(ReadSaveFile(), before);
         // The progress file is the first save's: a record that did not land is not followed.
@@ -197,13 +192,13 @@ TEST_F(SaveFile, SaveThatCannotBeReadIsMovedAsideByTheFirstSaveAndThePlayerToldO
         EXPECT_EQ(ReadFile(path), c.bytes) << "a load never touches the file";
 
         GData::totalCorazones = 42;
-        ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+        ASSERT_TRUE(Save::SaveAll().IsOk());
         EXPECT_EQ(ReadFile(aside), c.bytes);
         const std::optional<SaveData> fresh = Save::LoadData();
         ASSERT_TRUE(fresh.has_value());
         EXPECT_EQ(fresh->corazonesTotal, 42);
         // Once the file is good again, saves replace it as usual: one copy aside, no more.
-        ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+        ASSERT_TRUE(Save::SaveAll().IsOk());
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(App::DataFolder()))
             names.push_back(entry.path().string());
@@ -224,7 +219,7 @@ TEST_F(SaveFile, MovingAsideNeverReplacesAnEarlierCopy) {
     const std::vector<std::uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
     ASSERT_TRUE(Files::AtomicReplace(aside, earlier).IsOk());
 
-    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
 
     EXPECT_EQ(ReadFile(aside), earlier);
     EXPECT_EQ(ReadFile(aside + "-2"), garbage);
@@ -242,7 +237,7 @@ TEST_F(SaveFile, AKillWhileMovingAsideStillLeavesASave) {
     ASSERT_FALSE(aside.empty());
 
     Files::InjectFaultForTesting(Files::Fault::Rename);
-    EXPECT_FALSE(Save::SaveAll(AnyGData()).IsOk());
+    EXPECT_FALSE(Save::SaveAll().IsOk());
 
     EXPECT_EQ(ReadSaveFile(), garbage) << "Saved.data is there, as it was";
     EXPECT_EQ(ReadFile(aside), garbage);
@@ -251,7 +246,7 @@ TEST_F(SaveFile, AKillWhileMovingAsideStillLeavesASave) {
     EXPECT_FALSE(Save::LoadData().has_value());
     EXPECT_NE(SaveNotices::TakeAll().find("could not be read"), std::string::npos);
     GData::totalCorazones = 7;
-    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
     const std::optional<SaveData> fresh = Save::LoadData();
     ASSERT_TRUE(fresh.has_value());
     EXPECT_EQ(fresh->corazonesTotal, 7);
@@ -272,14 +267,14 @@ TEST_F(SaveFile, SaveThatMayNotBeReadIsNeverReplaced) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "running as root, which may read any file";
     FillStore();
-    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
     const std::vector<std::uint8_t> before = ReadSaveFile();
     ASSERT_EQ(::chmod(SavePath().c_str(), 0), 0);
     GData::ResetStore();
 
     EXPECT_FALSE(Save::LoadData().has_value());
     EXPECT_TRUE(SaveNotices::Pending());
-    const Status saved = Save::SaveAll(AnyGData());
+    const Status saved = Save::SaveAll();
 
     EXPECT_FALSE(saved.IsOk());
     EXPECT_NE(saved.Error().find("permission denied"), std::string::npos) << saved.Error();
@@ -295,9 +290,9 @@ TEST_F(SaveFile, SaveThroughALinkUpdatesItsTargetAndKeepsTheLink) {
     std::filesystem::create_symlink("synced/Saved.data", SavePath());
     FillStore();
 
-    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
     GData::totalCorazones = 99;
-    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
 
     EXPECT_TRUE(std::filesystem::is_symlink(SavePath()));
     EXPECT_EQ(std::filesystem::read_symlink(SavePath()), "synced/Saved.data");
@@ -312,7 +307,7 @@ TEST_F(SaveFile, SaveThroughALinkUpdatesItsTargetAndKeepsTheLink) {
     EXPECT_FALSE(Save::LoadData().has_value());
     const std::string aside = AnnouncedAsideName();
     EXPECT_EQ(aside.rfind(synced + "/Saved.data" + Save::UnreadableSuffix, 0), 0u) << aside;
-    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
     EXPECT_TRUE(std::filesystem::is_symlink(SavePath()));
     EXPECT_EQ(ReadFile(aside), garbage);
     EXPECT_TRUE(DecodeSaveStream(ReadFile(synced + "/Saved.data")).record.has_value());
@@ -336,7 +331,7 @@ TEST_F(SaveFile, AnotherCopyOnTheSameFolderIsToldOfOnceAndSavesStillLand) {
 
     EXPECT_FALSE(Save::LoadData().has_value());
     EXPECT_FALSE(Save::LoadData().has_value());
-    ASSERT_TRUE(Save::SaveAll(AnyGData()).IsOk());
+    ASSERT_TRUE(Save::SaveAll().IsOk());
 
     EXPECT_EQ(Log::CountOf(LogLevel::Warning), 1u);
     const std::string notice = SaveNotices::TakeAll();

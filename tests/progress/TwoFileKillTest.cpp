@@ -40,12 +40,12 @@ void KillAfterEnoughReplaces(const std::string& /*path*/) {
 }
 
 // Saves state k in both files; a save that fails ends the child, for the parent to see.
-void SaveState(const GData& gdata, std::uint32_t k) {
+void SaveState(std::uint32_t k) {
     for (std::size_t i = 0; i < TenLevelRows.size(); ++i) {
         GData::Level(i).complete = CompleteIn(k, i);
         GData::Level(i).finishes = static_cast<int>(k);
     }
-    if (!Save::SaveAll(gdata))
+    if (!Save::SaveAll())
         ::_exit(3);
 }
 
@@ -54,9 +54,8 @@ void SaveState(const GData& gdata, std::uint32_t k) {
     LevelTable::Use(TenLevelRows);
     replacesBeforeKill = replaces;
     Files::SetReplacedHook(KillAfterEnoughReplaces);
-    const GData gdata;
     for (std::uint32_t k = 1;; ++k) {
-        SaveState(gdata, k);
+        SaveState(k);
     }
 }
 
@@ -64,9 +63,8 @@ void SaveState(const GData& gdata, std::uint32_t k) {
 // landed, for a kill from outside at whatever moment it finds the child in.
 [[noreturn]] void SaveForEver(int report) {
     LevelTable::Use(TenLevelRows);
-    const GData gdata;
     for (std::uint32_t k = 1;; ++k) {
-        SaveState(gdata, k);
+        SaveState(k);
         if (::write(report, &k, sizeof k) != static_cast<ssize_t>(sizeof k))
             ::_exit(4);
     }
@@ -132,7 +130,7 @@ TEST_F(TwoFileKill, AKillBetweenOrAfterTheTwoFilesLeavesBothWholeAndNeverInDisag
             EXPECT_EQ(GData::Level(i).complete, CompleteIn(i < 9 ? recordSave : progressSave, i));
         }
         EXPECT_EQ(GData::Level(0).finishes, static_cast<int>(progressSave));
-        ASSERT_TRUE(Save::SaveAll(GData{}).IsOk());
+        ASSERT_TRUE(Save::SaveAll().IsOk());
         ExpectBothFilesAgree();
         ResetRunState();
         std::filesystem::remove(folder + "/progress.json");
@@ -191,7 +189,7 @@ TEST_F(TwoFileKill, AKillAtAnyMomentOfASaveLeavesTwoWholeFilesThatNeverDisagreeA
             EXPECT_EQ(GData::Level(i).complete, CompleteIn(from, i));
         }
         // The next save puts both files in step.
-        ASSERT_TRUE(Save::SaveAll(GData{}).IsOk());
+        ASSERT_TRUE(Save::SaveAll().IsOk());
         const Json after = Progress();
         const std::optional<SaveData> saved = Record();
         ASSERT_TRUE(saved.has_value());

@@ -66,8 +66,7 @@ protected:
         App::SetDataFolder(root + "/data");
         ResetRunState();
         GData::shieldCount = shields;
-        const GData store;
-        ASSERT_TRUE(Save::SaveAll(store).IsOk());
+        ASSERT_TRUE(Save::SaveAll().IsOk());
         ResetRunState();
     }
 

@@ -56,8 +56,7 @@ protected:
         App::SetDataFolder(data);
         ResetRunState();
         GData::shieldCount = shields;
-        const GData store;
-        ASSERT_TRUE(Save::SaveAll(store).IsOk());
+        ASSERT_TRUE(Save::SaveAll().IsOk());
         ResetRunState();
         App::SetDataFolder("");
     }
