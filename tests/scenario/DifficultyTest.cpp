@@ -128,7 +128,7 @@ TEST_F(SimulatedPlayersScenario, TheLastLevelStopsMostWeakPlayersButFewNovices) 
     EXPECT_GE(novice["finished"]["count"].get<int>(), Novices - 1) << novice["causes"];
 }
 
-// The middle of the curve: nearly every weak player still finishes level 4 (0.95 of a hundred),
+// The middle of the curve: nearly every weak player still finishes level 4 (0.93 of a hundred),
 // about half finish level 8 (0.51), so the climb runs through chapter 2 rather than falling at
 // its end. The bands allow for eight players' spread.
 TEST_F(SimulatedPlayersScenario, TheWeakPlayersShareFallsThroughTheMiddleLevels) {
