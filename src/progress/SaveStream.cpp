@@ -189,6 +189,26 @@ public:
     DecodedSave Run();
 
 private:
+    // The class record's member names and primitive types, in stream order.
+    struct Layout {
+        std::vector<std::string_view> names;
+        std::vector<std::uint8_t> types;
+    };
+
+    // Each step reads its part of the stream; false once it has stopped the decoding, with
+    // what it found in `stopped`.
+    bool Header(std::int32_t& rootId);
+    bool Library(std::int32_t& libraryId);
+    bool ClassHead(std::int32_t rootId, std::int32_t& count);
+    bool MemberTypes(std::int32_t count, Layout& layout);
+    bool Values(const Layout& layout, SaveData& data);
+    bool Value(const SaveMember& member, SaveData& data);
+    bool End();
+    bool Stop(DecodedSave failure) {
+        stopped = std::move(failure);
+        return false;
+    }
+
     DecodedSave Fail(const std::string& why) const { return FailAt(in.Offset(), why); }
     DecodedSave FailAt(std::size_t at, const std::string& why) const {
         DecodedSave out;
@@ -205,6 +225,7 @@ private:
     bool SkipPrimitive(std::uint8_t type, std::string& why);
 
     Reader in;
+    DecodedSave stopped;
 };
 
 bool Decoder::String(std::string_view& out, std::string& why) {
@@ -258,133 +279,160 @@ bool Decoder::SkipPrimitive(std::uint8_t type, std::string& why) {
 }
 
 DecodedSave Decoder::Run() {
-    std::uint8_t record = 0;
     std::int32_t rootId = 0;
-    std::int32_t headerId = 0;
-    std::int32_t major = 0;
-    std::int32_t minor = 0;
-    if (!in.Byte(record))
-        return Cut("the header");
-    if (record != SerializationHeader)
-        return WrongRecord(record, "the header belongs");
-    if (!in.Int32(rootId) || !in.Int32(headerId) || !in.Int32(major) || !in.Int32(minor))
-        return Cut("the header");
-    if (major != MajorVersion || minor != MinorVersion) {
-        return Fail("format version " + std::to_string(major) + "." + std::to_string(minor) + " is not 1.0");
-    }
-
     std::int32_t libraryId = 0;
-    std::string_view libraryName;
-    std::string why;
-    if (!in.Byte(record))
-        return Cut("the library record");
-    if (record != BinaryLibrary)
-        return WrongRecord(record, "the library belongs");
-    if (!in.Int32(libraryId))
-        return Cut("the library record");
-    if (!String(libraryName, why))
-        return Fail(why);
-
-    std::int32_t objectId = 0;
-    std::string_view className;
     std::int32_t count = 0;
-    if (!in.Byte(record))
-        return Cut("the class record");
-    if (record != ClassWithMembersAndTypes) {
-        return WrongRecord(record, "the class record belongs");
-    }
-    if (!in.Int32(objectId))
-        return Cut("the class record");
-    if (!String(className, why))
-        return Fail(why);
-    if (className != ClassName) {
-        DecodedSave out;
-        out.failure = SaveDecodeFailure::NotSaveData;
-        out.error = "the root object is of class " + Quoted(className) + ", not a save record";
-        return out;
-    }
-    if (objectId != rootId)
-        return Fail("the class record is not the root object");
-    if (!in.Int32(count))
-        return Cut("the class record");
-    if (count < 0 || count > MaxMembers ||
-        static_cast<std::size_t>(count) * MinBytesPerMember > in.Remaining()) {
-        return Fail("a member count of " + std::to_string(count) + " does not fit the stream");
-    }
-
-    std::vector<std::string_view> names(static_cast<std::size_t>(count));
-    for (std::string_view& name : names) {
-        if (!String(name, why))
-            return Fail(why);
-    }
-    for (std::string_view name : names) {
-        std::uint8_t binaryType = 0;
-        if (!in.Byte(binaryType))
-            return Cut("the member types");
-        if (binaryType != BinaryTypePrimitive) {
-            return Fail("member " + Quoted(name) + " is not a primitive value");
-        }
-    }
-    std::vector<std::uint8_t> types(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (!in.Byte(types[i]))
-            return Cut("the member types");
-        const SaveMember* member = FindMember(names[i]);
-        if (member != nullptr && types[i] != static_cast<std::uint8_t>(member->type)) {
-            return Fail("member " + Quoted(names[i]) + " holds " + TypeName(types[i]) + ", not " +
-                        TypeName(static_cast<std::uint8_t>(member->type)));
-        }
-    }
+    Layout layout;
+    SaveData data;
+    if (!Header(rootId) || !Library(libraryId) || !ClassHead(rootId, count) || !MemberTypes(count, layout))
+        return stopped;
     std::int32_t classLibrary = 0;
     if (!in.Int32(classLibrary))
         return Cut("the class record");
     if (classLibrary != libraryId)
         return Fail("the class record names a library the stream does not hold");
+    if (!Values(layout, data) || !End())
+        return stopped;
+    DecodedSave out;
+    out.record = data;
+    return out;
+}
 
-    SaveData data;
+bool Decoder::Header(std::int32_t& rootId) {
+    std::uint8_t record = 0;
+    std::int32_t headerId = 0;
+    std::int32_t major = 0;
+    std::int32_t minor = 0;
+    if (!in.Byte(record))
+        return Stop(Cut("the header"));
+    if (record != SerializationHeader)
+        return Stop(WrongRecord(record, "the header belongs"));
+    if (!in.Int32(rootId) || !in.Int32(headerId) || !in.Int32(major) || !in.Int32(minor))
+        return Stop(Cut("the header"));
+    if (major != MajorVersion || minor != MinorVersion)
+        return Stop(
+            Fail("format version " + std::to_string(major) + "." + std::to_string(minor) + " is not 1.0"));
+    return true;
+}
+
+bool Decoder::Library(std::int32_t& libraryId) {
+    std::uint8_t record = 0;
+    std::string_view libraryName;
+    std::string why;
+    if (!in.Byte(record))
+        return Stop(Cut("the library record"));
+    if (record != BinaryLibrary)
+        return Stop(WrongRecord(record, "the library belongs"));
+    if (!in.Int32(libraryId))
+        return Stop(Cut("the library record"));
+    if (!String(libraryName, why))
+        return Stop(Fail(why));
+    return true;
+}
+
+bool Decoder::ClassHead(std::int32_t rootId, std::int32_t& count) {
+    std::uint8_t record = 0;
+    std::int32_t objectId = 0;
+    std::string_view className;
+    std::string why;
+    if (!in.Byte(record))
+        return Stop(Cut("the class record"));
+    if (record != ClassWithMembersAndTypes)
+        return Stop(WrongRecord(record, "the class record belongs"));
+    if (!in.Int32(objectId))
+        return Stop(Cut("the class record"));
+    if (!String(className, why))
+        return Stop(Fail(why));
+    if (className != ClassName) {
+        DecodedSave out;
+        out.failure = SaveDecodeFailure::NotSaveData;
+        out.error = "the root object is of class " + Quoted(className) + ", not a save record";
+        return Stop(std::move(out));
+    }
+    if (objectId != rootId)
+        return Stop(Fail("the class record is not the root object"));
+    if (!in.Int32(count))
+        return Stop(Cut("the class record"));
+    if (count < 0 || count > MaxMembers ||
+        static_cast<std::size_t>(count) * MinBytesPerMember > in.Remaining())
+        return Stop(Fail("a member count of " + std::to_string(count) + " does not fit the stream"));
+    return true;
+}
+
+bool Decoder::MemberTypes(std::int32_t count, Layout& layout) {
+    std::string why;
+    layout.names.resize(static_cast<std::size_t>(count));
+    for (std::string_view& name : layout.names) {
+        if (!String(name, why))
+            return Stop(Fail(why));
+    }
+    for (std::string_view name : layout.names) {
+        std::uint8_t binaryType = 0;
+        if (!in.Byte(binaryType))
+            return Stop(Cut("the member types"));
+        if (binaryType != BinaryTypePrimitive)
+            return Stop(Fail("member " + Quoted(name) + " is not a primitive value"));
+    }
+    layout.types.resize(layout.names.size());
+    for (std::size_t i = 0; i < layout.names.size(); ++i) {
+        if (!in.Byte(layout.types[i]))
+            return Stop(Cut("the member types"));
+        const SaveMember* member = FindMember(layout.names[i]);
+        if (member != nullptr && layout.types[i] != static_cast<std::uint8_t>(member->type)) {
+            return Stop(Fail("member " + Quoted(layout.names[i]) + " holds " + TypeName(layout.types[i]) +
+                             ", not " + TypeName(static_cast<std::uint8_t>(member->type))));
+        }
+    }
+    return true;
+}
+
+bool Decoder::Values(const Layout& layout, SaveData& data) {
+    std::string why;
     std::array<bool, SaveMemberCount> seen{};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const SaveMember* member = FindMember(names[i]);
+    for (std::size_t i = 0; i < layout.names.size(); ++i) {
+        const SaveMember* member = FindMember(layout.names[i]);
         if (member == nullptr) {
-            if (!SkipPrimitive(types[i], why))
-                return Fail(why);
+            if (!SkipPrimitive(layout.types[i], why))
+                return Stop(Fail(why));
             continue;
         }
         const std::size_t index = static_cast<std::size_t>(member - SaveMembers().data());
         if (seen[index])
-            return Fail("member " + Quoted(names[i]) + " appears twice");
+            return Stop(Fail("member " + Quoted(layout.names[i]) + " appears twice"));
         seen[index] = true;
-        bool ok = false;
-        switch (member->type) {
-            case SaveMemberType::Boolean: {
-                std::uint8_t value = 0;
-                ok = in.Byte(value);
-                data.*member->boolField = value != 0;
-                break;
-            }
-            case SaveMemberType::Int32:
-                ok = in.Int32(data.*member->intField);
-                break;
-            case SaveMemberType::Single:
-                ok = in.Single(data.*member->floatField);
-                break;
-        }
-        if (!ok)
-            return Cut("the value of member " + Quoted(names[i]));
+        if (!Value(*member, data))
+            return Stop(Cut("the value of member " + Quoted(layout.names[i])));
     }
     for (std::size_t i = 0; i < SaveMemberCount; ++i) {
         if (!seen[i])
-            return Fail("member " + std::string(SaveMembers()[i].name) + " is missing");
+            return Stop(Fail("member " + std::string(SaveMembers()[i].name) + " is missing"));
     }
+    return true;
+}
 
+bool Decoder::Value(const SaveMember& member, SaveData& data) {
+    switch (member.type) {
+        case SaveMemberType::Boolean: {
+            std::uint8_t value = 0;
+            const bool ok = in.Byte(value);
+            data.*member.boolField = value != 0;
+            return ok;
+        }
+        case SaveMemberType::Int32:
+            return in.Int32(data.*member.intField);
+        case SaveMemberType::Single:
+            return in.Single(data.*member.floatField);
+    }
+    return false;
+}
+
+bool Decoder::End() {
+    std::uint8_t record = 0;
     if (!in.Byte(record))
-        return Cut("the end record");
+        return Stop(Cut("the end record"));
     if (record != MessageEnd)
-        return WrongRecord(record, "the stream should end");
-
-    DecodedSave out;
-    out.record = data;
-    return out;
+        return Stop(WrongRecord(record, "the stream should end"));
+    return true;
 }
 
 }  // namespace
