@@ -48,6 +48,12 @@ void GhostRecorder::Sample(std::int32_t step) {
     body.boost = GData::canBoost;
     if (first)
         run.boost = body.boost;
+    NotePose(step, first);
+    NoteDrive(step, first);
+    body.Step(*model);
+}
+
+void GhostRecorder::NotePose(std::int32_t step, bool first) {
     const glm::vec3 position = rig->Position();
     const glm::quat rotation = rig->Rotation();
     if (first || position != model->Position() || rotation != model->Rotation()) {
@@ -58,6 +64,9 @@ void GhostRecorder::Sample(std::int32_t step) {
         model->SetPosition(position);
         model->SetRotation(rotation);
     }
+}
+
+void GhostRecorder::NoteDrive(std::int32_t step, bool first) {
     if (first || player->isRunning != body.running) {
         Add({.step = step, .kind = GhostChange::Kind::Running, .running = player->isRunning});
         body.running = player->isRunning;
@@ -78,7 +87,6 @@ void GhostRecorder::Sample(std::int32_t step) {
         body.forward = move->speed;
         body.lateral = turn->speed;
     }
-    body.Step(*model);
 }
 
 void GhostRecorder::Finish(std::int32_t step, float time) {

@@ -27,6 +27,10 @@ public:
 
 private:
     void Add(const GhostChange& change);
+    // Each notes, at the run's first step and wherever the rules alone would differ, what the
+    // runner has: its pose, then what drives it (running, steering sides, speeds).
+    void NotePose(std::int32_t step, bool first);
+    void NoteDrive(std::int32_t step, bool first);
 
     SceneObject* rig = nullptr;
     SceneObject* model = nullptr;  // hidden: where the rules alone put the runner
