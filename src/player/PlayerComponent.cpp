@@ -63,12 +63,7 @@ void PlayerComponent::OnTriggerContact(Collider& other) {
         finishAction.Invoke();
         return;
     }
-    // The time-trial ring by its tag, before anything else it might carry.
-    if (touched.CompareTag("Cronometro")) {
-        if (changesTheLevel != nullptr)
-            changesTheLevel->OnTouchedByPlayer();
-        return;
-    }
+    // The time-trial ring and a checkpoint: each knows what touching it changes in the level.
     if (changesTheLevel != nullptr)
         changesTheLevel->OnTouchedByPlayer();
 }
