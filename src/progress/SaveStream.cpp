@@ -221,60 +221,47 @@ private:
         return FailAt(in.Offset() - 1, "record type " + std::to_string(record) + " where " + place);
     }
     DecodedSave Cut(const std::string& what) const { return Fail("the stream ends inside " + what); }
-    bool String(std::string_view& out, std::string& why);
-    bool SkipPrimitive(std::uint8_t type, std::string& why);
+    bool String(std::string_view& out);
+    bool SkipPrimitive(std::uint8_t type);
 
     Reader in;
     DecodedSave stopped;
 };
 
-bool Decoder::String(std::string_view& out, std::string& why) {
+bool Decoder::String(std::string_view& out) {
     std::uint32_t length = 0;
-    if (!in.Length(length)) {
-        why = "a string length is cut short or longer than five bytes";
-        return false;
-    }
-    if (length > MaxStringBytes) {
-        why = "a string of " + std::to_string(length) + " bytes is longer than allowed";
-        return false;
-    }
-    if (!in.Text(length, out)) {
-        why = "a string of " + std::to_string(length) + " bytes runs past the end of the stream";
-        return false;
-    }
+    if (!in.Length(length))
+        return Stop(Fail("a string length is cut short or longer than five bytes"));
+    if (length > MaxStringBytes)
+        return Stop(Fail("a string of " + std::to_string(length) + " bytes is longer than allowed"));
+    if (!in.Text(length, out))
+        return Stop(Fail("a string of " + std::to_string(length) + " bytes runs past the end of the stream"));
     return true;
 }
 
-bool Decoder::SkipPrimitive(std::uint8_t type, std::string& why) {
+bool Decoder::SkipPrimitive(std::uint8_t type) {
     const std::size_t size = type < PrimitiveSizes.size() ? PrimitiveSizes[type] : Unsupported;
-    if (size == Unsupported) {
-        why = "primitive type " + std::to_string(type) + " is not supported";
-        return false;
-    }
+    if (size == Unsupported)
+        return Stop(Fail("primitive type " + std::to_string(type) + " is not supported"));
     if (size != VariableSize) {
         if (in.Skip(size))
             return true;
-        why = "the stream ends inside a member value";
-        return false;
+        return Stop(Fail("the stream ends inside a member value"));
     }
     if (type == 5) {
         std::string_view ignored;
-        return String(ignored, why);
+        return String(ignored);
     }
     std::uint8_t lead = 0;
-    if (!in.Byte(lead)) {
-        why = "the stream ends inside a member value";
-        return false;
-    }
+    if (!in.Byte(lead))
+        return Stop(Fail("the stream ends inside a member value"));
     const std::size_t more = lead < 0x80    ? 0
                              : lead >= 0xf0 ? 3
                              : lead >= 0xe0 ? 2
                              : lead >= 0xc0 ? 1
                                             : Unsupported;
-    if (more == Unsupported || !in.Skip(more)) {
-        why = "a character value is not UTF-8 or is cut short";
-        return false;
-    }
+    if (more == Unsupported || !in.Skip(more))
+        return Stop(Fail("a character value is not UTF-8 or is cut short"));
     return true;
 }
 
@@ -318,15 +305,14 @@ bool Decoder::Header(std::int32_t& rootId) {
 bool Decoder::Library(std::int32_t& libraryId) {
     std::uint8_t record = 0;
     std::string_view libraryName;
-    std::string why;
     if (!in.Byte(record))
         return Stop(Cut("the library record"));
     if (record != BinaryLibrary)
         return Stop(WrongRecord(record, "the library belongs"));
     if (!in.Int32(libraryId))
         return Stop(Cut("the library record"));
-    if (!String(libraryName, why))
-        return Stop(Fail(why));
+    if (!String(libraryName))
+        return false;
     return true;
 }
 
@@ -334,15 +320,14 @@ bool Decoder::ClassHead(std::int32_t rootId, std::int32_t& count) {
     std::uint8_t record = 0;
     std::int32_t objectId = 0;
     std::string_view className;
-    std::string why;
     if (!in.Byte(record))
         return Stop(Cut("the class record"));
     if (record != ClassWithMembersAndTypes)
         return Stop(WrongRecord(record, "the class record belongs"));
     if (!in.Int32(objectId))
         return Stop(Cut("the class record"));
-    if (!String(className, why))
-        return Stop(Fail(why));
+    if (!String(className))
+        return false;
     if (className != ClassName) {
         DecodedSave out;
         out.failure = SaveDecodeFailure::NotSaveData;
@@ -360,11 +345,10 @@ bool Decoder::ClassHead(std::int32_t rootId, std::int32_t& count) {
 }
 
 bool Decoder::MemberTypes(std::int32_t count, Layout& layout) {
-    std::string why;
     layout.names.resize(static_cast<std::size_t>(count));
     for (std::string_view& name : layout.names) {
-        if (!String(name, why))
-            return Stop(Fail(why));
+        if (!String(name))
+            return false;
     }
     for (std::string_view name : layout.names) {
         std::uint8_t binaryType = 0;
@@ -387,13 +371,12 @@ bool Decoder::MemberTypes(std::int32_t count, Layout& layout) {
 }
 
 bool Decoder::Values(const Layout& layout, SaveData& data) {
-    std::string why;
     std::array<bool, SaveMemberCount> seen{};
     for (std::size_t i = 0; i < layout.names.size(); ++i) {
         const SaveMember* member = FindMember(layout.names[i]);
         if (member == nullptr) {
-            if (!SkipPrimitive(layout.types[i], why))
-                return Stop(Fail(why));
+            if (!SkipPrimitive(layout.types[i]))
+                return false;
             continue;
         }
         const std::size_t index = static_cast<std::size_t>(member - SaveMembers().data());
