@@ -226,7 +226,9 @@ constexpr int StillSteps = 25;
 // for many steps: a shot or the runner re-enters its tree a few times a second, not each step.
 constexpr btScalar MoveLookahead = 40.0f;
 // Moving leaves put in again each step to keep that tree tight (each a remove and an insert).
+// One for each this many moving leaves, up to that most: a few shots need fewer.
 constexpr int MovingReinsertsPerStep = 4;
+constexpr int MovingLeavesPerReinsert = 50;
 // A move longer than this is a jump (a shot sent back to its start), no motion to look ahead along.
 constexpr btScalar MaxMove = 0.5f;
 
@@ -701,7 +703,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // Leaves refitted in place keep the places they were put in; a few are put in again each
     // step, so the tree keeps up with how the shots spread.
     void SettleStill() {
-        moving.optimizeIncremental(MovingReinsertsPerStep);
+        const int movers = static_cast<int>(movingProxies.size());
+        moving.optimizeIncremental(std::min(
+            MovingReinsertsPerStep, (movers + MovingLeavesPerReinsert - 1) / MovingLeavesPerReinsert));
         for (std::size_t i = 0; i < movingProxies.size();) {
             Proxy& proxy = *movingProxies[i];
             if (stepCount - proxy.lastMovedStep < StillSteps) {
