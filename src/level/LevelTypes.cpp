@@ -21,7 +21,9 @@
 #include "platform/ui/TextLabel.h"
 #include "player/PlayerComponent.h"
 
-void RegisterLevelTypes(TypeRegistry& registry) {
+namespace {
+
+void RegisterLevelController(TypeRegistry& registry) {
     registry.Component<GameManager>("GameManager")
         .Field("totalPinkHeartsInLevel", &GameManager::totalPinkHeartsInLevel)
         .Field("player", &GameManager::player)
@@ -40,7 +42,9 @@ void RegisterLevelTypes(TypeRegistry& registry) {
         .Operation("GuardarLevel", &GameManager::GuardarLevel)
         .Operation("BhSave", &GameManager::BhSave)
         .Operation("BHCanvas", &GameManager::BHCanvas);
+}
 
+void RegisterLevelInterface(TypeRegistry& registry) {
     registry.Record<UIbuttons>("UIbuttons")
         .Field("shield1", &UIbuttons::shield1)
         .Field("shield2", &UIbuttons::shield2);
@@ -59,7 +63,9 @@ void RegisterLevelTypes(TypeRegistry& registry) {
         .Operation("UpdateButtons", &UIManager::UpdateButtons)
         .Operation("ShowScreen", &UIManager::ShowScreen)
         .Operation("HideScreen", &UIManager::HideScreen);
+}
 
+void RegisterEndScreens(TypeRegistry& registry) {
     registry.Component<RunResults>("RunResults")
         .Field("game", &RunResults::game)
         .Field("hearts", &RunResults::hearts)
@@ -79,7 +85,9 @@ void RegisterLevelTypes(TypeRegistry& registry) {
         .Field("label", &DeathCause::label)
         .Field("causes", &DeathCause::causes)
         .Field("otherText", &DeathCause::otherText);
+}
 
+void RegisterBlackHeartsAndKiss(TypeRegistry& registry) {
     registry.Component<HeartCanvas>("HeartCanvas").Field("corazones", &HeartCanvas::corazones);
     registry.Component<pruebaboton>("pruebaboton")
         .Field("kissBut", &pruebaboton::kissBut)
@@ -90,7 +98,9 @@ void RegisterLevelTypes(TypeRegistry& registry) {
         .Field("audio", &PlayKiss::audio)
         .Operation("PKiss", &PlayKiss::PKiss);
     registry.Component<BlackHeart>("BlackHeart").Field("id", &BlackHeart::id);
+}
 
+void RegisterLevelObjects(TypeRegistry& registry) {
     registry.Component<Cronometro>("Cronometro")
         .Field("checkpoints", &Cronometro::checkpoints)
         .Field("cronometro", &Cronometro::cronometro)
@@ -122,5 +132,15 @@ void RegisterLevelTypes(TypeRegistry& registry) {
         .Field("hint", &HintTrigger::hint)
         .Field("seconds", &HintTrigger::seconds);
     registry.Component<NextLevel>("NextLevel").Field("canvas", &NextLevel::canvas);
+}
+
+}  // namespace
+
+void RegisterLevelTypes(TypeRegistry& registry) {
+    RegisterLevelController(registry);
+    RegisterLevelInterface(registry);
+    RegisterEndScreens(registry);
+    RegisterBlackHeartsAndKiss(registry);
+    RegisterLevelObjects(registry);
     // The wall behaviour is registered once, with the other hazards.
 }
