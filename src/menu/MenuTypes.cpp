@@ -15,7 +15,9 @@
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/TextLabel.h"
 
-void RegisterMenuTypes(TypeRegistry& registry) {
+namespace {
+
+void RegisterMenuRecords(TypeRegistry& registry) {
     registry.Record<Botones>("Botones")
         .Field("botonesLevelLocked", &Botones::botonesLevelLocked)
         .Field("botonesLevelUnlocked", &Botones::botonesLevelUnlocked)
@@ -50,7 +52,9 @@ void RegisterMenuTypes(TypeRegistry& registry) {
     registry.Record<Logro>("Logro")
         .Field("nombreLogro", &Logro::nombreLogro)
         .Field("idLogro", &Logro::idLogro);
+}
 
+void RegisterMenuBehaviours(TypeRegistry& registry) {
     registry.Component<MainMenuLoadState>("MainMenuLoadState")
         .Field("listaBotones", &MainMenuLoadState::listaBotones)
         .Field("shopshield", &MainMenuLoadState::shopshield)
@@ -78,4 +82,11 @@ void RegisterMenuTypes(TypeRegistry& registry) {
         .Field("consejoText", &Consejos::consejoText);
     registry.Component<MenuScreens>("MenuScreens").Operation("Show", &MenuScreens::Show);
     registry.Component<DesktopOnly>("DesktopOnly");
+}
+
+}  // namespace
+
+void RegisterMenuTypes(TypeRegistry& registry) {
+    RegisterMenuRecords(registry);
+    RegisterMenuBehaviours(registry);
 }
