@@ -19,7 +19,7 @@ constexpr const char* Accepted =
     "--max-fps N, "
     "--debug-draw, --seed N, --version, --help, --check-scenes, --levels, --headless, --script FILE, "
     "--seconds S, --fps F, --report FILE, --screenshot FILE.png, --audio-out FILE.wav; or: save show "
-    "[--data-dir DIR] [FILE]";
+    "[--data-dir DIR] [FILE]; or: solve --scene N ...";
 
 bool ParseInt(const std::string& text, long long low, long long high, long long& out) {
     if (text.empty())

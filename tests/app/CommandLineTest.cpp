@@ -84,6 +84,7 @@ TEST(CommandLine, SaysWhatIsAcceptedForABadWord) {
     };
     const Case cases[] = {
         {{"--fly"}, "unknown option --fly; accepted: --scene N, --data-dir DIR"},
+        {{"--fly"}, "; or: save show [--data-dir DIR] [FILE]; or: solve --scene N ..."},
         {{"level1"}, "unexpected word \"level1\"; accepted:"},
         {{"--scene"}, "--scene needs a scene index from 0 to 99"},
         {{"--scene", "x"}, "--scene needs a scene index from 0 to 99"},
