@@ -10,6 +10,12 @@
 
 set(HEARTRUN_WEB_DEPS "${CMAKE_BINARY_DIR}/_deps")
 
+# Optimised for size, across the whole program: the program is most of what a phone downloads
+# before the first frame, and a slow line is the longest part of the start. -Os with link-time
+# optimisation sends a fifth less than -O2 and starts sooner; a frame costs about the same, well
+# under its budget (-Oz is a little smaller still, but slower to start and to play).
+set(HEARTRUN_WEB_OPTIMISE -Os -flto)
+
 # The collision library ------------------------------------------------------------------
 set(_bullet_root "${HEARTRUN_WEB_DEPS}/bullet")
 function(heartrun_find_bullet_source out)
@@ -50,7 +56,7 @@ add_library(BulletCollision STATIC "${HEARTRUN_BULLET_SOURCE}/src/btBulletCollis
 foreach(_lib LinearMath BulletCollision)
     target_include_directories(${_lib} SYSTEM PUBLIC "${BULLET_INCLUDE_DIRS}")
     # Third-party code: its warnings are not ours to fix, and it always builds optimised.
-    target_compile_options(${_lib} PRIVATE -w -O2)
+    target_compile_options(${_lib} PRIVATE -w ${HEARTRUN_WEB_OPTIMISE})
 endforeach()
 target_link_libraries(BulletCollision PUBLIC LinearMath)
 
@@ -74,9 +80,10 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${_hea
 # The toolchain's standard library has coroutines only as the experimental header, which
 # platform/core/Coroutine.h picks; its deprecation notice is not a fault of ours.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-# -O2 rather than the toolchain's -O3: smaller code for phones at about the same speed.
-set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
-set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-O2")
+# A release build takes the size flags above for the whole program.
+list(JOIN HEARTRUN_WEB_OPTIMISE " " _optimise)
+set(CMAKE_C_FLAGS_RELEASE "${_optimise} -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "${_optimise} -DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "${_optimise}")
 # Neither the program nor its package may name the folder it was built in.
 add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")

@@ -27,6 +27,12 @@ const PlainFiles = ['index.html', 'manifest.webmanifest', 'icons/icon-192.png', 
   'icons/icon-maskable-512.png', 'icons/apple-touch-icon.png'];
 export const HashedName = /^heartrun\.[0-9a-f]{12}\.(js|wasm|data)$/;
 const BuildMarker = /(<script type="application\/json" id="heartrun-build">)[^<]*(<\/script>)/;
+const PreloadMarker = '<!--heartrun-preload-->';
+// What the first frame needs, in the page's head: the browser asks for it as soon as it reads
+// the head, not once the page's script has been read and run (a fifth of a second on a phone).
+// As fetches of the page's own origin, as the page's script asks for them, so each request
+// is met by its preload and nothing moves twice.
+export const PreloadRoles = ['wasm', 'js', 'data'];
 
 function fail(message) {
   console.error(`prepare-site: ${message}`);
@@ -140,6 +146,7 @@ export function prepareSite(folder, pageTemplate, workerTemplate, assets, font) 
   if (!statSync(assets).isDirectory()) fail(`${assets} is not a folder of assets`);
   const page = readFileSync(pageTemplate, 'utf8');
   if (!BuildMarker.test(page)) fail(`${pageTemplate} has no <script type="application/json" id="heartrun-build"> to fill`);
+  if (!page.includes(PreloadMarker)) fail(`${pageTemplate} has no ${PreloadMarker} to fill`);
   const worker = readFileSync(workerTemplate, 'utf8');
 
   // The program's files under their content names (the old names stay for the tools that
@@ -172,7 +179,9 @@ export function prepareSite(folder, pageTemplate, workerTemplate, assets, font) 
 
   // The version covers every file the worker keeps; the page's own part of it is the page
   // with its file list but before the version is written in.
-  const fill = (build) => page.replace(BuildMarker, (_, open, close) => open + JSON.stringify(build) + close);
+  const preloads = PreloadRoles.map((role) => `<link rel="preload" href="${files[role].name}" as="fetch" crossorigin>`).join('\n');
+  const fill = (build) => page.replace(PreloadMarker, preloads)
+    .replace(BuildMarker, (_, open, close) => open + JSON.stringify(build) + close);
   const kept = [...PlainFiles, ...current];
   const hashes = kept.map((name) => `${name}:${sha256(name === 'index.html' ? fill({ version: '', files }) : readFileSync(join(folder, name)))}\n`);
   const version = sha256(hashes.join('')).slice(0, 16);

@@ -24,7 +24,11 @@ async function coldVisit(url) {
     await page.goto(url, { waitUntil: 'commit', timeout: 120_000 });
     await page.waitForFunction(() => window.heartrun && (heartrun.firstFrameMs > 0 || heartrun.state === 'error'), null, { timeout: 180_000, polling: 100 });
     const result = await page.evaluate(() => ({ ms: heartrun.firstFrameMs, state: heartrun.state, detail: heartrun.detail, bytes: heartrun.bytes,
-      downloaded: heartrun.steps.filter((s) => s.step === 'starting')[0]?.ms }));
+      downloaded: heartrun.steps.filter((s) => s.step === 'starting')[0]?.ms,
+      // What moved before the first frame, file by file (bytes on the wire, headers included).
+      files: [performance.getEntriesByType('navigation')[0], ...performance.getEntriesByType('resource')]
+        .filter((entry) => entry.responseEnd <= heartrun.firstFrameMs)
+        .map((entry) => ({ name: new URL(entry.name).pathname.replace(/^\/$/, '/index.html'), asked: entry.startTime, end: entry.responseEnd, bytes: entry.transferSize })) }));
     if (result.state === 'error') throw new Error(`the game did not start: ${result.detail}`);
     return result;
   } finally {
@@ -46,7 +50,15 @@ for (const compressed of [true, false]) {
       server.reset();
       const result = await coldVisit(server.url);
       times.push(result.ms);
-      console.log(`  ${compressed ? 'compressed' : 'as is'} run ${run + 1}: first frame ${result.ms.toFixed(0)} ms (all bytes in at ${result.downloaded} ms), ${server.wireBytes()} bytes moved`);
+      const page = result.files.find((file) => file.name === '/index.html');
+      const program = result.files.find((file) => /\.wasm$/.test(file.name));
+      console.log(`  ${compressed ? 'compressed' : 'as is'} run ${run + 1}: first frame ${result.ms.toFixed(0)} ms: page in at ${page?.end.toFixed(0)} ms, ` +
+        `program asked at ${program?.asked.toFixed(0)} ms, all bytes in at ${result.downloaded} ms, then ${(result.ms - result.downloaded).toFixed(0)} ms of start-up; ` +
+        `${server.wireBytes()} bytes moved in all`);
+      if (run === 0) {
+        const before = result.files.reduce((sum, file) => sum + file.bytes, 0);
+        console.log(`    before the first frame, ${before} bytes: ` + result.files.map((file) => `${file.name} ${file.bytes}`).join(', '));
+      }
     }
   } finally {
     await server.close();

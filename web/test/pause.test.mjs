@@ -203,7 +203,7 @@ test('level 1 keeps its frame rate up at every pixel ratio', { timeout: 240_000 
   }
 });
 
-test('a level\'s sound streams: the source plays and its buffers are used up as fast as they sound', async () => {
+test('a level\'s sound streams: the source plays and its buffers are used up as fast as they sound', async (t) => {
   // The sound, not the picture, is under test: drawn small, a busy machine's software GL still
   // runs the frames that fill the sound's queue often enough.
   const browser = await openBrowser({ scale: 1 });
@@ -224,6 +224,7 @@ test('a level\'s sound streams: the source plays and its buffers are used up as 
     await page.waitForFunction(() => heartrun.sound() && AL.currentCtx && AL.currentCtx.audioCtx.currentTime > 0.5, null, patience);
     const probe = () => page.evaluate(() => ({
       buffers: window.scheduledBuffers,
+      frames: heartrun.frames(),
       seconds: AL.currentCtx.audioCtx.currentTime,
       states: Object.values(AL.currentCtx.sources).map((source) => source.state),
     }));
@@ -236,9 +237,17 @@ test('a level\'s sound streams: the source plays and its buffers are used up as 
     // A stall longer than the queue starves the source, which the next frame starts again: it
     // must be playing once a frame has run, not at every instant.
     await page.waitForFunction((playing) => Object.values(AL.currentCtx.sources).every((source) => source.state === playing), AlPlaying, patience);
-    // 512 samples at 22050 Hz a buffer: about 43 a second while the sound goes on.
-    const perSecond = (second.buffers - first.buffers) / (second.seconds - first.seconds);
-    assert.ok(perSecond > 30, `${perSecond.toFixed(1)} buffers a second reached the browser`);
+    // 512 samples at 22050 Hz a buffer: about 43 a second while the sound goes on. The game
+    // hands the browser the buffers that played out at the end of each frame, at most its
+    // queue of 4: a machine whose software GL draws fewer than 43 / 4 frames a second starves
+    // the queue whatever the sound does, so there the bound is what its frames can carry.
+    const span = second.seconds - first.seconds;
+    const perSecond = (second.buffers - first.buffers) / span;
+    const framesPerSecond = (second.frames - first.frames) / span;
+    const needed = 0.7 * Math.min(22050 / 512, 4 * framesPerSecond);
+    t.diagnostic(`${perSecond.toFixed(1)} buffers a second at ${framesPerSecond.toFixed(1)} frames a second (at least ${needed.toFixed(1)})`);
+    assert.ok(framesPerSecond > 0, 'no frame ran while the sound played');
+    assert.ok(perSecond > needed, `${perSecond.toFixed(1)} buffers a second reached the browser at ${framesPerSecond.toFixed(1)} frames a second`);
   } finally {
     await browser.close();
   }

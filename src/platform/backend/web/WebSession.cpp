@@ -123,6 +123,9 @@ Status WebSession::Open(const char* canvas, InputState& feed) {
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_TRUE;
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    // The renderer uses core WebGL2 only; turning on every extension the browser offers took
+    // a tenth of a second of a phone's start.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     context = emscripten_webgl_create_context(canvasSelector, &attributes);
     if (context <= 0) {
         // Some devices refuse multisampling; a plain surface still plays.
