@@ -24,6 +24,13 @@ Module['heartrunAddPackage'] = function (assets) {
     Module['heartrunPackages'].push(assets);
     if (heartrunFileSystemReady) heartrunWritePackage(assets);
 };
+var heartrunSavesFolder = '/heartrun';
+// The loader usually runs while the larger .wasm is still on its way: the saves' database is
+// opened meanwhile (on a first visit it is created), so reading it waits less once the program
+// is in. Files can be written only then, into the program's memory.
+Module['preInit'] = function () {
+    if (typeof indexedDB !== 'undefined') IDBFS.getDB(heartrunSavesFolder, function () {});
+};
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
     heartrunFileSystemReady = true;
@@ -31,7 +38,7 @@ Module['preRun'].push(function () {
     // pending: writes to IndexedDB under way; synced and failed: finished ones.
     Module.heartrunSaves = { busy: false, again: false, pending: 0, synced: 0, failed: 0, loaded: false, lastError: '',
                              persistent: 'not asked' };
-    var folder = '/heartrun';
+    var folder = heartrunSavesFolder;
     FS.mkdir(folder);
     FS.mount(IDBFS, {}, folder);
     ENV['HEARTRUN_DATA_DIR'] = folder;
