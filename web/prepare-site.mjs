@@ -179,7 +179,12 @@ export function prepareSite(folder, pageTemplate, workerTemplate, assets, font) 
 
   // The version covers every file the worker keeps; the page's own part of it is the page
   // with its file list but before the version is written in.
-  const preloads = PreloadRoles.map((role) => `<link rel="preload" href="${files[role].name}" as="fetch" crossorigin>`).join('\n');
+  // Only on a page no offline worker serves: there the kept build's files come from the cache,
+  // and answers asked for and never read kept a new worker waiting behind the old one.
+  const preloads = '<script>if (!(navigator.serviceWorker && navigator.serviceWorker.controller)) ' +
+    `${JSON.stringify(PreloadRoles.map((role) => files[role].name))}.forEach(function (name) {\n` +
+    '  var link = document.createElement(\'link\'); link.rel = \'preload\'; link.as = \'fetch\'; link.crossOrigin = \'anonymous\';\n' +
+    '  link.href = name; document.head.appendChild(link);\n});</script>';
   const fill = (build) => page.replace(PreloadMarker, preloads)
     .replace(BuildMarker, (_, open, close) => open + JSON.stringify(build) + close);
   const kept = [...PlainFiles, ...current];
