@@ -6,6 +6,18 @@
 #include "platform/render/MeshRenderer.h"
 #include "support/TestScene.h"
 
+namespace {
+
+// The camera the walls fade by: found by its tag, as the game finds it.
+SceneObject& AddMainCamera(TestScene& scene) {
+    SceneObject& camera = scene.Add("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.Attach<Camera>();
+    return camera;
+}
+
+}  // namespace
+
 TEST(Dithering, WritesTheDistanceAlongZToTheMainCamera) {
     struct Case {
         const char* name;
@@ -22,9 +34,7 @@ TEST(Dithering, WritesTheDistanceAlongZToTheMainCamera) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestScene scene;
-        SceneObject& cameraObject = scene.Add("Main Camera");
-        cameraObject.SetTag("MainCamera");
-        cameraObject.Attach<Camera>();
+        SceneObject& cameraObject = AddMainCamera(scene);
         cameraObject.SetPosition({0.0f, 3.0f, c.cameraZ});
         SceneObject& wall = scene.Add("Wall");
         wall.SetPosition({7.0f, -4.0f, c.objectZ});
@@ -38,9 +48,7 @@ TEST(Dithering, WritesTheDistanceAlongZToTheMainCamera) {
 
 TEST(Dithering, FollowsTheCameraEveryFrameAndTouchesOnlyItsOwnMaterial) {
     TestScene scene;
-    SceneObject& cameraObject = scene.Add("Main Camera");
-    cameraObject.SetTag("MainCamera");
-    cameraObject.Attach<Camera>();
+    SceneObject& cameraObject = AddMainCamera(scene);
     SceneObject& near = scene.Add("Near");
     near.SetPosition({0.0f, 0.0f, 8.0f});
     MeshRenderer& nearRenderer = near.Attach<MeshRenderer>();
@@ -79,9 +87,7 @@ TEST(Dithering, MovesOnToTheNextCameraWhenTheMainOneGoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestScene scene;
-        SceneObject& main = scene.Add("Main Camera");
-        main.SetTag("MainCamera");
-        main.Attach<Camera>();
+        SceneObject& main = AddMainCamera(scene);
         main.SetPosition({0.0f, 0.0f, 2.0f});
         SceneObject& spare = scene.Add("Spare Camera");
         spare.Attach<Camera>();
@@ -115,9 +121,7 @@ TEST(Dithering, EveryLiveWallFollowsTheCameraWhicheverWallsGoOrReturn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestScene scene;
-        SceneObject& cameraObject = scene.Add("Main Camera");
-        cameraObject.SetTag("MainCamera");
-        cameraObject.Attach<Camera>();
+        SceneObject& cameraObject = AddMainCamera(scene);
         MeshRenderer* renderers[4] = {};
         SceneObject* walls[4] = {};
         for (int i = 0; i < 4; ++i) {
@@ -161,9 +165,7 @@ TEST(Dithering, EveryLiveWallFollowsTheCameraWhicheverWallsGoOrReturn) {
 // Walls of a template copied in while the level runs join the same pass.
 TEST(Dithering, WallsAddedWhileTheSceneRunsJoinThePass) {
     TestScene scene;
-    SceneObject& cameraObject = scene.Add("Main Camera");
-    cameraObject.SetTag("MainCamera");
-    cameraObject.Attach<Camera>();
+    SceneObject& cameraObject = AddMainCamera(scene);
     SceneObject& first = scene.Add("First");
     first.SetPosition({0.0f, 0.0f, 20.0f});
     MeshRenderer& firstRenderer = first.Attach<MeshRenderer>();

@@ -662,7 +662,12 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         }
         if (proxy.leaf->volume.Contain(volume))
             return;
-        const btVector3 travel = volume.Center() - before;
+        MoveLeaf(proxy, volume, volume.Center() - before);
+    }
+
+    // A moving leaf that no longer holds its collider's box `volume`, moved by `travel` since
+    // the box it was made for.
+    void MoveLeaf(Proxy& proxy, btDbvtVolume volume, const btVector3& travel) {
         volume.Expand(btVector3(LeafMargin, LeafMargin, LeafMargin));
         if (travel.length2() > MaxMove * MaxMove) {
             // A jump: the leaf goes where it now belongs in the tree.
@@ -880,16 +885,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             mins.z() <= position.z - reach && maxs.x() >= position.x + reach &&
             maxs.y() >= position.y + reach && maxs.z() >= position.z + reach)
             return;
-        btDbvtVolume volume = btDbvtVolume::FromCR(ToBullet(position), reach);
-        const btVector3 travel = ToBullet(position - last);
-        volume.Expand(btVector3(LeafMargin, LeafMargin, LeafMargin));
-        if (travel.length2() > MaxMove * MaxMove) {
-            proxy.tree->update(proxy.leaf, volume);
-            return;
-        }
-        volume.SignedExpand(travel * MoveLookahead);
-        proxy.leaf->volume = volume;
-        refit.push_back(proxy.leaf);
+        MoveLeaf(proxy, btDbvtVolume::FromCR(ToBullet(position), reach), ToBullet(position - last));
     }
 
     // Places a shot whose move was only noted, before anything reads its shape.
