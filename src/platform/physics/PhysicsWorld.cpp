@@ -368,8 +368,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         }
     }
 
-    // The colliders whose boxes meet the segment, widened by a box around it (a swept
-    // shape's), in a fixed order.
     // The leaves under `root` whose volume the swept cast meets, as the library's ray walk
     // finds them. A node whose box misses the cast's swept box cannot hold such a leaf, and
     // that test is a few comparisons; only leaves get the ray test. A parent's box holds its
@@ -404,6 +402,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         }
     }
 
+    // The colliders whose boxes meet the segment, widened by a box around it (a swept
+    // shape's), in a fixed order.
     void CollectAlong(const btVector3& from, const btVector3& to, const btVector3& low,
                       const btVector3& high) {
         candidates.clear();
@@ -417,8 +417,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
             signs[axis] = inverse[axis] < 0 ? 1u : 0u;
         }
         const btScalar length = direction.dot(to - from);
-        // Bodies, then what moves, then what stands: at equal distance the nearer to the
-        // action wins; within a tree, the earlier created.
         // The swept box of the whole cast, a little larger than rounding could make it: a node
         // outside it cannot pass the ray test, and this test is a few comparisons.
         btVector3 sweptLow = from;
@@ -437,6 +435,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
                              high,
                              sweptLow + low - btVector3(slack, slack, slack),
                              sweptHigh + high + btVector3(slack, slack, slack)};
+        // Bodies, then what moves, then what stands: at equal distance the nearer to the
+        // action wins; within a tree, the earlier created.
         for (btDbvt* tree : {&bodies, &moving, &standing}) {
             const auto first = static_cast<std::ptrdiff_t>(candidates.size());
             CollectSwept(tree->m_root, cast);
