@@ -777,10 +777,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     }
 
     void Push(Proxy& proxy, const ShapeValues& values) {
-        if (CanDefer(proxy, values)) {
-            DeferPose(proxy);
-            return;
-        }
         SyncOne(proxy, values);
         live[static_cast<std::size_t>(proxy.liveIndex)].synced = values;
         proxy.group = GroupFor(proxy.owner != nullptr, values.isTrigger);
@@ -820,36 +816,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         if (proxy.tree != &moving || !proxy.reachKnown || !(values == proxy.synced))
             return false;
         return CanDeferMove(proxy);
-    }
-
-    // Whether the collider's fields still give the shape last pushed: what reading them whole
-    // and comparing would say.
-    [[nodiscard]] static bool SameShape(const Proxy& proxy) {
-        const ShapeValues& last = proxy.synced;
-        if (proxy.collider->isTrigger != last.isTrigger)
-            return false;
-        switch (proxy.kind) {
-            case ShapeKind::Capsule: {
-                const auto& capsule = static_cast<const CapsuleCollider&>(*proxy.collider);
-                const int direction =
-                    capsule.direction < 0 ? 0 : (capsule.direction > 2 ? 2 : capsule.direction);
-                return capsule.center == last.center && capsule.radius == last.dimensions.x &&
-                       capsule.height == last.dimensions.y && last.dimensions.z == 0.0f &&
-                       direction == last.direction;
-            }
-            case ShapeKind::Sphere: {
-                const auto& sphere = static_cast<const SphereCollider&>(*proxy.collider);
-                return sphere.center == last.center && sphere.radius == last.dimensions.x &&
-                       last.dimensions.y == 0.0f && last.dimensions.z == 0.0f && last.direction == 0;
-            }
-            case ShapeKind::Box: {
-                const auto& box = static_cast<const BoxCollider&>(*proxy.collider);
-                return box.center == last.center && box.size == last.dimensions && last.direction == 0;
-            }
-            case ShapeKind::Mesh:
-                break;
-        }
-        return ReadShapeValues(proxy.kind, *proxy.collider) == last;
     }
 
     // A shot on no parent, at its reach's scale, placed by finite numbers.
@@ -945,13 +911,13 @@ struct PhysicsWorld::Impl final : TransformWatcher {
                 if (proxy->syncedVersion == proxy->object->TransformVersion())
                     continue;
                 ++synced;
-                // Most moves are a shot's, with its shape as it was: noted without reading it whole.
-                if (proxy->tree == &moving && proxy->reachKnown && SameShape(*proxy) &&
-                    CanDeferMove(*proxy)) {
+                // Most moves are a shot's, with its shape as it was: only noted.
+                const ShapeValues values = ReadShapeValues(proxy->kind, *proxy->collider);
+                if (CanDefer(*proxy, values)) {
                     DeferPose(*proxy);
                     continue;
                 }
-                Push(*proxy, ReadShapeValues(proxy->kind, *proxy->collider));
+                Push(*proxy, values);
             }
         }
         moved.clear();
