@@ -347,31 +347,36 @@ TEST(PhysicsWorld, AMovingShotIsTestedWherePlacedNow) {
 // A shot's fields changed in place while it flies are read with its next move, whatever its
 // shape and whichever field changed.
 TEST(PhysicsWorld, AMovingShotResizedInPlaceIsCastAtItsNewSize) {
+    enum class Shape { Sphere, Capsule, Box };
     struct Case {
         const char* name;
+        Shape shape;
         void (*resize)(Collider& collider);
         float distanceBefore;
         float distanceAfter;
     };
     const Case cases[] = {
-        {"sphere radius", [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1.0f; }, 4.5f, 4.0f},
-        {"capsule radius", [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 1.0f; }, 4.5f, 4.0f},
-        {"capsule turned across the cast",
+        {"sphere radius", Shape::Sphere, [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1.0f; },
+         4.5f, 4.0f},
+        {"capsule radius", Shape::Capsule,
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 1.0f; }, 4.5f, 4.0f},
+        {"capsule turned across the cast", Shape::Capsule,
          [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 0; }, 4.5f, 3.5f},
-        {"box size", [](Collider& c) { static_cast<BoxCollider&>(c).size = glm::vec3(2.0f); }, 4.5f, 4.0f},
-        {"box centre", [](Collider& c) { static_cast<BoxCollider&>(c).center = glm::vec3(1.0f, 0.0f, 0.0f); },
-         4.5f, 3.5f},
+        {"box size", Shape::Box, [](Collider& c) { static_cast<BoxCollider&>(c).size = glm::vec3(2.0f); },
+         4.5f, 4.0f},
+        {"box centre", Shape::Box,
+         [](Collider& c) { static_cast<BoxCollider&>(c).center = glm::vec3(1.0f, 0.0f, 0.0f); }, 4.5f, 3.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PhysicsScene scene;
         SceneObject& shot = scene.Add("Shot");
         Collider* collider = nullptr;
-        if (c.name[0] == 's') {
+        if (c.shape == Shape::Sphere) {
             auto& sphere = shot.Attach<SphereCollider>();
             sphere.radius = 0.5f;
             collider = &sphere;
-        } else if (c.name[0] == 'c') {
+        } else if (c.shape == Shape::Capsule) {
             auto& capsule = shot.Attach<CapsuleCollider>();
             capsule.radius = 0.5f;
             capsule.height = 3.0f;
