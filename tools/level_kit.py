@@ -14,6 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_writer import black_heart_id, call, levels, ref  # noqa: E402
 from settings_screen import settings_screen  # noqa: E402
+from ui_writer import SMALL  # noqa: E402
 
 # Level 1's scene index, the interface's default.
 SCENE_INDEX = 1
@@ -231,9 +232,6 @@ DIM = [0.0, 0.0, 0.0, 0.55]
 SETTINGS_BACKDROP = [0.16, 0.09, 0.24, 1.0]
 NO_SHADOW = [0, 0, 0, 0]
 SOFT_TEXT = [0.45, 0.35, 0.5, 1.0]
-# The smallest text: the canvas draws 320x568 at 0.444 display pixels per reference pixel, so
-# this is 12.4 pixels there.
-SMALL = 28
 TRIAL_TEXT = [0.6, 0.4, 0.0, 1.0]
 GHOST = [0.25, 0.15, 0.3, 0.12]
 

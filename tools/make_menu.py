@@ -14,7 +14,7 @@ from scene_writer import (call, chapter_levels, chapter_of, chapter_row, chapter
                           json_text,
                           level_in_chapter, ref, write_or_check)
 from settings_screen import settings_screen  # noqa: E402
-from ui_writer import WHITE, backdrop, fill, image, obj, rect, right, text  # noqa: E402
+from ui_writer import SMALL, WHITE, backdrop, fill, image, obj, rect, right, text  # noqa: E402
 
 # Palette
 PINK = [1.0, 0.45, 0.65, 1.0]
@@ -88,10 +88,6 @@ def clock(name, r, color=GOLD, active=True):
 
 
 # ---- the screens ---------------------------------------------------------------------------
-
-# The smallest text: the canvas draws 320x568 at 0.444 display pixels per reference pixel, so
-# this is 12.4 pixels there.
-SMALL = 28
 
 CANVAS = "Canvas"
 SCREENS = CANVAS + "/Screens"

@@ -9,7 +9,7 @@ screen it came from).
 """
 
 from scene_writer import call, ref
-from ui_writer import WHITE, fill, image, obj, rect, right, text
+from ui_writer import SMALL, WHITE, fill, image, obj, rect, right, text
 from ui_writer import backdrop as whole_screen
 
 NAME = "SettingsScreen"
@@ -40,8 +40,6 @@ ROW_PITCH = 0.103
 ROW_HEIGHT = 0.093
 # The height of every control: 44 display pixels and more at the scale of a 390x844 phone.
 TOUCH = 74
-# The smallest text: 12.4 display pixels at the scale of a 320x568 phone (0.444).
-SMALL = 28
 
 
 def _text(name, value, r, size, color=DARK_TEXT, align=0, shadow=NO_SHADOW):

@@ -4,6 +4,9 @@ Each gives the dictionary the scene format reads, with optional keys only when s
 """
 
 WHITE = [1.0, 1.0, 1.0, 1.0]
+# The smallest text: the canvas draws 320x568 at 0.444 display pixels per reference pixel, so
+# this is 12.4 pixels there.
+SMALL = 28
 
 
 def obj(name, components=None, children=None, active=True):
