@@ -1092,21 +1092,21 @@ def steering_seconds(degrees):
 
 def pair_overlap(first, second):
     """Degrees of opening two rings share, each taken where it is surely open (negative: the
-    gap between their openings), and the angle between the openings' middles."""
+    gap between their openings)."""
     _, lo1, hi1 = first
     _, lo2, hi2 = second
     lo1, hi1 = lo1 + kit.EDGE_MARGIN, hi1 - kit.EDGE_MARGIN
     lo2, hi2 = lo2 + kit.EDGE_MARGIN, hi2 - kit.EDGE_MARGIN
     shift = 360.0 * round((((lo1 + hi1) - (lo2 + hi2)) / 2.0) / 360.0)
     lo2, hi2 = lo2 + shift, hi2 + shift
-    return min(hi1, hi2) - max(lo1, lo2), abs((lo1 + hi1) / 2.0 - (lo2 + hi2) / 2.0)
+    return min(hi1, hi2) - max(lo1, lo2)
 
 
 def pair_seconds_needed(first, second):
     """How long the weak player needs between two rings: what their openings do not share of
     PAIR_OVERLAP it must steer across, after reacting and timing its press. Holding on through
     both would not spare it this: a runner at the cap cannot catch up with a line at the cap."""
-    overlap, _ = pair_overlap(first, second)
+    overlap = pair_overlap(first, second)
     if overlap >= PAIR_OVERLAP:
         return 0.0
     return WEAK_REACTION + 2 * WEAK_TIMING_ERROR + steering_seconds(PAIR_OVERLAP - overlap)
@@ -1120,7 +1120,7 @@ def check_gate_pairs(gate_list, speed=BASE_SPEED):
         needed = pair_seconds_needed(first, second)
         seconds = (second[0] - first[0]) / speed
         if seconds < needed:
-            overlap, _ = pair_overlap(first, second)
+            overlap = pair_overlap(first, second)
             raise kit.DesignError("rings at z %.1f and %.1f are %.2f s apart (%.2f s needed) and share %.0f "
                                  "degrees of opening (%.0f needed)" % (first[0], second[0], seconds, needed,
                                                                        overlap, PAIR_OVERLAP))
