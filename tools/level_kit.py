@@ -209,13 +209,6 @@ def trial_schedule(main, main_run, detour_z=TRIAL_DETOUR_Z):
     return best[1]
 
 
-def trial_ring(main_run, trial_run, checkpoint_z=CHECKPOINTS_Z[0], places=30):
-    """The ring's place on the detour: where the trial line is furthest from the finishing line."""
-    candidates = [checkpoint_z + 30.0 + 2.0 * i for i in range(places)]
-    z = max(candidates, key=lambda zz: abs(wrap(trial_run.angle_at(zz) - main_run.angle_at(zz))))
-    return {"gate_z": z, "gate_angle": trial_run.angle_at(z)}
-
-
 # ---- scene building blocks -------------------------------------------------------------
 
 PINK = [1.0, 0.35, 0.6, 1.0]

@@ -195,6 +195,13 @@ def level_scene(main, trial, gate_list, hearts):
     return {"settings": {"queriesHitTriggers": False}, "objects": objects}
 
 
+def trial_ring(main_run, trial_run):
+    """The ring's place on the detour: where the trial line is furthest from the finishing line."""
+    candidates = [CHECKPOINTS_Z[0] + 30.0 + 2.0 * i for i in range(30)]
+    z = max(candidates, key=lambda zz: abs(wrap(trial_run.angle_at(zz) - main_run.angle_at(zz))))
+    return {"gate_z": z, "gate_angle": trial_run.angle_at(z)}
+
+
 def lines_and_walls(last, seed):
     """The finishing and time-trial lines, the gates that let both through and the hearts on
     the finishing line; exits when a line hits a wall or the ring sits on the finishing line."""
